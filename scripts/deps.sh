@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what building and testing KINLOOM needs, when it is missing.
+# Debian/Ubuntu only; needs root or sudo the first time.
+set -euo pipefail
+packages=(cmake g++ make libgtest-dev)
+if [ "${1:-}" = "--all" ]; then
+  # The browser test, the link checker, the fuzzers and the memory checks.
+  packages+=(clang-14 libclang-rt-14-dev chromium linkchecker valgrind python3 time)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"

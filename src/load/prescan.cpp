@@ -1,0 +1,40 @@
+#include "load/prescan.h"
+
+#include <ostream>
+
+#include "kinloom.h"
+#include "parser/tokenizer.h"
+
+namespace kinloom {
+
+int PreProcessGed(GedReader& in, std::ostream& out) {
+  ged.MAX_INDIVIDUALS = 0;
+  ged.MAX_FAMILIES = 0;
+  ged.char_set = 0;
+  long line_counter = 0;
+  for (int level = in.ReadStatment(); level != -1;) {
+    const std::string_view token = in.GetToken();
+    const int code = TokenType(token, in.parser_line());
+    if (level == 0) {
+      if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
+      if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
+    } else if (level == 1 && code == kTokChar) {
+      const std::string_view value = in.GetEol();
+      if (value == "ASCII" || value == "ANSI") ged.char_set = 1;
+      if (value == "ANSEL") ged.char_set = 2;
+      if (value == "UNICODE") ged.char_set = 3;
+    }
+    level = in.ReadStatment();
+    if (++line_counter > 500) {
+      line_counter = 0;
+      out << '.';
+      out.flush();
+    }
+  }
+  out << '\n';
+  ++ged.MAX_FAMILIES;
+  ++ged.MAX_INDIVIDUALS;
+  return 1;
+}
+
+}  // namespace kinloom

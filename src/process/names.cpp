@@ -1,0 +1,7 @@
+#include "process/names.h"
+
+namespace kinloom {
+
+void BreakNames() {}
+
+}  // namespace kinloom

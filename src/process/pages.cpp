@@ -1,0 +1,7 @@
+#include "process/pages.h"
+
+namespace kinloom {
+
+void DeterminePage() {}
+
+}  // namespace kinloom

@@ -1,0 +1,8 @@
+#include "report/data_pages.h"
+
+namespace kinloom {
+
+void MakePages() {}
+void MakeIndividual(CrlfWriter&, long) {}
+
+}  // namespace kinloom

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "utils/writer.h"
+
+namespace kinloom {
+
+// The data pages dat0.htm, dat1.htm, ...
+void MakePages();
+// Entry e (0 to ged.pctr - 1) into an open data page.
+void MakeIndividual(CrlfWriter& page, long e);
+
+}  // namespace kinloom

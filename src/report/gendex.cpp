@@ -1,0 +1,7 @@
+#include "report/gendex.h"
+
+namespace kinloom {
+
+int MakeGendexTxt() { return 1; }
+
+}  // namespace kinloom

@@ -1,0 +1,7 @@
+#include "report/index_pages.h"
+
+namespace kinloom {
+
+void MakeIndex() {}
+
+}  // namespace kinloom

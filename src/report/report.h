@@ -1,0 +1,18 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+namespace kinloom {
+
+// The build date ("Dec 22 2026") and time ("14:05:09") shown in the credit.
+struct BuildStamp {
+  std::string date;
+  std::string time;
+};
+
+// Writes every report file, the main page last, with a progress line on out
+// before each step. Returns 1.
+int ProducePages(std::ostream& out, const BuildStamp& build);
+
+}  // namespace kinloom

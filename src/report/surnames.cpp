@@ -1,0 +1,7 @@
+#include "report/surnames.h"
+
+namespace kinloom {
+
+void MakeSurname() {}
+
+}  // namespace kinloom

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace kinloom {
+
+// surname.htm; sets ged.num_surnames.
+void MakeSurname();
+
+}  // namespace kinloom

@@ -1,0 +1,20 @@
+#pragma once
+
+// The pieces of a person that the pages repeat. Each takes a position in
+// ged.individual and writes into an open page.
+
+#include <string>
+
+#include "utils/writer.h"
+
+namespace kinloom {
+
+// "dat%i.htm#%i" for the person's entry, into target.
+void IndiPage(long index, std::string& target);
+int HTMLIndiLink(CrlfWriter& page, long index);
+int HTMLIndiDateLink(CrlfWriter& page, long index);
+// May end the run on a broken family reference.
+int HTMLParents(CrlfWriter& page, long index);
+int HTMLBirthDeath(CrlfWriter& page, long index);
+
+}  // namespace kinloom

@@ -1,0 +1,115 @@
+#pragma once
+
+// Helpers shared by the test suite: temporary working directories, files,
+// in-process runs with a scripted console, and fatal-error capture.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+#include "kinloom.h"
+#include "kinloom/driver.h"
+#include "utils/fatal.h"
+
+namespace kinloom::testing {
+
+inline constexpr const char* kTestDate = "Tue Dec 22 14:11:21 2026\n";
+inline const BuildStamp kTestBuild{"Dec 22 2026", "09:08:07"};
+
+// A fresh directory that is the working directory for the object's lifetime.
+class ScopedTempDir {
+ public:
+  ScopedTempDir() : old_(std::filesystem::current_path()) {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "kinloom-test-XXXXXX").string();
+    if (mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+    std::filesystem::current_path(path_);
+  }
+  ~ScopedTempDir() {
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path old_;
+  std::filesystem::path path_;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// GEDCOM lines joined with LF line ends.
+inline std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string s;
+  for (std::string_view l : lines) {
+    s += l;
+    s += '\n';
+  }
+  return s;
+}
+
+struct RunResult {
+  int status = -1;
+  std::string console;
+};
+
+// A whole run in the current directory, answers fed as standard input.
+inline RunResult RunInProcess(const std::string& answers) {
+  std::istringstream in(answers);
+  std::ostringstream out;
+  RunEnv env;
+  env.in = &in;
+  env.out = &out;
+  env.datestring = kTestDate;
+  env.build = kTestBuild;
+  env.silence_stderr = false;
+  RunResult r;
+  r.status = RunKinloom(env);
+  r.console = out.str();
+  return r;
+}
+
+// Answers for a run that takes every default but the file and the title.
+inline std::string DefaultAnswers(const std::string& ged_file, const std::string& title = "Test") {
+  return "y\n" + ged_file + "\n\n\n\n\n\n\n\n\n" + title + "\n\n\n\n\n\n" + "y\n";
+}
+
+inline Fatal ExpectFatal(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const Fatal& f) {
+    return f;
+  }
+  ADD_FAILURE() << "step returned instead of ending the run";
+  return {-1, {}};
+}
+
+inline std::string Joined(const Fatal& f) {
+  std::string s;
+  for (const std::string& l : f.lines) s += l;
+  return s;
+}
+
+}  // namespace kinloom::testing
