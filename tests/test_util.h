@@ -113,3 +113,31 @@ inline std::string Joined(const Fatal& f) {
 }
 
 }  // namespace kinloom::testing
+
+#include <cstdio>
+
+#include "load/loader.h"
+#include "load/prescan.h"
+#include "parser/tokenizer.h"
+
+namespace kinloom::testing {
+
+// Both passes over GEDCOM bytes, in-process: the tables are then as the
+// loader leaves them. Pass-1/2 console output goes to the returned string.
+// Call ResetRun() first; fatal errors propagate as Fatal.
+inline std::string LoadGedcomText(std::string_view bytes) {
+  std::FILE* f = std::tmpfile();
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::rewind(f);
+  std::ostringstream out;
+  GedReader reader(f);
+  PreProcessGed(reader, out);
+  AllocateTables();
+  reader.Rewind();
+  LoadGed(reader, out);
+  std::fclose(f);
+  if (ged.char_set != 2) ged.char_set = 1;
+  return out.str();
+}
+
+}  // namespace kinloom::testing

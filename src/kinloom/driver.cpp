@@ -70,19 +70,6 @@ void ReportCharSet(std::ostream& out) {
   }
 }
 
-void AllocateTables() {
-  try {
-    const auto n = static_cast<std::size_t>(ged.MAX_INDIVIDUALS);
-    ged.individual.assign(n, Individual{});
-    ged.individual_sort.assign(n, 0);
-    ged.page_location.assign(n, -1);
-    ged.family.assign(static_cast<std::size_t>(ged.MAX_FAMILIES), Family{});
-  } catch (const std::bad_alloc&) {
-    DieTableAllocation();
-  }
-  HashCreate(ged.MAX_INDIVIDUALS + ged.MAX_FAMILIES);
-}
-
 void Drive(RunEnv& env) {
   std::istream& in = *env.in;
   std::ostream& out = *env.out;
@@ -167,6 +154,19 @@ void Drive(RunEnv& env) {
 }
 
 }  // namespace
+
+void AllocateTables() {
+  try {
+    const auto n = static_cast<std::size_t>(ged.MAX_INDIVIDUALS);
+    ged.individual.assign(n, Individual{});
+    ged.individual_sort.assign(n, 0);
+    ged.page_location.assign(n, -1);
+    ged.family.assign(static_cast<std::size_t>(ged.MAX_FAMILIES), Family{});
+  } catch (const std::bad_alloc&) {
+    DieTableAllocation();
+  }
+  HashCreate(ged.MAX_INDIVIDUALS + ged.MAX_FAMILIES);
+}
 
 std::string DateString(const std::tm& t) {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
