@@ -1,0 +1,111 @@
+#include "utils/idindex.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "test_util.h"
+#include "utils/strings.h"
+
+namespace kinloom {
+namespace {
+
+using testing::ExpectFatal;
+using testing::Joined;
+
+class IdIndexTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRun();
+    ged.individual.assign(2, Individual{});
+    ged.family.assign(1, Family{});
+    ged.individual[0].tag = 'I';
+    ged.individual[0].id = allocstr("I1");
+    ged.family[0].tag = 'F';
+    ged.family[0].id = allocstr("F1");
+    HashCreate(5);
+    HashInsert("I1", {'I', 0});
+    HashInsert("F1", {'F', 0});
+  }
+};
+
+TEST_F(IdIndexTest, BucketsFollowTheFixedRule) {
+  EXPECT_EQ(ged.index.hash_table_size, 10);
+  EXPECT_EQ(Hash("I1"), 6);
+  EXPECT_EQ(Hash("F1"), 3);
+  EXPECT_EQ(Hash(""), 0);
+}
+
+TEST_F(IdIndexTest, LookupIsExactAndCaseSensitive) {
+  ASSERT_NE(HashLookup("I1"), nullptr);
+  EXPECT_EQ(HashLookup("I1")->kind, 'I');
+  EXPECT_EQ(HashLookup("i1"), nullptr);
+  EXPECT_EQ(HashLookup("I"), nullptr);
+  HashInsert("i1", {'I', 1});
+  EXPECT_EQ(HashLookup("i1")->pos, 1);
+}
+
+TEST_F(IdIndexTest, DuplicateOfEitherKindEndsTheRun) {
+  for (const char* id : {"I1", "F1"}) {
+    const Fatal f = ExpectFatal([id] { HashInsert(id, {'F', 0}); });
+    EXPECT_EQ(f.status, 1);
+    EXPECT_EQ(Joined(f), "ERROR, duplicate key value in hash table!\n");
+  }
+}
+
+TEST_F(IdIndexTest, FindIndiResolvesOrNamesTheBrokenLink) {
+  EXPECT_EQ(FindIndi(Text{}), nullptr);
+  EXPECT_EQ(FindIndi(allocstr("I1")), &ged.individual[0]);
+
+  Fatal f = ExpectFatal([] { FindIndi(allocstr("I7")); });
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(Joined(f),
+            "\nStructural problem in GEDCOM file.  A family references\n"
+            "individual \"I7\", but an individual with that ID was\n"
+            "not found in the GEDCOM file.\n"
+            "Please check your genealogy database to ensure that all\n"
+            "family/individual links are correct.\n\n"
+            "KINLOOM exiting.\n");
+
+  f = ExpectFatal([] { FindIndi(allocstr("F1")); });
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(Joined(f), "Record \"F1\" is not an individual... error");
+}
+
+TEST_F(IdIndexTest, FindFamilyResolvesOrNamesThePerson) {
+  Individual& p = ged.individual[0];
+  EXPECT_EQ(FindFamily(Text{}, p), nullptr);
+  EXPECT_EQ(FindFamily(allocstr("F1"), p), &ged.family[0]);
+
+  Fatal f = ExpectFatal([&p] { FindFamily(allocstr("F9"), p); });
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(Joined(f),
+            "\nError in GEDCOM structure\n"
+            "Individual \"(null)\" (id \"I1\") refrences family \"F9\"\n"
+            "but no family with that ID was found in GEDCOM file.\n"
+            "Please check the family links around that individual,\n"
+            "re-extract your GEDCOM file, and try again.\n\n"
+            "KINLOOM exiting.\n");
+
+  p.name = allocstr("John /Smith/");
+  f = ExpectFatal([&p] { FindFamily(allocstr("F9"), p); });
+  EXPECT_NE(Joined(f).find("Individual \"John /Smith/\" (id \"I1\") refrences family \"F9\"\n"),
+            std::string::npos);
+
+  f = ExpectFatal([&p] { FindFamily(allocstr("I1"), p); });
+  EXPECT_EQ(f.status, 1);
+  EXPECT_EQ(Joined(f), "Record \"I1\" is not a Family... error");
+}
+
+TEST_F(IdIndexTest, StatsCountChainLengths) {
+  std::ostringstream out;
+  HashStats(out);
+  EXPECT_EQ(out.str(),
+            "Hash stats---10\n0   --   8\n1   --   2\n2   --   0\n3   --   0\n4   --   0\n"
+            "5   --   0\n6   --   0\n7   --   0\n8   --   0\n9   --   0\n10   --   0\n");
+  HashDestroy();
+  EXPECT_EQ(HashLookup("I1"), nullptr);
+}
+
+}  // namespace
+}  // namespace kinloom
