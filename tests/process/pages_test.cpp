@@ -1,11 +1,13 @@
 #include "process/pages.h"
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "process/living.h"
 #include "process/names.h"
 #include "process/sort.h"
 #include "test_util.h"
@@ -285,6 +287,39 @@ TEST_F(PagesTest, BrokenReferenceEndsTheRun) {
     EXPECT_EQ(f.status, 1);
     EXPECT_EQ(Joined(f), c.lines);
   }
+}
+
+// Real files: whatever their shape, every valid person ends in exactly one
+// entry and the sort leaves the keys in order. Files that the loader or the
+// placement refuses (duplicates, broken links) are passed over.
+TEST_F(PagesTest, RealFilesPlaceAndSortEveryone) {
+  const std::filesystem::path dir = KINLOOM_SHARED_GEDCOM;
+  if (!std::filesystem::is_directory(dir))
+    GTEST_SKIP() << "no GEDCOM folder at " << dir;
+  int checked = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (!entry.is_regular_file()) continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ResetRun();
+    std::ostringstream out;
+    try {
+      LoadGedcomText(testing::ReadFile(entry.path()));
+      GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, out);
+      BreakNames();
+      DeterminePage();
+      SortIndividuals(out);
+    } catch (const Fatal&) {
+      continue;
+    }
+    ++checked;
+    ExpectConsistent();
+    for (long k = 1; k < ged.SortCtr; ++k) {
+      ASSERT_LE(indi_comp(&ged.individual_sort[static_cast<std::size_t>(k - 1)],
+                          &ged.individual_sort[static_cast<std::size_t>(k)]),
+                0);
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "no usable GEDCOM file in " << dir;
 }
 
 }  // namespace
