@@ -1,7 +1,94 @@
 #include "process/names.h"
 
+#include <string>
+#include <string_view>
+
+#include "kinloom.h"
+#include "utils/charset.h"
+#include "utils/strings.h"
+
 namespace kinloom {
 
-void BreakNames() {}
+namespace {
+
+struct NameParts {
+  std::string_view given;
+  std::string_view surname;
+  std::string_view suffix;  // empty when there is none
+};
+
+// GEDCOM puts the surname between slashes; everything before the first slash,
+// its trailing blank included, is the given part, and whatever follows the
+// closing slash is a suffix such as " Jr.".
+NameParts SplitName(std::string_view name) {
+  NameParts parts;
+  const std::size_t open = name.find('/');
+  parts.given = name.substr(0, open);
+  if (open == std::string_view::npos) return parts;
+  const std::string_view rest = name.substr(open + 1);
+  const std::size_t close = rest.find_first_of("/\n\r");
+  parts.surname = rest.substr(0, close);
+  if (close != std::string_view::npos) parts.suffix = rest.substr(close + 1);
+  return parts;
+}
+
+// "~" sorts after every letter, so people without a surname, or with one that
+// does not start with a letter, come after Z.
+void BuildSortKey(std::string& key, const NameParts& parts) {
+  key.clear();
+  if (parts.surname.empty()) {
+    key += "~ ";
+  } else {
+    if (!IsAsciiLetter(static_cast<unsigned char>(parts.surname[0])))
+      key += '~';
+    key += parts.surname;
+    key += ' ';
+  }
+  key += parts.given;
+  for (char& c : key) c = AsciiUpper(c);
+}
+
+}  // namespace
+
+void BreakNames() {
+  ged.alpha_usage.fill(0);
+  std::string key;
+  std::string title;
+  for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
+    Individual& p = ged.individual[static_cast<std::size_t>(slot)];
+    if (p.valid != 'Y') continue;
+
+    const NameParts parts = SplitName(Str(p.name));
+    if (!parts.suffix.empty()) {
+      // The title is already HTML, so the suffix joins it in HTML form too: a
+      // raw "&" or "<" from the NAME line would otherwise reach the page.
+      title.assign(Str(p.title));
+      AppendHtml(title, parts.suffix);
+      FreeIfNotNull(p.title);
+      p.title = allocstr(title);
+    }
+    if (!p.title.present()) p.title = allocstr("");
+
+    BuildSortKey(key, parts);
+    p.surname = to_html(parts.surname);
+    p.given_names = to_html(parts.given);
+    p.sort_key = to_text(key);
+
+    if (NullString(p.name)) {
+      // Nobody lists a nameless person, so its "~ " key must not light up the
+      // non-letter index page on the main page.
+      p.valid = 'N';
+      continue;
+    }
+    const std::string_view stored = Str(p.sort_key);
+    const auto first =
+        static_cast<unsigned char>(stored.empty() ? '\0' : stored[0]);
+    const std::size_t flag =
+        IsAsciiLetter(first) ? static_cast<std::size_t>(
+                                   AsciiUpper(static_cast<char>(first)) - 'A')
+                             : 26;
+    ged.alpha_usage[flag] = 1;
+  }
+}
 
 }  // namespace kinloom
