@@ -1,8 +1,134 @@
 #include "report/data_pages.h"
 
+#include "kinloom.h"
+#include "rptutil/fragments.h"
+#include "rptutil/frame.h"
+#include "utils/fatal.h"
+#include "utils/idindex.h"
+#include "utils/strings.h"
+
 namespace kinloom {
 
-void MakePages() {}
-void MakeIndividual(CrlfWriter&, long) {}
+namespace {
+
+bool Living(const Individual* p) {
+  return p != nullptr && p->deceased == 'N';
+}
+
+// The bold name of somebody shown in full inside the entry (not its head).
+void PutFullName(CrlfWriter& page, const Individual& p) {
+  page.Put("<b>");
+  page.Put(Str(p.surname));
+  page.Put(", ");
+  page.Put(Str(p.given_names));
+  page.Put(" ");
+  page.Put(Str(p.title));
+  page.Put("</b><br>\n");
+}
+
+void PutMarriage(CrlfWriter& page, const Family& f, const Individual* husband,
+                 const Individual* wife) {
+  if (f.married != 'Y' ||
+      (NullString(f.marriage_date) != 0 && NullString(f.marriage_place) != 0)) {
+    return;
+  }
+  page.Put("Marriage:\n");
+  if (f.marriage_date.present()) {
+    if (settings.Eclipse_yn == 'Y' && (Living(husband) || Living(wife))) {
+      page.Put(" --living--\n");
+    } else {
+      page.Put(" ");
+      page.Put(Str(f.marriage_date));
+      page.Put("\n");
+    }
+    if (f.marriage_place.present()) page.Put("in ");
+  }
+  if (f.marriage_place.present()) {
+    page.Put(" ");
+    page.Put(Str(f.marriage_place));
+    page.Put("\n");
+  }
+  page.Put("<br>\n");
+}
+
+void PutFamily(CrlfWriter& page, long e, const Individual& head, Text fams) {
+  const Family* f = FindFamily(fams, head);
+  const Individual* husband = f != nullptr ? FindIndi(f->husband) : nullptr;
+  const Individual* wife = f != nullptr ? FindIndi(f->wife) : nullptr;
+  const Individual* spouse = husband == &head ? wife : husband;
+
+  page.Put("Family:<blockquote>\n");
+  if (f != nullptr) {
+    PutMarriage(page, *f, husband, wife);
+    // A spouse without an entry of his own cannot be shown or linked.
+    if (spouse != nullptr && spouse->valid == 'Y' && spouse->page >= 0) {
+      page.Put("Spouse:<blockquote>\n");
+      if (spouse->page == e) {
+        PutFullName(page, *spouse);
+        HTMLBirthDeath(page, spouse->index);
+        HTMLParents(page, spouse->index);
+      } else {
+        HTMLIndiLink(page, spouse->index);
+      }
+      page.Put("</blockquote>\n");
+    }
+    if (f->child_count > 0) {
+      page.Put("Children:<blockquote>\n");
+      for (std::int32_t k = 0; k < f->child_count; ++k) {
+        const Individual* child = FindIndi(Child(*f, k));
+        if (child == nullptr || child->valid != 'Y' || child->page < 0)
+          continue;
+        if (child->page == e) {
+          PutFullName(page, *child);
+          HTMLBirthDeath(page, child->index);
+        } else {
+          HTMLIndiLink(page, child->index);
+        }
+      }
+      page.Put("</blockquote>\n");
+    }
+  }
+  page.Put("</blockquote>\n");
+}
+
+}  // namespace
+
+void MakePages() {
+  const long n = settings.idx_per_page;
+  CrlfWriter page;
+  for (long e = 0; e < ged.pctr; ++e) {
+    if (e % n == 0) {
+      if (e != 0) HTMLClose(page);
+      page = HTMLOpen(Format("./html/dat%li.htm", e / n), "Genealogy Data");
+    }
+    MakeIndividual(page, e);
+    if (e % n != n - 1) HTMLBreak(page);
+  }
+  if (ged.pctr > 0) HTMLClose(page);
+}
+
+void MakeIndividual(CrlfWriter& page, long e) {
+  const Individual& head = ged.individual[static_cast<std::size_t>(
+      ged.page_location[static_cast<std::size_t>(e)])];
+  page.Put("<blockquote>\n");
+  HTMLLinkToBase(page);
+  page.PutF("<a name=\"%li\">\n<b>", e % settings.idx_per_page);
+  if (head.surname.present()) page.Put(Str(head.surname));
+  page.Put(", ");
+  if (head.given_names.present()) {
+    page.Put(Str(head.given_names));
+    page.Put(" ");
+  }
+  if (head.title.present()) {
+    page.Put(Str(head.title));
+    page.Put(" ");
+  }
+  page.Put("</b></a><br>\n");
+  HTMLBirthDeath(page, head.index);
+  HTMLParents(page, head.index);
+  for (std::int32_t k = 0; k < head.fams_count; ++k)
+    PutFamily(page, e, head, Fams(head, k));
+  page.Put("</blockquote>\n");
+}
 
 }  // namespace kinloom

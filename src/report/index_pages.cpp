@@ -1,7 +1,82 @@
 #include "report/index_pages.h"
 
+#include "kinloom.h"
+#include "rptutil/fragments.h"
+#include "rptutil/frame.h"
+#include "utils/fatal.h"
+#include "utils/strings.h"
+
 namespace kinloom {
 
-void MakeIndex() {}
+namespace {
+
+constexpr char kNoLetter = '~';
+
+// The letter a person is filed under: the first character of the sort key,
+// upper-cased when it is a letter, else the non-letter mark.
+char LetterOf(const Individual& p) {
+  const std::string_view key = Str(p.sort_key);
+  if (key.empty() || !IsAsciiLetter(static_cast<unsigned char>(key[0])))
+    return kNoLetter;
+  return AsciiUpper(key[0]);
+}
+
+CrlfWriter OpenLetterPage(char letter, bool first) {
+  CrlfWriter page;
+  if (letter != kNoLetter) {
+    page = HTMLOpen(
+        Format("./html/idx%c.htm", AsciiLower(letter)),
+        Format("Genealogy Index for surnames beginning with %c", letter));
+  } else {
+    // The shorter title when this is the very first index page is intended.
+    page = HTMLOpen("./html/idx0.htm",
+                    first ? "Index for surnames beginning with nothing or "
+                            "non-alphabetic character"
+                          : "Genealogy Index for surnames beginning with "
+                            "nothing or non-alphabetic "
+                            "character");
+  }
+  HTMLLinkToBase(page);
+  HTMLBreak(page);
+  return page;
+}
+
+}  // namespace
+
+void MakeIndex() {
+  if (ged.SortCtr <= 0) return;
+  const auto person = [](long k) -> const Individual& {
+    return ged.individual[static_cast<std::size_t>(
+        ged.individual_sort[static_cast<std::size_t>(k)])];
+  };
+
+  char letter = LetterOf(person(0));
+  CrlfWriter page = OpenLetterPage(letter, true);
+  std::string remembered;  // carries over from one page to the next
+  std::string line;
+  for (long k = 0; k < ged.SortCtr; ++k) {
+    const Individual& p = person(k);
+    const char l = LetterOf(p);
+    if (l != letter) {
+      letter = l;
+      HTMLClose(page);
+      page = OpenLetterPage(letter, false);
+    }
+    const std::string_view surname = Str(p.surname);
+    if (!surname.empty() && !EqualsIgnoreAsciiCase(surname, remembered)) {
+      remembered.assign(surname);
+      line.assign("<a name=\"");
+      for (const char c : surname) line += AsciiLower(c);
+      line += "\"> </a>\n";
+      page.Put(line);
+    }
+    if (settings.DatesOnIndex_yn == 'Y') {
+      HTMLIndiDateLink(page, p.index);
+    } else {
+      HTMLIndiLink(page, p.index);
+    }
+  }
+  HTMLClose(page);
+}
 
 }  // namespace kinloom

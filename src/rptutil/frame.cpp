@@ -1,11 +1,87 @@
 #include "rptutil/frame.h"
 
+#include <cstdio>
+
+#include "kinloom.h"
+#include "utils/fatal.h"
+
 namespace kinloom {
 
-CrlfWriter HTMLOpen(const std::string&, std::string_view) { return {}; }
-int HTMLClose(CrlfWriter&) { return 1; }
-int HTMLBreak(CrlfWriter&) { return 1; }
-void HTMLLinkToBase(CrlfWriter&) {}
-int HTMLAlphabet(CrlfWriter&) { return 1; }
+CrlfWriter HTMLOpen(const std::string& path, std::string_view title) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    Die(1,
+        {std::string(59, '*') + "\n",
+         Format("Error opening file '%s' for creation/write.\n", path.c_str()),
+         "KINLOOM aborted\n"});
+  }
+  CrlfWriter page(file);
+  std::string head;
+  head.reserve(256 + 2 * title.size());
+  head += "<html><head>\n<title>";
+  head += title;
+  head += "</title>\n</head><body";
+  if (settings.Colors_yn == 'Y') {
+    head += " BGCOLOR=\"";
+    head += settings.Colors_background;
+    head += "\" TEXT=\"";
+    head += settings.Colors_text;
+    head += "\" LINK=\"";
+    head += settings.Colors_link;
+    head += "\" VLINK=\"";
+    head += settings.Colors_vlink;
+    head += '"';
+  }
+  if (!settings.BackgroundImage.empty()) {
+    head += " background=\"";
+    head += settings.BackgroundImage;
+    head += '"';
+  }
+  head += ">\n<center><h2>";
+  head += title;
+  head += "</h2></center>\n";
+  page.Put(head);
+  HTMLBreak(page);
+  return page;
+}
+
+int HTMLClose(CrlfWriter& page) {
+  page.Put("</body></html>\n");
+  if (!page.Close()) {
+    Die(1, {std::string(59, '*') + "\n",
+            "Error closing file, KINLOOM aborted.\n"});
+  }
+  return 1;
+}
+
+int HTMLBreak(CrlfWriter& page) {
+  page.Put("<hr size=4 width=\"80%\">\n");
+  return 1;
+}
+
+void HTMLLinkToBase(CrlfWriter& page) {
+  page.Put("<center><h3><a href=\"");
+  page.Put(settings.IndexFileName);
+  page.Put(".htm\">Back to Main Page</a></h3></center>\n");
+}
+
+int HTMLAlphabet(CrlfWriter& page) {
+  std::string row = "<center>\n";
+  for (int k = 0; k < 26; ++k) {
+    const char upper = static_cast<char>('A' + k);
+    if (ged.alpha_usage[static_cast<std::size_t>(k)] != 0) {
+      AppendFormat(row, "<a href=\"idx%c.htm\">%c</a> \n",
+                   static_cast<char>('a' + k), upper);
+    } else {
+      row += upper;
+      row += ' ';
+    }
+  }
+  row += ged.alpha_usage[26] != 0 ? "<a href=\"idx0.htm\">(NONE/OTHER)</a>\n"
+                                  : "(NONE)";
+  row += "</center>\n";
+  page.Put(row);
+  return 1;
+}
 
 }  // namespace kinloom
