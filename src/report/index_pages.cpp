@@ -63,6 +63,11 @@ void MakeIndex() {
       page = OpenLetterPage(letter, false);
     }
     const std::string_view surname = Str(p.surname);
+    // People without a surname end a run of the surname list, so the same
+    // surname after them starts a new entry there and needs its own anchor,
+    // also when the conversion dropped its first byte and it lands on
+    // idx0.htm after the letter page that ended with the same name.
+    if (surname.empty()) remembered.clear();
     if (!surname.empty() && !EqualsIgnoreAsciiCase(surname, remembered)) {
       remembered.assign(surname);
       line.assign("<a name=\"");
