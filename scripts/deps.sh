@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(cmake g++ make libgtest-dev)
 if [ "${1:-}" = "--all" ]; then
   # The browser test, the link checker, the fuzzers and the memory checks.
-  packages+=(clang-14 libclang-rt-14-dev chromium linkchecker valgrind python3 time)
+  packages+=(clang-14 libclang-rt-14-dev chromium fonts-liberation linkchecker valgrind python3 time)
 fi
 missing=()
 for p in "${packages[@]}"; do
