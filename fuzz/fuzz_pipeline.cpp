@@ -8,8 +8,6 @@
 // fatal one with them, a changed input file, and a completed site with a link
 // to a page or an anchor that is not there.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 #include "kinloom/driver.h"
 
@@ -43,7 +42,9 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
-const char* YesNo(bool yes) { return yes ? "y\n" : "n\n"; }
+const char* YesNo(bool yes) {
+  return yes ? "y\n" : "n\n";
+}
 
 std::string Answers(const std::uint8_t* opt) {
   const std::uint8_t flags = opt[0];
@@ -65,11 +66,15 @@ std::string Answers(const std::uint8_t* opt) {
   if (colours) a += "abcdef\n123456\nFF00ff\n0000aa\n";
   a += (flags & 0x20) != 0 ? "main\n" : "\n";
   a += (flags & 0x40) != 0 ? "bg.gif\n" : "\n";
-  a += "Fuzzed\nOwner\nStreet 1\n\n555\nme@example.org\nhttp://example.org/\ny\n";
+  a += "Fuzzed\nOwner\nStreet "
+       "1\n\n555\nme@example.org\nhttp://example.org/\ny\n";
   return a;
 }
 
-std::string DefaultAnswers() { return std::string("y\n") + kInput + "\n\n\n\n\n\n\n\n\nFuzzed\n\n\n\n\n\ny\n"; }
+std::string DefaultAnswers() {
+  return std::string("y\n") + kInput +
+         "\n\n\n\n\n\n\n\n\nFuzzed\n\n\n\n\n\ny\n";
+}
 
 // Every href into the site names a page that was written and, with a
 // fragment, an anchor that page carries.
@@ -78,24 +83,34 @@ void CheckLinks() {
   std::map<std::string, std::string> pages;
   for (const auto& entry : fs::directory_iterator("html")) {
     const std::string name = entry.path().filename().string();
+    if (!name.ends_with(".htm"))
+      continue;  // gendex.txt holds raw names, no markup
     pages[name] = ReadFile(entry.path());
     const std::string& page = pages[name];
     std::set<std::string>& names = anchors[name];
-    for (std::size_t at = 0; (at = page.find("<a name=\"", at)) != std::string::npos;) {
+    for (std::size_t at = 0;
+         (at = page.find("<a name=\"", at)) != std::string::npos;) {
       at += 9;
       names.insert(page.substr(at, page.find('"', at) - at));
     }
   }
   for (const auto& [name, page] : pages) {
-    for (std::size_t at = 0; (at = page.find("<a href=\"", at)) != std::string::npos;) {
+    for (std::size_t at = 0;
+         (at = page.find("<a href=\"", at)) != std::string::npos;) {
       at += 9;
       const std::string target = page.substr(at, page.find('"', at) - at);
-      if (target.find(':') != std::string::npos) continue;  // mailto:, http:, https:
+      if (target.find(':') != std::string::npos)
+        continue;  // mailto:, http:, https:
       const std::size_t hash = target.find('#');
       const std::string file = target.substr(0, hash);
+      if (pages.count(file) != 1)
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), target.c_str());
       Check(pages.count(file) == 1, "a link to a page that was not written");
       if (hash != std::string::npos) {
-        Check(anchors[file].count(target.substr(hash + 1)) == 1, "a link to a missing anchor");
+        if (anchors[file].count(target.substr(hash + 1)) != 1)
+          std::fprintf(stderr, "%s: %s\n", name.c_str(), target.c_str());
+        Check(anchors[file].count(target.substr(hash + 1)) == 1,
+              "a link to a missing anchor");
       }
     }
   }
@@ -112,18 +127,21 @@ void RemoveWorkDir() {
 
 // Every run writes its html/ into one private directory, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string dir = (fs::temp_directory_path() / "kinloom-fuzz-XXXXXX").string();
+  std::string dir =
+      (fs::temp_directory_path() / "kinloom-fuzz-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
   work_dir = dir;
   std::atexit(RemoveWorkDir);
   return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
   const bool drawn = size >= 4 && (data[0] & 0x80) != 0;
   const std::string answers = drawn ? Answers(data) : DefaultAnswers();
   const std::size_t skip = drawn ? 4 : 0;
-  const std::string gedcom(reinterpret_cast<const char*>(data) + skip, size - skip);
+  const std::string gedcom(reinterpret_cast<const char*>(data) + skip,
+                           size - skip);
   {
     std::ofstream out(kInput, std::ios::binary | std::ios::trunc);
     out.write(gedcom.data(), static_cast<std::streamsize>(gedcom.size()));
@@ -141,7 +159,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string console = out.str();
   constexpr std::string_view kDone = "Thank you for using KINLOOM!\n";
-  const bool done = console.size() >= kDone.size() && console.compare(console.size() - kDone.size(), kDone.size(), kDone) == 0;
+  const bool done =
+      console.size() >= kDone.size() &&
+      console.compare(console.size() - kDone.size(), kDone.size(), kDone) == 0;
   Check(status == 0 || status == 1, "an exit status other than 0 or 1");
   Check(done == (status == 0), "the closing lines and the status disagree");
   Check(ReadFile(kInput) == gedcom, "the GEDCOM file was changed");
