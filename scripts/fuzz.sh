@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build="$(pwd)/build/fuzz"
-scripts/deps.sh --all >/dev/null
+command -v clang++-14 >/dev/null && ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || scripts/deps.sh --all
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKINLOOM_TESTS=OFF -DKINLOOM_FUZZ=ON -DKINLOOM_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_tokenizer fuzz_pipeline
@@ -31,10 +31,10 @@ fi
 for target in fuzz_tokenizer fuzz_pipeline; do
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
-  # Longer seeds are cut to this length: every line form fits in 16 KiB, and
-  # the pipeline writes a whole site per input, so its inputs stay small
-  # enough for many runs a second.
-  max_len=16384
+  # Longer seeds are cut to this length: every form of line fits in 4 KiB,
+  # and the pipeline writes a whole site per input, so its inputs stay small
+  # enough for some hundreds of runs a second.
+  max_len=4096
   [ "$target" = fuzz_pipeline ] && max_len=65536
   echo "== $target: $seconds s"
   # Paths are absolute: the pipeline works in a directory of its own.

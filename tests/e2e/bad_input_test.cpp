@@ -5,14 +5,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "load/loader.h"
+#include "load/prescan.h"
+#include "parser/tokenizer.h"
 #include "test_util.h"
 #include "utils/fatal.h"
 
@@ -358,6 +363,43 @@ TEST_F(BadInput, NulAndLongLinesKeepOnlyTheUsedText) {
                     .find("<a name=\"" + std::string(116, 'l') + "\">"),
                 std::string::npos);
     }
+  }
+}
+
+// The file grows between the two passes: the tables were sized by the first,
+// so the second must stop at the first record that has no slot.
+TEST_F(BadInput, RecordAddedBetweenThePassesOverflowsItsTable) {
+  struct Grown {
+    const char* added;
+    const char* message;
+  };
+  const Grown kCases[] = {
+      {"0 @I3@ INDI\n", "ERROR, INDIVIDUAL TABLE OVERFOW!\n"},
+      {"0 @F2@ FAM\n", "ERROR, family TABLE OVERFOW!\n"}};
+  for (const Grown& c : kCases) {
+    SCOPED_TRACE(c.added);
+    ResetRun();
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    const std::string ged = Couple();
+    std::fwrite(ged.data(), 1, ged.size(), f);
+    std::rewind(f);
+    std::ostringstream out;
+    GedReader reader(f);
+    PreProcessGed(reader, out);
+    AllocateTables();
+    // One more record than counted; its slot would be the spare one, so a
+    // second is needed to reach beyond the table.
+    std::fseek(f, 0, SEEK_END);
+    std::fputs(c.added, f);
+    const std::string again = std::string(c.added).replace(4, 1, "9");
+    std::fputs(again.c_str(), f);
+    std::fflush(f);
+    reader.Rewind();
+    const Fatal fatal = testing::ExpectFatal([&] { LoadGed(reader, out); });
+    std::fclose(f);
+    EXPECT_EQ(fatal.status, 1);
+    EXPECT_EQ(testing::Joined(fatal), c.message);
   }
 }
 
