@@ -31,11 +31,12 @@ fi
 for target in fuzz_tokenizer fuzz_pipeline; do
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
-  # Longer seeds are cut to this length: every form of line fits in 4 KiB,
-  # and the pipeline writes a whole site per input, so its inputs stay small
-  # enough for some hundreds of runs a second.
+  # Longer seeds are cut to this length. Every form of line fits in 4 KiB.
+  # The pipeline writes a whole site per input, and a data page grows with a
+  # person's spouse families times their children: at 16 KiB the worst run
+  # stays within seconds.
   max_len=4096
-  [ "$target" = fuzz_pipeline ] && max_len=65536
+  [ "$target" = fuzz_pipeline ] && max_len=16384
   echo "== $target: $seconds s"
   # Paths are absolute: the pipeline works in a directory of its own.
   ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" \
