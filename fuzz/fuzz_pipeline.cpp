@@ -5,8 +5,9 @@
 //
 // A fatal condition is an ordinary outcome. What aborts: a sanitizer finding,
 // a status other than 0 or 1, a completed run without its closing lines or a
-// fatal one with them, a changed input file, and a completed site with a link
-// to a page or an anchor that is not there.
+// fatal one with them, a changed input file, and a completed site with a bare
+// CR or LF, a page without its frame, or a link to a page or an anchor that is
+// not there.
 
 #include <cstdint>
 #include <cstdio>
@@ -76,16 +77,28 @@ std::string DefaultAnswers() {
          "\n\n\n\n\n\n\n\n\nFuzzed\n\n\n\n\n\ny\n";
 }
 
-// Every href into the site names a page that was written and, with a
+// Every file has CR LF line ends and nothing else of CR or LF; every page is
+// framed; every href into the site names a page that was written and, with a
 // fragment, an anchor that page carries.
-void CheckLinks() {
+void CheckSite() {
   std::map<std::string, std::set<std::string>> anchors;
   std::map<std::string, std::string> pages;
   for (const auto& entry : fs::directory_iterator("html")) {
     const std::string name = entry.path().filename().string();
+    const std::string bytes = ReadFile(entry.path());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] == '\r')
+        Check(i + 1 < bytes.size() && bytes[i + 1] == '\n',
+              "a CR without its LF");
+      if (bytes[i] == '\n')
+        Check(i > 0 && bytes[i - 1] == '\r', "an LF without its CR");
+    }
     if (!name.ends_with(".htm"))
       continue;  // gendex.txt holds raw names, no markup
-    pages[name] = ReadFile(entry.path());
+    Check(bytes.starts_with("<html><head>\r\n<title>") &&
+              bytes.ends_with("</body></html>\r\n"),
+          "a page without its head or tail");
+    pages[name] = bytes;
     const std::string& page = pages[name];
     std::set<std::string>& names = anchors[name];
     for (std::size_t at = 0;
@@ -165,6 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Check(status == 0 || status == 1, "an exit status other than 0 or 1");
   Check(done == (status == 0), "the closing lines and the status disagree");
   Check(ReadFile(kInput) == gedcom, "the GEDCOM file was changed");
-  if (status == 0) CheckLinks();
+  if (status == 0) CheckSite();
   return 0;
 }

@@ -41,6 +41,6 @@ for target in fuzz_tokenizer fuzz_pipeline; do
   # Paths are absolute: the pipeline works in a directory of its own.
   ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" \
     -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=4096 \
-    -artifact_prefix="$build/" -print_final_stats=1 "$corpus" "$seeds"
+    -dict="$PWD/fuzz/gedcom.dict" -artifact_prefix="$build/" -print_final_stats=1 "$corpus" "$seeds"
 done
 echo "fuzzing found nothing"
