@@ -2,7 +2,9 @@
 // cannot be made or written, files in the way of the pages, and a disk that
 // fills while the pages are written. Each run must end with the open or close
 // failure lines and status 1, never claim success, and leave alone everything
-// but the .htm and .txt files inside html/.
+// but the .htm and .txt files inside html/. In the asan build the program
+// runs under LeakSanitizer, which would turn a leak at exit into another
+// status.
 
 #include <chrono>
 #include <cstdio>
@@ -244,11 +246,12 @@ TEST_F(Environment, HtmlIsADirectoryThatMayNotBeWritten) {
   fs::permissions("html", fs::perms::owner_all, fs::perm_options::add);
 }
 
-// ulimit -f caps every file the program writes at 8 KiB. SIGXFSZ is ignored,
-// so a write beyond the cap fails instead of killing the program, and the
-// failure shows when the file is closed. Console output goes to a pipe, which
-// the cap does not reach.
-const std::string kDiskFull = "trap '' XFSZ; ulimit -f 8;";
+// bash's ulimit -f 8 caps every file the program writes at 8 KiB (bash counts
+// in KiB, other shells may not). SIGXFSZ is ignored, so a write beyond the cap
+// fails instead of killing the program, and the failure shows when the file is
+// closed. Console output goes to a pipe, which the cap does not reach.
+const std::string kDiskFull =
+    "bash -c 'trap \"\" XFSZ; ulimit -f 8; exec \"$0\"'";
 
 TEST_F(Environment, DiskFillsWhileAPageIsWritten) {
   // Four hundred Smiths on one index page of some 20 KiB.
