@@ -19,10 +19,10 @@ cmake --build "$build" -j "$(nproc)" --target fuzz_tokenizer fuzz_pipeline
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds"
-find tests/data -type f -name '*.ged' -exec cp {} "$seeds/" \; 2>/dev/null || true
-for f in tests/data/runs/*/input.ged; do
-  [ -f "$f" ] && cp "$f" "$seeds/$(basename "$(dirname "$f")").ged"
-done
+# Fixtures share names (every golden run has its input.ged), so each copy is
+# named after its path.
+find tests/data -type f \( -name '*.ged' -o -name '*.GED' \) -print0 |
+  while IFS= read -r -d '' f; do cp "$f" "$seeds/$(echo "$f" | tr '/' '_')"; done
 cp demo/sample.ged "$seeds/"
 if [ -d ../shared/gedcom ]; then
   cp ../shared/gedcom/*.ged ../shared/gedcom/*.GED "$seeds/" 2>/dev/null || true
