@@ -1,13 +1,70 @@
 #include "process/sort.h"
 
 #include <algorithm>
+#include <new>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "kinloom.h"
 #include "utils/fatal.h"
 
 namespace kinloom {
+
+namespace {
+
+// A slot with the first twelve bytes of its key held beside it, big-endian
+// and padded with NUL bytes, so that most comparisons need neither the record
+// nor the key text: a million keys are sorted without walking the table.
+struct SortItem {
+  std::uint64_t head;
+  std::uint32_t next;
+  std::int32_t slot;
+};
+
+std::uint64_t BigEndianBytes(std::string_view key, std::size_t from,
+                             std::size_t n) {
+  std::uint64_t v = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t at = from + i;
+    v = (v << 8) | (at < key.size() ? static_cast<unsigned char>(key[at]) : 0u);
+  }
+  return v;
+}
+
+std::string_view KeyOf(std::int32_t slot) {
+  return Str(ged.individual[static_cast<std::size_t>(slot)].sort_key);
+}
+
+// Byte order of the keys, as indi_comp orders them; equal keys keep table
+// order, which is the order the slots were collected in.
+bool Before(const SortItem& a, const SortItem& b) {
+  if (a.head != b.head) return a.head < b.head;
+  if (a.next != b.next) return a.next < b.next;
+  const int c = KeyOf(a.slot).compare(KeyOf(b.slot));
+  if (c != 0) return c < 0;
+  return a.slot < b.slot;
+}
+
+void SortByKey(std::int32_t* slots, long count) {
+  std::vector<SortItem> items;
+  try {
+    items.resize(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    DieTableAllocation();
+  }
+  for (long k = 0; k < count; ++k) {
+    const std::string_view key = KeyOf(slots[k]);
+    items[static_cast<std::size_t>(k)] = {
+        BigEndianBytes(key, 0, 8),
+        static_cast<std::uint32_t>(BigEndianBytes(key, 8, 4)), slots[k]};
+  }
+  std::sort(items.begin(), items.end(), Before);
+  for (long k = 0; k < count; ++k)
+    slots[k] = items[static_cast<std::size_t>(k)].slot;
+}
+
+}  // namespace
 
 int indi_comp(const std::int32_t* a, const std::int32_t* b) {
   if (*a < 0 || *b < 0 || *a >= ged.MAX_INDIVIDUALS ||
@@ -34,13 +91,7 @@ void SortIndividuals(std::ostream& out) {
   out << Format("   Number of Individuals : %7li\n", ged.SortCtr);
   out << Format("   Number of Families    : %7li\n", ged.NumFamily);
   out << "...Sorting names\n";
-  // Stable, so that equal keys keep table order and two runs over one file
-  // write the same bytes.
-  std::stable_sort(ged.individual_sort.begin(),
-                   ged.individual_sort.begin() + count,
-                   [](const std::int32_t& a, const std::int32_t& b) {
-                     return indi_comp(&a, &b) < 0;
-                   });
+  SortByKey(ged.individual_sort.data(), count);
 }
 
 }  // namespace kinloom
