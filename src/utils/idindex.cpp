@@ -1,5 +1,7 @@
 #include "utils/idindex.h"
 
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <ostream>
 
@@ -23,31 +25,69 @@ void HashCreate(long n) {
 long Hash(std::string_view id) {
   const long long size = ged.index.hash_table_size;
   if (size <= 0) return 0;
-  long long h = 0;
-  for (const char c : id) h = (13 * h + 17 * static_cast<long long>(static_cast<unsigned char>(c))) % size;
-  return static_cast<long>(h);
+  // The remainder of 13h + 17c is taken only when h could overflow: it is
+  // the same remainder as taking it after every character, without a
+  // division per character.
+  const auto divisor = static_cast<std::uint64_t>(size);
+  constexpr std::uint64_t kLimit = (UINT64_MAX - 17 * 255) / 13;
+  std::uint64_t h = 0;
+  for (const char c : id) {
+    if (h > kLimit) h %= divisor;
+    h = 13 * h + 17 * static_cast<std::uint64_t>(static_cast<unsigned char>(c));
+  }
+  return static_cast<long>(h % divisor);
 }
 
-const RecordRef* HashLookup(std::string_view id) {
+namespace {
+
+constexpr std::size_t kExactCheck = 7;
+
+// A key of up to seven bytes is held whole, with its length, in the entry's
+// check, so that a lookup settles it without reading the key text; a longer
+// key gets a hash there, which passes over most entries that do not match.
+std::uint64_t KeyCheck(std::string_view id) {
+  if (id.size() <= kExactCheck) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, id.data(), id.size());
+    return v | (static_cast<std::uint64_t>(id.size()) << 56);
+  }
+  std::uint64_t h = 14695981039346656037ULL;
+  for (const char c : id)
+    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return (h >> 8) | (std::uint64_t{0xFF} << 56);
+}
+
+const RecordRef* Lookup(std::string_view id, std::uint64_t check, long bucket) {
   const IdIndex& ix = ged.index;
   if (ix.hash_table.empty()) return nullptr;
-  for (std::uint32_t e = ix.hash_table[static_cast<std::size_t>(Hash(id))]; e != 0;
-       e = ix.entries[e - 1].next) {
+  const bool exact = id.size() <= kExactCheck;
+  for (std::uint32_t e = ix.hash_table[static_cast<std::size_t>(bucket)];
+       e != 0; e = ix.entries[e - 1].next) {
     const IdIndex::Entry& entry = ix.entries[e - 1];
-    if (Str(entry.key) == id) return &entry.record;
+    if (entry.check == check && (exact || Str(entry.key) == id))
+      return &entry.record;
   }
   return nullptr;
 }
 
+}  // namespace
+
+const RecordRef* HashLookup(std::string_view id) {
+  return Lookup(id, KeyCheck(id), Hash(id));
+}
+
 void HashInsert(std::string_view id, RecordRef record) {
-  if (HashLookup(id) != nullptr) Die(1, {"ERROR, duplicate key value in hash table!\n"});
+  const std::uint64_t check = KeyCheck(id);
+  const long bucket = Hash(id);
+  if (Lookup(id, check, bucket) != nullptr)
+    Die(1, {"ERROR, duplicate key value in hash table!\n"});
   IdIndex& ix = ged.index;
   if (ix.hash_table.empty()) {
     DieTableAllocation();
   }
-  std::uint32_t& head = ix.hash_table[static_cast<std::size_t>(Hash(id))];
+  std::uint32_t& head = ix.hash_table[static_cast<std::size_t>(bucket)];
   try {
-    ix.entries.push_back({allocstr(id), record, head});
+    ix.entries.push_back({allocstr(id), record, head, check});
   } catch (const std::bad_alloc&) {
     DieOutOfStringMemory();
   }
@@ -67,7 +107,8 @@ void HashStats(std::ostream& out) {
     ++counts[len < 10 ? len : 10];
   }
   out << Format("Hash stats---%li\n", ix.hash_table_size);
-  for (long len = 0; len <= 10; ++len) out << Format("%li   --   %li\n", len, counts[len]);
+  for (long len = 0; len <= 10; ++len)
+    out << Format("%li   --   %li\n", len, counts[len]);
 }
 
 Individual* FindIndi(Text id) {
@@ -75,12 +116,14 @@ Individual* FindIndi(Text id) {
   const RecordRef* r = HashLookup(Str(id));
   if (r == nullptr) {
     Die(1, {"\nStructural problem in GEDCOM file.  A family references\n",
-            Format("individual \"%s\", but an individual with that ID was\n", CStr(id)),
+            Format("individual \"%s\", but an individual with that ID was\n",
+                   CStr(id)),
             "not found in the GEDCOM file.\n",
             "Please check your genealogy database to ensure that all\n",
             "family/individual links are correct.\n\n", "KINLOOM exiting.\n"});
   }
-  if (r->kind != 'I' || ged.individual[static_cast<std::size_t>(r->pos)].tag != 'I') {
+  if (r->kind != 'I' ||
+      ged.individual[static_cast<std::size_t>(r->pos)].tag != 'I') {
     Die(1, {Format("Record \"%s\" is not an individual... error", CStr(id))});
   }
   return &ged.individual[static_cast<std::size_t>(r->pos)];
@@ -92,12 +135,15 @@ Family* FindFamily(Text id, const Individual& person) {
   if (r == nullptr) {
     Die(1, {"\nError in GEDCOM structure\n",
             Format("Individual \"%s\" (id \"%s\") refrences family \"%s\"\n",
-                   person.name.present() ? CStr(person.name) : "(null)", CStr(person.id), CStr(id)),
+                   person.name.present() ? CStr(person.name) : "(null)",
+                   CStr(person.id), CStr(id)),
             "but no family with that ID was found in GEDCOM file.\n",
             "Please check the family links around that individual,\n",
-            "re-extract your GEDCOM file, and try again.\n\n", "KINLOOM exiting.\n"});
+            "re-extract your GEDCOM file, and try again.\n\n",
+            "KINLOOM exiting.\n"});
   }
-  if (r->kind != 'F' || ged.family[static_cast<std::size_t>(r->pos)].tag != 'F') {
+  if (r->kind != 'F' ||
+      ged.family[static_cast<std::size_t>(r->pos)].tag != 'F') {
     Die(1, {Format("Record \"%s\" is not a Family... error", CStr(id))});
   }
   return &ged.family[static_cast<std::size_t>(r->pos)];
