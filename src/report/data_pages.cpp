@@ -112,7 +112,9 @@ void MakeIndividual(CrlfWriter& page, long e) {
       ged.page_location[static_cast<std::size_t>(e)])];
   page.Put("<blockquote>\n");
   HTMLLinkToBase(page);
-  page.PutF("<a name=\"%li\">\n<b>", e % settings.idx_per_page);
+  page.Put("<a name=\"");
+  page.PutNumber(e % settings.idx_per_page);
+  page.Put("\">\n<b>");
   if (head.surname.present()) page.Put(Str(head.surname));
   page.Put(", ");
   if (head.given_names.present()) {

@@ -27,7 +27,11 @@ bool Linkable(const Individual* p) {
 void PutLinkOpen(CrlfWriter& page, const Individual& p) {
   const long n = settings.idx_per_page;
   const long e = p.page;
-  page.PutF("<a href=\"dat%li.htm#%li\">", e / n, e % n);
+  page.Put("<a href=\"dat");
+  page.PutNumber(e / n);
+  page.Put(".htm#");
+  page.PutNumber(e % n);
+  page.Put("\">");
 }
 
 }  // namespace

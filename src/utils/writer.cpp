@@ -1,14 +1,23 @@
 #include "utils/writer.h"
 
-#include <algorithm>
+#include <bit>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 namespace kinloom {
 
+namespace {
+
+// Room for a "\r\n" at the least, so that a line end is never split.
+constexpr std::size_t kMinCapacity = 2;
+
+}  // namespace
+
 CrlfWriter::CrlfWriter(std::FILE* file, std::size_t capacity)
-    : file_(file), capacity_(capacity == 0 ? 1 : capacity) {
-  buffer_.reserve(capacity_);
+    : file_(file),
+      capacity_(capacity < kMinCapacity ? kMinCapacity : capacity) {
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 CrlfWriter& CrlfWriter::operator=(CrlfWriter&& other) noexcept {
@@ -16,8 +25,10 @@ CrlfWriter& CrlfWriter::operator=(CrlfWriter&& other) noexcept {
     if (file_) Close();
     file_ = std::move(other.file_);
     buffer_ = std::move(other.buffer_);
+    size_ = other.size_;
     capacity_ = other.capacity_;
     failed_ = other.failed_;
+    other.size_ = 0;
   }
   return *this;
 }
@@ -27,37 +38,60 @@ CrlfWriter::~CrlfWriter() {
 }
 
 void CrlfWriter::Flush() {
-  if (!buffer_.empty() && file_) {
-    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_.get()) != buffer_.size()) failed_ = true;
+  if (size_ > 0 && file_) {
+    if (std::fwrite(buffer_.get(), 1, size_, file_.get()) != size_)
+      failed_ = true;
   }
-  buffer_.clear();
-}
-
-void CrlfWriter::Raw(const char* p, std::size_t n) {
-  while (n > 0) {
-    if (buffer_.size() == capacity_) Flush();
-    const std::size_t take = std::min(n, capacity_ - buffer_.size());
-    buffer_.append(p, take);
-    p += take;
-    n -= take;
-  }
+  size_ = 0;
 }
 
 void CrlfWriter::Put(std::string_view text) {
   const char* p = text.data();
-  std::size_t n = text.size();
-  while (n > 0) {
-    const void* nl = std::memchr(p, '\n', n);
-    if (nl == nullptr) {
-      Raw(p, n);
-      return;
+  const char* const end = p + text.size();
+  if (!buffer_) return;  // a writer that was never opened
+  while (p < end) {
+    if (capacity_ - size_ < kMinCapacity) Flush();
+    char* out = buffer_.get() + size_;
+    char* const out_end = buffer_.get() + capacity_;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Eight bytes at a time while they hold no line end; a page is mostly
+      // runs of text between line ends.
+      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+      constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+      while (end - p >= 8 && out_end - out >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        const std::uint64_t x = w ^ (kOnes * '\n');
+        if (((x - kOnes) & ~x & kHigh) != 0) break;
+        std::memcpy(out, &w, 8);
+        p += 8;
+        out += 8;
+      }
     }
-    const auto k = static_cast<std::size_t>(static_cast<const char*>(nl) - p);
-    Raw(p, k);
-    Raw("\r\n", 2);
-    p += k + 1;
-    n -= k + 1;
+    while (p < end && out_end - out >= 2) {
+      const char c = *p++;
+      if (c == '\n') *out++ = '\r';
+      *out++ = c;
+      if (c == '\n' && end - p >= 8) break;  // back to the wide copy
+    }
+    size_ = static_cast<std::size_t>(out - buffer_.get());
   }
+}
+
+void CrlfWriter::PutNumber(long value) {
+  char digits[24];
+  char* p = digits + sizeof digits;
+  // Worked on the magnitude as unsigned, so that the most negative value
+  // needs no special case.
+  unsigned long v = value < 0 ? 0UL - static_cast<unsigned long>(value)
+                              : static_cast<unsigned long>(value);
+  do {
+    *--p = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  if (value < 0) *--p = '-';
+  Put(std::string_view(p,
+                       static_cast<std::size_t>(digits + sizeof digits - p)));
 }
 
 void CrlfWriter::PutF(const char* fmt, ...) {

@@ -20,6 +20,8 @@ class CrlfWriter {
 
   bool is_open() const { return file_ != nullptr; }
   void Put(std::string_view text);
+  // The decimal form of value, as "%li" writes it.
+  void PutNumber(long value);
   __attribute__((format(printf, 2, 3))) void PutF(const char* fmt, ...);
   // False if any write or the fclose failed.
   bool Close();
@@ -29,10 +31,10 @@ class CrlfWriter {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   void Flush();
-  void Raw(const char* p, std::size_t n);
 
   std::unique_ptr<std::FILE, FileCloser> file_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   bool failed_ = false;
 };
