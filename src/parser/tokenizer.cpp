@@ -206,6 +206,10 @@ std::string_view ExtractPtrView(std::string_view text, std::string& scratch) {
   if (at == std::string_view::npos) return scratch;
   std::string_view rest = text.substr(at + 1);
   rest = rest.substr(0, rest.find('@'));
+  // Identifiers are nearly always plain ASCII and then need no copy.
+  std::size_t i = 0;
+  while (i < rest.size() && static_cast<unsigned char>(rest[i]) < 128) ++i;
+  if (i == rest.size()) return rest;
   for (const char c : rest) {
     if (static_cast<unsigned char>(c) < 128) scratch += c;
   }

@@ -72,7 +72,8 @@ class GedReader {
 int TokenType(std::string_view token, std::string_view line);
 
 // The identifier inside text: after the first '@' up to the next '@' or the
-// end; empty without '@'. Bytes 128 to 255 are removed.
+// end; empty without '@'. Bytes 128 to 255 are removed. The view is into
+// text when nothing had to be removed, else into scratch.
 std::string_view ExtractPtrView(std::string_view text, std::string& scratch);
 Text ExtractPtr(std::string_view text);
 
