@@ -71,8 +71,8 @@ const char* FindLineStop(const char* p, const char* end) {
 
 }  // namespace
 
-int GedReader::ReadStatment() {
-  if (pos_ == end_ && !Fill()) return -1;
+void GedReader::CopyLine() {
+  line_ = copy_;
   line_len_ = 0;
   bool done = false;  // the used text is complete: 127 characters, or a NUL
   for (;;) {
@@ -94,7 +94,7 @@ int GedReader::ReadStatment() {
     const std::size_t limit = avail < room ? avail : room;
     const char* stop = FindLineStop(start, start + limit);
     const auto n = static_cast<std::size_t>(stop - start);
-    std::memcpy(line_ + line_len_, start, n);
+    std::memcpy(copy_ + line_len_, start, n);
     line_len_ += n;
     pos_ += n;
     if (n == limit) {
@@ -107,7 +107,29 @@ int GedReader::ReadStatment() {
     if (*stop == '\0') done = true;
     // A CR is dropped and the line goes on.
   }
-  line_[line_len_] = '\0';
+}
+
+int GedReader::ReadStatment() {
+  if (pos_ == end_ && !Fill()) return -1;
+  // Nearly every line lies whole in the block, ends within its used 127
+  // characters with LF or CR LF and holds no other CR and no NUL: it is then
+  // used where it stands, without a copy.
+  const char* start = buffer_.get() + pos_;
+  const std::size_t avail = end_ - pos_;
+  const std::size_t limit = avail < kUsedLineLength ? avail : kUsedLineLength;
+  const char* stop = FindLineStop(start, start + limit);
+  const auto n = static_cast<std::size_t>(stop - start);
+  if (n < limit && *stop == '\n') {
+    line_ = start;
+    line_len_ = n;
+    pos_ += n + 1;
+  } else if (n < limit && n + 1 < avail && *stop == '\r' && stop[1] == '\n') {
+    line_ = start;
+    line_len_ = n;
+    pos_ += n + 2;
+  } else {
+    CopyLine();
+  }
 
   std::size_t i = 0;
   while (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i])))

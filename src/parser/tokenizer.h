@@ -42,6 +42,9 @@ class GedReader {
  public:
   // Reads from file, which the reader does not own.
   explicit GedReader(std::FILE* file, std::size_t buffer_size = 1 << 16);
+  // The current line may point into the reader's own storage.
+  GedReader(const GedReader&) = delete;
+  GedReader& operator=(const GedReader&) = delete;
   // The level (0 or more, a huge level saturates); -1 at the end of the
   // input; -2 for a line without a level.
   int ReadStatment();
@@ -56,6 +59,8 @@ class GedReader {
 
  private:
   bool Fill();
+  // The slow way through a line: across blocks, CRs dropped, cut at 127.
+  void CopyLine();
 
   std::FILE* file_;
   std::unique_ptr<char[]> buffer_;
@@ -63,7 +68,9 @@ class GedReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
-  char line_[kUsedLineLength + 1] = {};
+  // The current line: in the block when it lies there whole, else in copy_.
+  const char* line_ = copy_;
+  char copy_[kUsedLineLength] = {};
   std::size_t line_len_ = 0;
   std::size_t ptr_ = 0;  // parser_line_ptr
 };
