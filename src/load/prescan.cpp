@@ -13,8 +13,11 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
   ged.char_set = 0;
   long line_counter = 0;
   for (int level = in.ReadStatment(); level != -1;) {
-    const std::string_view token = in.GetToken();
-    const int code = TokenType(token, in.parser_line());
+    // Only record lines and the CHAR line count; deeper lines are not cut.
+    const std::string_view token =
+        level == 0 || level == 1 ? in.GetToken() : std::string_view();
+    const int code =
+        token.empty() ? kTokOther : TokenType(token, in.parser_line());
     if (level == 0) {
       if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
       if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
