@@ -13,14 +13,18 @@ namespace kinloom {
 
 namespace {
 
-// A slot with the first twelve bytes of its key held beside it, big-endian
-// and padded with NUL bytes, so that most comparisons need neither the record
-// nor the key text: a million keys are sorted without walking the table.
+// A slot with the first fifteen bytes of its key held beside it, big-endian
+// and padded with NUL bytes, and the key's length (up to 255) in the last
+// byte, so that nearly every comparison needs neither the record nor the key
+// text: a million keys are sorted without walking the table.
 struct SortItem {
-  std::uint64_t head;
-  std::uint32_t next;
+  std::uint64_t head;  // bytes 0 to 7
+  std::uint64_t next;  // bytes 8 to 14, then the length
+  Text key;
   std::int32_t slot;
 };
+
+constexpr std::size_t kHeldBytes = 15;
 
 std::uint64_t BigEndianBytes(std::string_view key, std::size_t from,
                              std::size_t n) {
@@ -32,17 +36,18 @@ std::uint64_t BigEndianBytes(std::string_view key, std::size_t from,
   return v;
 }
 
-std::string_view KeyOf(std::int32_t slot) {
-  return Str(ged.individual[static_cast<std::size_t>(slot)].sort_key);
-}
-
 // Byte order of the keys, as indi_comp orders them; equal keys keep table
 // order, which is the order the slots were collected in.
 bool Before(const SortItem& a, const SortItem& b) {
   if (a.head != b.head) return a.head < b.head;
-  if (a.next != b.next) return a.next < b.next;
-  const int c = KeyOf(a.slot).compare(KeyOf(b.slot));
-  if (c != 0) return c < 0;
+  if ((a.next >> 8) != (b.next >> 8)) return (a.next >> 8) < (b.next >> 8);
+  // The held bytes are equal. Two keys of one length that fit in them are
+  // the same key; any other pair is compared in full.
+  const std::uint64_t len_a = a.next & 0xFF;
+  if (len_a != (b.next & 0xFF) || len_a > kHeldBytes) {
+    const int c = Str(a.key).compare(Str(b.key));
+    if (c != 0) return c < 0;
+  }
   return a.slot < b.slot;
 }
 
@@ -54,10 +59,13 @@ void SortByKey(std::int32_t* slots, long count) {
     DieTableAllocation();
   }
   for (long k = 0; k < count; ++k) {
-    const std::string_view key = KeyOf(slots[k]);
+    const Text key =
+        ged.individual[static_cast<std::size_t>(slots[k])].sort_key;
+    const std::string_view text = Str(key);
+    const std::uint64_t len = text.size() < 0xFF ? text.size() : 0xFF;
     items[static_cast<std::size_t>(k)] = {
-        BigEndianBytes(key, 0, 8),
-        static_cast<std::uint32_t>(BigEndianBytes(key, 8, 4)), slots[k]};
+        BigEndianBytes(text, 0, 8), (BigEndianBytes(text, 8, 7) << 8) | len,
+        key, slots[k]};
   }
   std::sort(items.begin(), items.end(), Before);
   for (long k = 0; k < count; ++k)
