@@ -27,6 +27,10 @@ bool GedReader::Fill() {
         static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
     eof_ = true;
   }
+  // Most files have LF line ends and no NUL: in such a block a line's end is
+  // its first LF, which memchr finds fastest.
+  clean_ = std::memchr(buffer_.get(), '\r', end_) == nullptr &&
+           std::memchr(buffer_.get(), '\0', end_) == nullptr;
   return end_ > 0;
 }
 
@@ -116,14 +120,21 @@ int GedReader::ReadStatment() {
   // used where it stands, without a copy.
   const char* start = buffer_.get() + pos_;
   const std::size_t avail = end_ - pos_;
-  const std::size_t limit = avail < kUsedLineLength ? avail : kUsedLineLength;
-  const char* stop = FindLineStop(start, start + limit);
+  const std::size_t scan =
+      avail < kUsedLineLength + 1 ? avail : kUsedLineLength + 1;
+  const char* stop;
+  if (clean_) {
+    const void* nl = std::memchr(start, '\n', scan);
+    stop = nl != nullptr ? static_cast<const char*>(nl) : start + scan;
+  } else {
+    stop = FindLineStop(start, start + scan);
+  }
   const auto n = static_cast<std::size_t>(stop - start);
-  if (n < limit && *stop == '\n') {
+  if (n < scan && *stop == '\n') {
     line_ = start;
     line_len_ = n;
     pos_ += n + 1;
-  } else if (n < limit && n + 1 < avail && *stop == '\r' && stop[1] == '\n') {
+  } else if (n < scan && n + 1 < avail && *stop == '\r' && stop[1] == '\n') {
     line_ = start;
     line_len_ = n;
     pos_ += n + 2;

@@ -68,6 +68,7 @@ class GedReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
+  bool clean_ = false;  // the block holds no CR and no NUL
   // The current line: in the block when it lies there whole, else in copy_.
   const char* line_ = copy_;
   char copy_[kUsedLineLength] = {};

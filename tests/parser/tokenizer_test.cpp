@@ -173,6 +173,19 @@ TEST(Tokenizer, LineEndsAtTheUsedLengthAndBlockEdges) {
   EXPECT_EQ(want[20], (Statement{0, "TRLR", 0, ""}));
   for (std::size_t size : {1u, 2u, 3u, 7u, 64u, 127u, 128u, 129u, 130u, 131u})
     EXPECT_EQ(Tokenize(text, size), want) << size;
+
+  // The same lengths in a file of LF line ends alone.
+  std::string lf;
+  for (const std::size_t len : {8u, 125u, 126u, 127u, 128u, 129u, 400u})
+    lf += "1 NOTE " + std::string(len - 7, 'v') + "\n";
+  lf += "0 TRLR";
+  const auto want_lf = Tokenize(lf);
+  ASSERT_EQ(want_lf.size(), 8u);
+  const std::size_t kValues[] = {1, 118, 119, 120, 120, 120, 120};
+  for (std::size_t k = 0; k < std::size(kValues); ++k)
+    EXPECT_EQ(want_lf[k].value.size(), kValues[k]) << k;
+  for (std::size_t size : {1u, 2u, 3u, 7u, 64u, 127u, 128u, 129u, 130u, 131u})
+    EXPECT_EQ(Tokenize(lf, size), want_lf) << size;
 }
 
 TEST(Tokenizer, ExtractPtrTakesTheTextBetweenAts) {
