@@ -108,6 +108,9 @@ struct IdIndex {
   std::vector<std::uint32_t> hash_table;  // 1 + position of the chain's head; 0 empty
   long hash_table_size = 0;
   std::vector<Entry> entries;
+  // The record each reference held in the tables names, or -1 (see
+  // ResolveReferences in utils/idindex.h).
+  std::vector<std::int32_t> resolved;
 };
 
 struct RunSettings {

@@ -170,6 +170,7 @@ int LoadGed(GedReader& in, std::ostream& out) {
     }
   }
   out << '\n';
+  ResolveReferences();
   return 0;
 }
 

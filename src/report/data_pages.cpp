@@ -51,10 +51,12 @@ void PutMarriage(CrlfWriter& page, const Family& f, const Individual* husband,
   page.Put("<br>\n");
 }
 
-void PutFamily(CrlfWriter& page, long e, const Individual& head, Text fams) {
-  const Family* f = FindFamily(fams, head);
-  const Individual* husband = f != nullptr ? FindIndi(f->husband) : nullptr;
-  const Individual* wife = f != nullptr ? FindIndi(f->wife) : nullptr;
+// The block of the head's spouse family number which.
+void PutFamily(CrlfWriter& page, long e, const Individual& head,
+               std::int32_t which) {
+  const Family* f = SpouseFamily(head, which);
+  const Individual* husband = f != nullptr ? HusbandOf(*f) : nullptr;
+  const Individual* wife = f != nullptr ? WifeOf(*f) : nullptr;
   const Individual* spouse = husband == &head ? wife : husband;
 
   page.Put("Family:<blockquote>\n");
@@ -75,7 +77,7 @@ void PutFamily(CrlfWriter& page, long e, const Individual& head, Text fams) {
     if (f->child_count > 0) {
       page.Put("Children:<blockquote>\n");
       for (std::int32_t k = 0; k < f->child_count; ++k) {
-        const Individual* child = FindIndi(Child(*f, k));
+        const Individual* child = ChildOf(*f, k);
         if (child == nullptr || child->valid != 'Y' || child->page < 0)
           continue;
         if (child->page == e) {
@@ -129,7 +131,7 @@ void MakeIndividual(CrlfWriter& page, long e) {
   HTMLBirthDeath(page, head.index);
   HTMLParents(page, head.index);
   for (std::int32_t k = 0; k < head.fams_count; ++k)
-    PutFamily(page, e, head, Fams(head, k));
+    PutFamily(page, e, head, k);
   page.Put("</blockquote>\n");
 }
 

@@ -84,10 +84,10 @@ int HTMLIndiDateLink(CrlfWriter& page, long index) {
 int HTMLParents(CrlfWriter& page, long index) {
   const Individual& p = Person(index);
   if (p.famc_count == 0) return 1;
-  const Family* f = FindFamily(p.famc, p);
+  const Family* f = FamilyOfChild(p);
   if (f == nullptr) return 1;
-  const Individual* father = FindIndi(f->husband);
-  const Individual* mother = FindIndi(f->wife);
+  const Individual* father = HusbandOf(*f);
+  const Individual* mother = WifeOf(*f);
   if (father == nullptr && mother == nullptr) return 1;
   page.Put("Parents:<blockquote>\n");
   if (Linkable(father)) {

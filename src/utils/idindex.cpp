@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <ostream>
+#include <vector>
 
 #include "utils/fatal.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -17,6 +20,7 @@ void HashCreate(long n) {
     ix.hash_table.assign(static_cast<std::size_t>(ix.hash_table_size), 0);
     ix.entries.clear();
     ix.entries.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+    ix.resolved.clear();
   } catch (const std::bad_alloc&) {
     DieTableAllocation();
   }
@@ -147,6 +151,178 @@ Family* FindFamily(Text id, const Individual& person) {
     Die(1, {Format("Record \"%s\" is not a Family... error", CStr(id))});
   }
   return &ged.family[static_cast<std::size_t>(r->pos)];
+}
+
+namespace {
+
+// The references in one sequence: the famc of every individual slot, the
+// husband and then the wife of every family slot, the spouse-family pool and
+// the children pool.
+struct RefLayout {
+  std::size_t individuals = 0, families = 0, fams = 0, children = 0;
+
+  static RefLayout Now() {
+    return {ged.individual.size(), ged.family.size(), ged.fams_pool.size(),
+            ged.children_pool.size()};
+  }
+  std::size_t husbands() const { return individuals; }
+  std::size_t wives() const { return individuals + families; }
+  std::size_t spouse_families() const { return individuals + 2 * families; }
+  std::size_t children_at() const { return spouse_families() + fams; }
+  std::size_t size() const { return children_at() + children; }
+
+  Text Ref(std::size_t i) const {
+    if (i < husbands()) return ged.individual[i].famc;
+    if (i < wives()) return ged.family[i - husbands()].husband;
+    if (i < spouse_families()) return ged.family[i - wives()].wife;
+    if (i < children_at()) return ged.fams_pool[i - spouse_families()];
+    return ged.children_pool[i - children_at()];
+  }
+  char Kind(std::size_t i) const {
+    return i < husbands() || (i >= spouse_families() && i < children_at())
+               ? 'F'
+               : 'I';
+  }
+};
+
+// The position reference i resolves to; -1 when it has to take the full
+// lookup (not resolved, or no table of resolved references).
+std::int32_t Resolved(std::size_t i) {
+  const std::vector<std::int32_t>& r = ged.index.resolved;
+  if (r.empty() || r.size() != RefLayout::Now().size()) return -1;
+  return r[i];
+}
+
+// A lookup that answers the record only when FindIndi or FindFamily would
+// answer it, without their messages.
+std::int32_t Quiet(std::string_view id, std::uint64_t check, long bucket,
+                   char kind) {
+  const RecordRef* r = Lookup(id, check, bucket);
+  if (r == nullptr || r->kind != kind) return -1;
+  const auto pos = static_cast<std::size_t>(r->pos);
+  const char tag = kind == 'I' ? ged.individual[pos].tag : ged.family[pos].tag;
+  return tag == kind ? r->pos : -1;
+}
+
+void PrefetchRecordOf(const IdIndex::Entry& e) {
+  const auto pos = static_cast<std::size_t>(e.record.pos);
+  if (e.record.kind == 'I' && pos < ged.individual.size()) {
+    PrefetchRecord(ged.individual[pos]);
+  } else if (e.record.kind == 'F' && pos < ged.family.size()) {
+    PrefetchRecord(ged.family[pos]);
+  }
+}
+
+}  // namespace
+
+void ResolveReferences() {
+  IdIndex& ix = ged.index;
+  ix.resolved.clear();
+  if (ix.hash_table.empty()) return;
+  const RefLayout layout = RefLayout::Now();
+  const std::size_t n = layout.size();
+  try {
+    ix.resolved.assign(n, -1);
+  } catch (const std::bad_alloc&) {
+    ix.resolved.clear();  // every later step then takes the full lookups
+    return;
+  }
+  // Each lookup reads the identifier's text, its bucket, the entry and the
+  // record, each likely a cache miss. They are asked for in stages, so that
+  // a reference is finished when all four have arrived.
+  constexpr std::size_t kText = 24, kBucket = 16, kEntry = 8, kRecordAt = 4;
+  constexpr std::size_t kRing = 32;  // holds the references kBucket ahead
+  struct Pending {
+    std::string_view id;
+    std::uint64_t check = 0;
+    long bucket = 0;
+  };
+  Pending ring[kRing];
+  const auto head_entry = [&ix](const Pending& p) -> const IdIndex::Entry* {
+    const std::uint32_t e = ix.hash_table[static_cast<std::size_t>(p.bucket)];
+    return e != 0 ? &ix.entries[e - 1] : nullptr;
+  };
+  for (std::size_t i = 0; i < n + kBucket; ++i) {
+    if (i + kText < n) PrefetchText(layout.Ref(i + kText));
+    if (i < n) {
+      Pending& p = ring[i % kRing];
+      const Text t = layout.Ref(i);
+      p.id = t.present() ? Str(t) : std::string_view();
+      p.check = KeyCheck(p.id);
+      p.bucket = Hash(p.id);
+      Prefetch(&ix.hash_table[static_cast<std::size_t>(p.bucket)]);
+    }
+    // The stages below look at references already hashed, kBucket behind.
+    if (i >= kBucket - kEntry && i - (kBucket - kEntry) < n) {
+      if (const IdIndex::Entry* e =
+              head_entry(ring[(i - (kBucket - kEntry)) % kRing]))
+        Prefetch(e);
+    }
+    if (i >= kBucket - kRecordAt && i - (kBucket - kRecordAt) < n) {
+      if (const IdIndex::Entry* e =
+              head_entry(ring[(i - (kBucket - kRecordAt)) % kRing]))
+        PrefetchRecordOf(*e);
+    }
+    if (i >= kBucket) {
+      const std::size_t j = i - kBucket;
+      if (layout.Ref(j).present()) {
+        const Pending& p = ring[j % kRing];
+        ix.resolved[j] = Quiet(p.id, p.check, p.bucket, layout.Kind(j));
+      }
+    }
+  }
+}
+
+// The slot of a record that lies in table, or the table's size.
+template <typename Record>
+std::size_t SlotIn(const std::vector<Record>& table, const Record& r) {
+  const std::less<const Record*> before;
+  if (table.empty() || before(&r, table.data()) ||
+      !before(&r, table.data() + table.size()))
+    return table.size();
+  return static_cast<std::size_t>(&r - table.data());
+}
+
+Family* FamilyOfChild(const Individual& p) {
+  const std::size_t slot = SlotIn(ged.individual, p);
+  if (slot < ged.individual.size()) {
+    const std::int32_t r = Resolved(slot);
+    if (r >= 0) return &ged.family[static_cast<std::size_t>(r)];
+  }
+  return FindFamily(p.famc, p);
+}
+
+Family* SpouseFamily(const Individual& p, std::int32_t k) {
+  const std::int32_t r = Resolved(RefLayout::Now().spouse_families() +
+                                  p.fams_first + static_cast<std::size_t>(k));
+  if (r >= 0) return &ged.family[static_cast<std::size_t>(r)];
+  return FindFamily(Fams(p, k), p);
+}
+
+Individual* HusbandOf(const Family& f) {
+  const std::size_t slot = SlotIn(ged.family, f);
+  if (slot < ged.family.size()) {
+    const std::int32_t r = Resolved(RefLayout::Now().husbands() + slot);
+    if (r >= 0) return &ged.individual[static_cast<std::size_t>(r)];
+  }
+  return FindIndi(f.husband);
+}
+
+Individual* WifeOf(const Family& f) {
+  const std::size_t slot = SlotIn(ged.family, f);
+  if (slot < ged.family.size()) {
+    const std::int32_t r = Resolved(RefLayout::Now().wives() + slot);
+    if (r >= 0) return &ged.individual[static_cast<std::size_t>(r)];
+  }
+  return FindIndi(f.wife);
+}
+
+Individual* ChildOf(const Family& f, std::int32_t k) {
+  const std::int32_t r =
+      Resolved(RefLayout::Now().children_at() + f.children_first +
+               static_cast<std::size_t>(k));
+  if (r >= 0) return &ged.individual[static_cast<std::size_t>(r)];
+  return FindIndi(Child(f, k));
 }
 
 }  // namespace kinloom

@@ -159,5 +159,82 @@ TEST_F(IdIndexTest, StatsCountChainLengths) {
   EXPECT_EQ(HashLookup("I1"), nullptr);
 }
 
+class ResolvedTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetRun(); }
+};
+
+TEST_F(ResolvedTest, ResolvedReferencesGiveTheLookupsAnswers) {
+  // Good links, absent ones, and broken ones of every sort, which only fail
+  // when they are asked for.
+  testing::LoadGedcomText(testing::Lines({"0 @I1@ INDI",
+                                          "1 NAME John /Smith/",
+                                          "1 FAMS @F1@",
+                                          "1 FAMS @F9@",
+                                          "1 FAMS @I2@",  //
+                                          "0 @I2@ INDI",
+                                          "1 NAME Mary /Jones/",
+                                          "1 FAMS @F1@",
+                                          "1 FAMC @F2@",  //
+                                          "0 @I3@ INDI",
+                                          "1 NAME Ann /Smith/",
+                                          "1 FAMC @F1@",  //
+                                          "0 @I4@ INDI",
+                                          "1 FAMC @I1@",  //
+                                          "0 @F1@ FAM",
+                                          "1 HUSB @I1@",
+                                          "1 WIFE @I2@",
+                                          "1 CHIL @I3@",
+                                          "1 CHIL @I7@",
+                                          "1 CHIL @F2@",  //
+                                          "0 @F2@ FAM",
+                                          "1 WIFE @F1@",  //
+                                          "0 @VERYLONGFAMILYNAME1@ FAM",
+                                          "1 HUSB @I3@"}));
+  ASSERT_FALSE(ged.index.resolved.empty());
+  const Individual& john = ged.individual[0];
+  const Individual& mary = ged.individual[1];
+  const Individual& ann = ged.individual[2];
+  const Individual& nobody = ged.individual[3];
+  const Family& f1 = ged.family[0];
+  const Family& f2 = ged.family[1];
+  const Family& f3 = ged.family[2];
+
+  EXPECT_EQ(SpouseFamily(john, 0), &f1);
+  EXPECT_EQ(SpouseFamily(mary, 0), &f1);
+  EXPECT_EQ(FamilyOfChild(ann), &f1);
+  EXPECT_EQ(FamilyOfChild(mary), &f2);
+  EXPECT_EQ(FamilyOfChild(john), nullptr);  // no FAMC
+  EXPECT_EQ(HusbandOf(f1), &john);
+  EXPECT_EQ(WifeOf(f1), &mary);
+  EXPECT_EQ(ChildOf(f1, 0), &ann);
+  EXPECT_EQ(HusbandOf(f2), nullptr);  // no HUSB
+  EXPECT_EQ(HusbandOf(f3), &ann);
+
+  const auto same_failure = [](auto resolved, auto full) {
+    const Fatal a = ExpectFatal(resolved);
+    const Fatal b = ExpectFatal(full);
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(Joined(a), Joined(b));
+    EXPECT_FALSE(Joined(a).empty());
+  };
+  same_failure([&] { SpouseFamily(john, 1); },
+               [&] { FindFamily(Fams(john, 1), john); });
+  same_failure([&] { SpouseFamily(john, 2); },
+               [&] { FindFamily(Fams(john, 2), john); });
+  same_failure([&] { FamilyOfChild(nobody); },
+               [&] { FindFamily(nobody.famc, nobody); });
+  same_failure([&] { ChildOf(f1, 1); }, [&] { FindIndi(Child(f1, 1)); });
+  same_failure([&] { ChildOf(f1, 2); }, [&] { FindIndi(Child(f1, 2)); });
+  same_failure([&] { WifeOf(f2); }, [&] { FindIndi(f2.wife); });
+
+  // Without the table every answer comes from the full lookups.
+  ged.index.resolved.clear();
+  EXPECT_EQ(SpouseFamily(john, 0), &f1);
+  EXPECT_EQ(ChildOf(f1, 0), &ann);
+  EXPECT_EQ(WifeOf(f1), &mary);
+  same_failure([&] { ChildOf(f1, 1); }, [&] { FindIndi(Child(f1, 1)); });
+}
+
 }  // namespace
 }  // namespace kinloom
