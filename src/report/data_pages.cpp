@@ -5,6 +5,7 @@
 #include "rptutil/frame.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -93,6 +94,67 @@ void PutFamily(CrlfWriter& page, long e, const Individual& head,
   page.Put("</blockquote>\n");
 }
 
+// An entry reads its head, the head's family of origin with both parents,
+// and each spouse family with both partners and the children: records and
+// texts that lie all over the tables. They are asked for in steps, each a
+// few entries ahead of use, as the records of the step before arrive.
+constexpr long kHeadsAhead = 12;
+constexpr long kFamiliesAhead = 8;
+constexpr long kPeopleAhead = 4;
+constexpr long kTextsAhead = 2;
+
+const Individual& HeadOf(long e) {
+  return ged.individual[static_cast<std::size_t>(
+      ged.page_location[static_cast<std::size_t>(e)])];
+}
+
+// Calls visit for every family the entry of head shows.
+template <typename Visit>
+void ForFamiliesOf(const Individual& head, Visit visit) {
+  if (head.famc_count > 0) {
+    if (const Family* f = PeekFamilyOfChild(head)) visit(*f, false);
+  }
+  for (std::int32_t k = 0; k < head.fams_count; ++k) {
+    if (const Family* f = PeekSpouseFamily(head, k)) visit(*f, true);
+  }
+}
+
+// Calls visit for the partners of f and, in a spouse family, its children.
+template <typename Visit>
+void ForPeopleOf(const Family& f, bool spouse_family, Visit visit) {
+  if (const Individual* h = PeekHusbandOf(f)) visit(*h);
+  if (const Individual* w = PeekWifeOf(f)) visit(*w);
+  if (!spouse_family) return;
+  for (std::int32_t k = 0; k < f.child_count; ++k) {
+    if (const Individual* c = PeekChildOf(f, k)) visit(*c);
+  }
+}
+
+void PrefetchTextsOf(const Individual& p) {
+  PrefetchText(p.surname);     // with the other texts of the name
+  PrefetchText(p.birth_date);  // with the other texts of the record
+}
+
+void LookAhead(long e) {
+  if (e + kHeadsAhead < ged.pctr) PrefetchRecord(HeadOf(e + kHeadsAhead));
+  if (e + kFamiliesAhead < ged.pctr) {
+    const Individual& head = HeadOf(e + kFamiliesAhead);
+    PrefetchTextsOf(head);
+    ForFamiliesOf(head, [](const Family& f, bool) { PrefetchRecord(f); });
+  }
+  if (e + kPeopleAhead < ged.pctr) {
+    ForFamiliesOf(HeadOf(e + kPeopleAhead), [](const Family& f, bool spouse) {
+      PrefetchText(f.marriage_date);
+      ForPeopleOf(f, spouse, [](const Individual& p) { PrefetchRecord(p); });
+    });
+  }
+  if (e + kTextsAhead < ged.pctr) {
+    ForFamiliesOf(HeadOf(e + kTextsAhead), [](const Family& f, bool spouse) {
+      ForPeopleOf(f, spouse, PrefetchTextsOf);
+    });
+  }
+}
+
 }  // namespace
 
 void MakePages() {
@@ -103,6 +165,7 @@ void MakePages() {
       if (e != 0) HTMLClose(page);
       page = HTMLOpen(Format("./html/dat%li.htm", e / n), "Genealogy Data");
     }
+    LookAhead(e);
     MakeIndividual(page, e);
     if (e % n != n - 1) HTMLBreak(page);
   }

@@ -283,45 +283,62 @@ std::size_t SlotIn(const std::vector<Record>& table, const Record& r) {
   return static_cast<std::size_t>(&r - table.data());
 }
 
-Family* FamilyOfChild(const Individual& p) {
+Family* PeekFamilyOfChild(const Individual& p) {
   const std::size_t slot = SlotIn(ged.individual, p);
-  if (slot < ged.individual.size()) {
-    const std::int32_t r = Resolved(slot);
-    if (r >= 0) return &ged.family[static_cast<std::size_t>(r)];
-  }
+  if (slot == ged.individual.size()) return nullptr;
+  const std::int32_t r = Resolved(slot);
+  return r >= 0 ? &ged.family[static_cast<std::size_t>(r)] : nullptr;
+}
+
+Family* PeekSpouseFamily(const Individual& p, std::int32_t k) {
+  const std::int32_t r = Resolved(RefLayout::Now().spouse_families() +
+                                  p.fams_first + static_cast<std::size_t>(k));
+  return r >= 0 ? &ged.family[static_cast<std::size_t>(r)] : nullptr;
+}
+
+Individual* PeekHusbandOf(const Family& f) {
+  const std::size_t slot = SlotIn(ged.family, f);
+  if (slot == ged.family.size()) return nullptr;
+  const std::int32_t r = Resolved(RefLayout::Now().husbands() + slot);
+  return r >= 0 ? &ged.individual[static_cast<std::size_t>(r)] : nullptr;
+}
+
+Individual* PeekWifeOf(const Family& f) {
+  const std::size_t slot = SlotIn(ged.family, f);
+  if (slot == ged.family.size()) return nullptr;
+  const std::int32_t r = Resolved(RefLayout::Now().wives() + slot);
+  return r >= 0 ? &ged.individual[static_cast<std::size_t>(r)] : nullptr;
+}
+
+Individual* PeekChildOf(const Family& f, std::int32_t k) {
+  const std::int32_t r =
+      Resolved(RefLayout::Now().children_at() + f.children_first +
+               static_cast<std::size_t>(k));
+  return r >= 0 ? &ged.individual[static_cast<std::size_t>(r)] : nullptr;
+}
+
+Family* FamilyOfChild(const Individual& p) {
+  if (Family* f = PeekFamilyOfChild(p)) return f;
   return FindFamily(p.famc, p);
 }
 
 Family* SpouseFamily(const Individual& p, std::int32_t k) {
-  const std::int32_t r = Resolved(RefLayout::Now().spouse_families() +
-                                  p.fams_first + static_cast<std::size_t>(k));
-  if (r >= 0) return &ged.family[static_cast<std::size_t>(r)];
+  if (Family* f = PeekSpouseFamily(p, k)) return f;
   return FindFamily(Fams(p, k), p);
 }
 
 Individual* HusbandOf(const Family& f) {
-  const std::size_t slot = SlotIn(ged.family, f);
-  if (slot < ged.family.size()) {
-    const std::int32_t r = Resolved(RefLayout::Now().husbands() + slot);
-    if (r >= 0) return &ged.individual[static_cast<std::size_t>(r)];
-  }
+  if (Individual* h = PeekHusbandOf(f)) return h;
   return FindIndi(f.husband);
 }
 
 Individual* WifeOf(const Family& f) {
-  const std::size_t slot = SlotIn(ged.family, f);
-  if (slot < ged.family.size()) {
-    const std::int32_t r = Resolved(RefLayout::Now().wives() + slot);
-    if (r >= 0) return &ged.individual[static_cast<std::size_t>(r)];
-  }
+  if (Individual* w = PeekWifeOf(f)) return w;
   return FindIndi(f.wife);
 }
 
 Individual* ChildOf(const Family& f, std::int32_t k) {
-  const std::int32_t r =
-      Resolved(RefLayout::Now().children_at() + f.children_first +
-               static_cast<std::size_t>(k));
-  if (r >= 0) return &ged.individual[static_cast<std::size_t>(r)];
+  if (Individual* c = PeekChildOf(f, k)) return c;
   return FindIndi(Child(f, k));
 }
 

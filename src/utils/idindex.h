@@ -39,6 +39,14 @@ Individual* HusbandOf(const Family& f);
 Individual* WifeOf(const Family& f);
 Individual* ChildOf(const Family& f, std::int32_t k);
 
+// The same records when the reference has been resolved, else nullptr; never
+// a failure. For looking ahead.
+Family* PeekFamilyOfChild(const Individual& p);
+Family* PeekSpouseFamily(const Individual& p, std::int32_t k);
+Individual* PeekHusbandOf(const Family& f);
+Individual* PeekWifeOf(const Family& f);
+Individual* PeekChildOf(const Family& f, std::int32_t k);
+
 // The individual named by id; nullptr for an absent id. An unknown id or one of
 // a family ends the run (status 1).
 Individual* FindIndi(Text id);

@@ -18,6 +18,9 @@ CrlfWriter::CrlfWriter(std::FILE* file, std::size_t capacity)
     : file_(file),
       capacity_(capacity < kMinCapacity ? kMinCapacity : capacity) {
   buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  // The writer buffers the file itself; a stream buffer as well would only
+  // cost a copy, and its allocation a stat of every new file.
+  if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
 CrlfWriter& CrlfWriter::operator=(CrlfWriter&& other) noexcept {
