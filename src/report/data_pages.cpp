@@ -18,13 +18,13 @@ bool Living(const Individual* p) {
 
 // The bold name of somebody shown in full inside the entry (not its head).
 void PutFullName(CrlfWriter& page, const Individual& p) {
-  page.Put("<b>");
+  page.Put<"<b>">();
   page.Put(Str(p.surname));
-  page.Put(", ");
+  page.Put<", ">();
   page.Put(Str(p.given_names));
-  page.Put(" ");
+  page.Put<" ">();
   page.Put(Str(p.title));
-  page.Put("</b><br>\n");
+  page.Put<"</b><br>\n">();
 }
 
 void PutMarriage(CrlfWriter& page, const Family& f, const Individual* husband,
@@ -33,23 +33,23 @@ void PutMarriage(CrlfWriter& page, const Family& f, const Individual* husband,
       (NullString(f.marriage_date) != 0 && NullString(f.marriage_place) != 0)) {
     return;
   }
-  page.Put("Marriage:\n");
+  page.Put<"Marriage:\n">();
   if (f.marriage_date.present()) {
     if (settings.Eclipse_yn == 'Y' && (Living(husband) || Living(wife))) {
-      page.Put(" --living--\n");
+      page.Put<" --living--\n">();
     } else {
-      page.Put(" ");
+      page.Put<" ">();
       page.Put(Str(f.marriage_date));
-      page.Put("\n");
+      page.Put<"\n">();
     }
-    if (f.marriage_place.present()) page.Put("in ");
+    if (f.marriage_place.present()) page.Put<"in ">();
   }
   if (f.marriage_place.present()) {
-    page.Put(" ");
+    page.Put<" ">();
     page.Put(Str(f.marriage_place));
-    page.Put("\n");
+    page.Put<"\n">();
   }
-  page.Put("<br>\n");
+  page.Put<"<br>\n">();
 }
 
 // The block of the head's spouse family number which.
@@ -60,12 +60,12 @@ void PutFamily(CrlfWriter& page, long e, const Individual& head,
   const Individual* wife = f != nullptr ? WifeOf(*f) : nullptr;
   const Individual* spouse = husband == &head ? wife : husband;
 
-  page.Put("Family:<blockquote>\n");
+  page.Put<"Family:<blockquote>\n">();
   if (f != nullptr) {
     PutMarriage(page, *f, husband, wife);
     // A spouse without an entry of his own cannot be shown or linked.
     if (spouse != nullptr && spouse->valid == 'Y' && spouse->page >= 0) {
-      page.Put("Spouse:<blockquote>\n");
+      page.Put<"Spouse:<blockquote>\n">();
       if (spouse->page == e) {
         PutFullName(page, *spouse);
         HTMLBirthDeath(page, spouse->index);
@@ -73,10 +73,10 @@ void PutFamily(CrlfWriter& page, long e, const Individual& head,
       } else {
         HTMLIndiLink(page, spouse->index);
       }
-      page.Put("</blockquote>\n");
+      page.Put<"</blockquote>\n">();
     }
     if (f->child_count > 0) {
-      page.Put("Children:<blockquote>\n");
+      page.Put<"Children:<blockquote>\n">();
       for (std::int32_t k = 0; k < f->child_count; ++k) {
         const Individual* child = ChildOf(*f, k);
         if (child == nullptr || child->valid != 'Y' || child->page < 0)
@@ -88,10 +88,10 @@ void PutFamily(CrlfWriter& page, long e, const Individual& head,
           HTMLIndiLink(page, child->index);
         }
       }
-      page.Put("</blockquote>\n");
+      page.Put<"</blockquote>\n">();
     }
   }
-  page.Put("</blockquote>\n");
+  page.Put<"</blockquote>\n">();
 }
 
 // An entry reads its head, the head's family of origin with both parents,
@@ -175,27 +175,27 @@ void MakePages() {
 void MakeIndividual(CrlfWriter& page, long e) {
   const Individual& head = ged.individual[static_cast<std::size_t>(
       ged.page_location[static_cast<std::size_t>(e)])];
-  page.Put("<blockquote>\n");
+  page.Put<"<blockquote>\n">();
   HTMLLinkToBase(page);
-  page.Put("<a name=\"");
+  page.Put<"<a name=\"">();
   page.PutNumber(e % settings.idx_per_page);
-  page.Put("\">\n<b>");
+  page.Put<"\">\n<b>">();
   if (head.surname.present()) page.Put(Str(head.surname));
-  page.Put(", ");
+  page.Put<", ">();
   if (head.given_names.present()) {
     page.Put(Str(head.given_names));
-    page.Put(" ");
+    page.Put<" ">();
   }
   if (head.title.present()) {
     page.Put(Str(head.title));
-    page.Put(" ");
+    page.Put<" ">();
   }
-  page.Put("</b></a><br>\n");
+  page.Put<"</b></a><br>\n">();
   HTMLBirthDeath(page, head.index);
   HTMLParents(page, head.index);
   for (std::int32_t k = 0; k < head.fams_count; ++k)
     PutFamily(page, e, head, k);
-  page.Put("</blockquote>\n");
+  page.Put<"</blockquote>\n">();
 }
 
 }  // namespace kinloom

@@ -238,9 +238,11 @@ void ResolveReferences() {
     long bucket = 0;
   };
   Pending ring[kRing];
-  const auto head_entry = [&ix](const Pending& p) -> const IdIndex::Entry* {
-    const std::uint32_t e = ix.hash_table[static_cast<std::size_t>(p.bucket)];
-    return e != 0 ? &ix.entries[e - 1] : nullptr;
+  const auto head_entry = [](const Pending& p) -> const IdIndex::Entry* {
+    const IdIndex& index = ged.index;
+    const std::uint32_t e =
+        index.hash_table[static_cast<std::size_t>(p.bucket)];
+    return e != 0 ? &index.entries[e - 1] : nullptr;
   };
   for (std::size_t i = 0; i < n + kBucket; ++i) {
     if (i + kText < n) PrefetchText(layout.Ref(i + kText));

@@ -81,6 +81,18 @@ void CrlfWriter::Put(std::string_view text) {
   }
 }
 
+void CrlfWriter::PutRaw(const char* p, std::size_t n) {
+  if (!buffer_) return;  // a writer that was never opened
+  while (n > 0) {
+    if (size_ == capacity_) Flush();
+    const std::size_t take = n < capacity_ - size_ ? n : capacity_ - size_;
+    std::memcpy(buffer_.get() + size_, p, take);
+    size_ += take;
+    p += take;
+    n -= take;
+  }
+}
+
 void CrlfWriter::PutNumber(long value) {
   char digits[24];
   char* p = digits + sizeof digits;
@@ -93,8 +105,7 @@ void CrlfWriter::PutNumber(long value) {
     v /= 10;
   } while (v != 0);
   if (value < 0) *--p = '-';
-  Put(std::string_view(p,
-                       static_cast<std::size_t>(digits + sizeof digits - p)));
+  PutRaw(p, static_cast<std::size_t>(digits + sizeof digits - p));
 }
 
 void CrlfWriter::PutF(const char* fmt, ...) {

@@ -4,11 +4,45 @@
 // "\r\n", all other bytes unchanged, with one fwrite per full buffer.
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace kinloom {
+
+// A string literal as a template argument, for CrlfWriter::Put<"...">().
+template <std::size_t N>
+struct FixedText {
+  consteval FixedText(const char (&t)[N]) {  // implicit: a literal is given
+    for (std::size_t i = 0; i < N; ++i) text[i] = t[i];
+  }
+  char text[N];
+};
+
+// The bytes a literal leaves in a report file, each '\n' as "\r\n", worked
+// out when the program is built.
+template <FixedText F>
+struct CrlfBytes {
+  static constexpr std::size_t kLength = sizeof F.text - 1;
+  static constexpr std::size_t size = [] {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kLength; ++i) n += F.text[i] == '\n' ? 2 : 1;
+    return n;
+  }();
+  struct Bytes {
+    char b[size + 1];
+  };
+  static constexpr Bytes bytes = [] {
+    Bytes r{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kLength; ++i) {
+      if (F.text[i] == '\n') r.b[n++] = '\r';
+      r.b[n++] = F.text[i];
+    }
+    return r;
+  }();
+};
 
 class CrlfWriter {
  public:
@@ -20,6 +54,18 @@ class CrlfWriter {
 
   bool is_open() const { return file_ != nullptr; }
   void Put(std::string_view text);
+  // A literal: page.Put<"</blockquote>\n">() writes the same bytes as
+  // page.Put("</blockquote>\n"), as one copy of a length known beforehand.
+  template <FixedText F>
+  void Put() {
+    constexpr std::size_t n = CrlfBytes<F>::size;
+    if (capacity_ - size_ >= n) {
+      std::memcpy(buffer_.get() + size_, CrlfBytes<F>::bytes.b, n);
+      size_ += n;
+    } else {
+      PutRaw(CrlfBytes<F>::bytes.b, n);
+    }
+  }
   // The decimal form of value, as "%li" writes it.
   void PutNumber(long value);
   __attribute__((format(printf, 2, 3))) void PutF(const char* fmt, ...);
@@ -31,6 +77,8 @@ class CrlfWriter {
     void operator()(std::FILE* f) const { std::fclose(f); }
   };
   void Flush();
+  // Bytes that need no conversion, through however many flushes.
+  void PutRaw(const char* p, std::size_t n);
 
   std::unique_ptr<std::FILE, FileCloser> file_;
   std::unique_ptr<char[]> buffer_;

@@ -56,6 +56,19 @@ TEST(CrlfWriter, EveryLineEndBecomesCrLfAtAnyBufferSize) {
   EXPECT_EQ(Capture(64, [](CrlfWriter& w) { w.Put(""); }), "");
 }
 
+TEST(CrlfWriter, LiteralsLeaveTheSameBytesAsTexts) {
+  for (const std::size_t capacity : {0u, 1u, 2u, 5u, 64u}) {
+    const std::string got = Capture(capacity, [](CrlfWriter& w) {
+      w.Put<"<b>">();
+      w.Put<"">();
+      w.Put<"\n">();
+      w.Put<"Parents:<blockquote>\n">();
+      w.Put<"a\n\nb">();
+    });
+    EXPECT_EQ(got, Crlf("<b>\nParents:<blockquote>\na\n\nb")) << capacity;
+  }
+}
+
 TEST(CrlfWriter, NumbersAreWrittenAsPercentLi) {
   const std::string got = Capture(4, [](CrlfWriter& w) {
     for (const long v : {0L, 7L, -7L, 19L, 1234567890L, LONG_MAX, LONG_MIN}) {
