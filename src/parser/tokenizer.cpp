@@ -113,7 +113,7 @@ void GedReader::CopyLine() {
   }
 }
 
-int GedReader::ReadStatment() {
+int GedReader::ReadLine() {
   if (pos_ == end_ && !Fill()) return -1;
   // Nearly every line lies whole in the block, ends within its used 127
   // characters with LF or CR LF and holds no other CR and no NUL: it is then
@@ -141,7 +141,10 @@ int GedReader::ReadStatment() {
   } else {
     CopyLine();
   }
+  return Level();
+}
 
+int GedReader::LevelAnywhere() {
   std::size_t i = 0;
   while (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i])))
     ++i;
@@ -157,22 +160,6 @@ int GedReader::ReadStatment() {
     if (level > INT_MAX) level = INT_MAX;
   }
   return static_cast<int>(level);
-}
-
-std::string_view GedReader::GetToken() {
-  // The level's first digit and one separator of any kind are passed over.
-  const std::size_t start = ptr_ + 2 < line_len_ ? ptr_ + 2 : line_len_;
-  std::size_t end = start;
-  while (end < line_len_ && line_[end] != ' ') ++end;
-  ptr_ = end;
-  return {line_ + start, end - start};
-}
-
-std::string_view GedReader::GetEol() {
-  if (ptr_ >= line_len_) return {};
-  const std::size_t start = ptr_ + 1;
-  ptr_ = line_len_;
-  return {line_ + start, line_len_ - start};
 }
 
 int TokenType(std::string_view token, std::string_view line) {

@@ -6,11 +6,13 @@
 // the first 127 characters are used.
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "kinloom.h"
+#include "utils/strings.h"
 
 namespace kinloom {
 
@@ -46,12 +48,41 @@ class GedReader {
   GedReader(const GedReader&) = delete;
   GedReader& operator=(const GedReader&) = delete;
   // The level (0 or more, a huge level saturates); -1 at the end of the
-  // input; -2 for a line without a level.
-  int ReadStatment();
+  // input; -2 for a line without a level. Every line of both passes comes
+  // through here, so the usual line, whole in a block of LF line ends, is
+  // taken inline.
+  int ReadStatment() {
+    if (clean_ && pos_ != end_) {
+      const char* start = buffer_.get() + pos_;
+      const std::size_t avail = end_ - pos_;
+      const std::size_t scan =
+          avail < kUsedLineLength + 1 ? avail : kUsedLineLength + 1;
+      if (const void* nl = std::memchr(start, '\n', scan)) {
+        line_ = start;
+        line_len_ =
+            static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+        pos_ += line_len_ + 1;
+        return Level();
+      }
+    }
+    return ReadLine();
+  }
   // The token, starting two characters behind the level's first digit.
-  std::string_view GetToken();
+  std::string_view GetToken() {
+    // The level's first digit and one separator of any kind are passed over.
+    const std::size_t start = ptr_ + 2 < line_len_ ? ptr_ + 2 : line_len_;
+    std::size_t end = start;
+    while (end < line_len_ && line_[end] != ' ') ++end;
+    ptr_ = end;
+    return {line_ + start, end - start};
+  }
   // The value behind the token's separator, blanks kept.
-  std::string_view GetEol();
+  std::string_view GetEol() {
+    if (ptr_ >= line_len_) return {};
+    const std::size_t start = ptr_ + 1;
+    ptr_ = line_len_;
+    return {line_ + start, line_len_ - start};
+  }
   // The used text of the current line (at most 127 characters, no line end).
   std::string_view parser_line() const { return {line_, line_len_}; }
   // Back to the start of the file, for the second pass.
@@ -59,6 +90,19 @@ class GedReader {
 
  private:
   bool Fill();
+  // ReadStatment for every other line.
+  int ReadLine();
+  // The level of the current line, parser_line_ptr on its first digit: the
+  // first character when it is a lone digit, else found by LevelAnywhere.
+  int Level() {
+    if (line_len_ > 1 && IsAsciiDigit(static_cast<unsigned char>(line_[0])) &&
+        !IsAsciiDigit(static_cast<unsigned char>(line_[1]))) {
+      ptr_ = 0;
+      return line_[0] - '0';
+    }
+    return LevelAnywhere();
+  }
+  int LevelAnywhere();
   // The slow way through a line: across blocks, CRs dropped, cut at 127.
   void CopyLine();
 
