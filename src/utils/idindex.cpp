@@ -193,24 +193,15 @@ std::int32_t Resolved(std::size_t i) {
   return r[i];
 }
 
-// A lookup that answers the record only when FindIndi or FindFamily would
-// answer it, without their messages.
+// The position a lookup answers when its entry is of the kind wanted, else
+// -1, without messages. The record's own tag, which FindIndi and FindFamily
+// also check, is checked when the record is asked for and read anyway.
 std::int32_t Quiet(std::string_view id, std::uint64_t check, long bucket,
                    char kind) {
   const RecordRef* r = Lookup(id, check, bucket);
   if (r == nullptr || r->kind != kind) return -1;
-  const auto pos = static_cast<std::size_t>(r->pos);
-  const char tag = kind == 'I' ? ged.individual[pos].tag : ged.family[pos].tag;
-  return tag == kind ? r->pos : -1;
-}
-
-void PrefetchRecordOf(const IdIndex::Entry& e) {
-  const auto pos = static_cast<std::size_t>(e.record.pos);
-  if (e.record.kind == 'I' && pos < ged.individual.size()) {
-    PrefetchRecord(ged.individual[pos]);
-  } else if (e.record.kind == 'F' && pos < ged.family.size()) {
-    PrefetchRecord(ged.family[pos]);
-  }
+  const auto table = kind == 'I' ? ged.individual.size() : ged.family.size();
+  return r->pos >= 0 && static_cast<std::size_t>(r->pos) < table ? r->pos : -1;
 }
 
 }  // namespace
@@ -227,11 +218,13 @@ void ResolveReferences() {
     ix.resolved.clear();  // every later step then takes the full lookups
     return;
   }
-  // Each lookup reads the identifier's text, its bucket, the entry and the
-  // record, each likely a cache miss. They are asked for in stages, so that
-  // a reference is finished when all four have arrived.
-  constexpr std::size_t kText = 24, kBucket = 16, kEntry = 8, kRecordAt = 4;
-  constexpr std::size_t kRing = 32;  // holds the references kBucket ahead
+  // Each lookup reads the identifier's text, its bucket and the entry, each
+  // likely a cache miss. A reference is hashed kText places after its text
+  // was asked for (its bucket then asked for), its entry is asked for
+  // kBucket - kEntry places after hashing, and it is finished kBucket places
+  // after hashing.
+  constexpr std::size_t kText = 24, kBucket = 16, kEntry = 8;
+  constexpr std::size_t kRing = 32;  // holds the references kBucket behind
   struct Pending {
     std::string_view id;
     std::uint64_t check = 0;
@@ -259,11 +252,6 @@ void ResolveReferences() {
       if (const IdIndex::Entry* e =
               head_entry(ring[(i - (kBucket - kEntry)) % kRing]))
         Prefetch(e);
-    }
-    if (i >= kBucket - kRecordAt && i - (kBucket - kRecordAt) < n) {
-      if (const IdIndex::Entry* e =
-              head_entry(ring[(i - (kBucket - kRecordAt)) % kRing]))
-        PrefetchRecordOf(*e);
     }
     if (i >= kBucket) {
       const std::size_t j = i - kBucket;
@@ -320,27 +308,29 @@ Individual* PeekChildOf(const Family& f, std::int32_t k) {
 }
 
 Family* FamilyOfChild(const Individual& p) {
-  if (Family* f = PeekFamilyOfChild(p)) return f;
+  if (Family* f = PeekFamilyOfChild(p); f != nullptr && f->tag == 'F') return f;
   return FindFamily(p.famc, p);
 }
 
 Family* SpouseFamily(const Individual& p, std::int32_t k) {
-  if (Family* f = PeekSpouseFamily(p, k)) return f;
+  if (Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F')
+    return f;
   return FindFamily(Fams(p, k), p);
 }
 
 Individual* HusbandOf(const Family& f) {
-  if (Individual* h = PeekHusbandOf(f)) return h;
+  if (Individual* h = PeekHusbandOf(f); h != nullptr && h->tag == 'I') return h;
   return FindIndi(f.husband);
 }
 
 Individual* WifeOf(const Family& f) {
-  if (Individual* w = PeekWifeOf(f)) return w;
+  if (Individual* w = PeekWifeOf(f); w != nullptr && w->tag == 'I') return w;
   return FindIndi(f.wife);
 }
 
 Individual* ChildOf(const Family& f, std::int32_t k) {
-  if (Individual* c = PeekChildOf(f, k)) return c;
+  if (Individual* c = PeekChildOf(f, k); c != nullptr && c->tag == 'I')
+    return c;
   return FindIndi(Child(f, k));
 }
 

@@ -39,8 +39,9 @@ Individual* HusbandOf(const Family& f);
 Individual* WifeOf(const Family& f);
 Individual* ChildOf(const Family& f, std::int32_t k);
 
-// The same records when the reference has been resolved, else nullptr; never
-// a failure. For looking ahead.
+// The record a reference was resolved to, else nullptr; never a failure and
+// nothing of the record read. Only for looking ahead: the record is checked
+// by the functions above.
 Family* PeekFamilyOfChild(const Individual& p);
 Family* PeekSpouseFamily(const Individual& p, std::int32_t k);
 Individual* PeekHusbandOf(const Family& f);
