@@ -67,7 +67,8 @@ void SortByKey(std::int32_t* slots, long count) {
         BigEndianBytes(text, 0, 8), (BigEndianBytes(text, 8, 7) << 8) | len,
         key, slots[k]};
   }
-  std::sort(items.begin(), items.end(), Before);
+  std::sort(items.begin(), items.end(),
+            [](const SortItem& a, const SortItem& b) { return Before(a, b); });
   for (long k = 0; k < count; ++k)
     slots[k] = items[static_cast<std::size_t>(k)].slot;
 }
