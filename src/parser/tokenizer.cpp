@@ -11,8 +11,8 @@ namespace kinloom {
 
 GedReader::GedReader(std::FILE* file, std::size_t buffer_size)
     : file_(file),
-      buffer_(std::make_unique_for_overwrite<char[]>(
-          buffer_size == 0 ? 1 : buffer_size)),
+      buffer_(std::make_unique<char[]>((buffer_size == 0 ? 1 : buffer_size) +
+                                       kLineSlack)),
       buffer_size_(buffer_size == 0 ? 1 : buffer_size) {}
 
 bool GedReader::Fill() {

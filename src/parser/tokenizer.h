@@ -5,6 +5,8 @@
 // input, a NUL ends the used text of its line, and of each physical line only
 // the first 127 characters are used.
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +19,9 @@
 namespace kinloom {
 
 inline constexpr std::size_t kUsedLineLength = 127;
+// Bytes readable behind the end of any line, so that a line is scanned eight
+// bytes at a time.
+inline constexpr std::size_t kLineSlack = 8;
 
 // Token type codes.
 enum TokenCode : int {
@@ -72,7 +77,26 @@ class GedReader {
     // The level's first digit and one separator of any kind are passed over.
     const std::size_t start = ptr_ + 2 < line_len_ ? ptr_ + 2 : line_len_;
     std::size_t end = start;
-    while (end < line_len_ && line_[end] != ' ') ++end;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Most tokens are found in one word; the bytes read behind the line's
+      // end are readable (kLineSlack) and the result is cut at the end.
+      constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+      constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+      while (end < line_len_) {
+        std::uint64_t w;
+        std::memcpy(&w, line_ + end, 8);
+        w ^= kBlanks;  // a blank becomes a zero byte
+        const std::uint64_t zeros = ~(((w & kLow7) + kLow7) | w | kLow7);
+        if (zeros != 0) {
+          end += static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+          break;
+        }
+        end += 8;
+      }
+      if (end > line_len_) end = line_len_;
+    } else {
+      while (end < line_len_ && line_[end] != ' ') ++end;
+    }
     ptr_ = end;
     return {line_ + start, end - start};
   }
@@ -115,7 +139,7 @@ class GedReader {
   bool clean_ = false;  // the block holds no CR and no NUL
   // The current line: in the block when it lies there whole, else in copy_.
   const char* line_ = copy_;
-  char copy_[kUsedLineLength] = {};
+  char copy_[kUsedLineLength + kLineSlack] = {};
   std::size_t line_len_ = 0;
   std::size_t ptr_ = 0;  // parser_line_ptr
 };
