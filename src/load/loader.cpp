@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "kinloom.h"
+#include "load/progress.h"
 #include "parser/tokenizer.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
@@ -42,7 +43,7 @@ int LoadGed(GedReader& in, std::ostream& out) {
   Individual* indi = nullptr;
   Family* fam = nullptr;
   Event event = Event::kNone;
-  long line_counter = 0;
+  ProgressDots dots(out);
   std::string scratch;
 
   for (int level = in.ReadStatment(); level != -1;) {
@@ -163,11 +164,7 @@ int LoadGed(GedReader& in, std::ostream& out) {
     }
 
     level = in.ReadStatment();
-    if (++line_counter > 500) {
-      line_counter = 0;
-      out << '.';
-      out.flush();
-    }
+    dots.LineRead();
   }
   out << '\n';
   ResolveReferences();

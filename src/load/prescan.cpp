@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "kinloom.h"
+#include "load/progress.h"
 #include "parser/tokenizer.h"
 
 namespace kinloom {
@@ -11,7 +12,7 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
   ged.MAX_INDIVIDUALS = 0;
   ged.MAX_FAMILIES = 0;
   ged.char_set = 0;
-  long line_counter = 0;
+  ProgressDots dots(out);
   for (int level = in.ReadStatment(); level != -1;) {
     // Only record lines and the CHAR line count; deeper lines are not cut.
     const std::string_view token =
@@ -28,11 +29,7 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
       if (value == "UNICODE") ged.char_set = 3;
     }
     level = in.ReadStatment();
-    if (++line_counter > 500) {
-      line_counter = 0;
-      out << '.';
-      out.flush();
-    }
+    dots.LineRead();
   }
   out << '\n';
   ++ged.MAX_FAMILIES;
