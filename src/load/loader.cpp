@@ -44,7 +44,6 @@ int LoadGed(GedReader& in, std::ostream& out) {
   Family* fam = nullptr;
   Event event = Event::kNone;
   ProgressDots dots(out);
-  std::string scratch;
 
   for (int level = in.ReadStatment(); level != -1;) {
     // Lines deeper than level 2, lines without a level and level-2 lines
@@ -61,26 +60,27 @@ int LoadGed(GedReader& in, std::ostream& out) {
       fam = nullptr;
       if (code == kTokIndiRecord) {
         const long p = ged.NumIndivid++;
+        // The record and the index share one stored copy of the identifier.
         // The duplicate test comes before the overflow test.
-        HashInsert(ExtractPtrView(token, scratch),
-                   RecordRef{'I', static_cast<std::int32_t>(p)});
+        const Text id = ExtractPtr(token);
+        HashInsertStored(id, RecordRef{'I', static_cast<std::int32_t>(p)});
         if (p >= ged.MAX_INDIVIDUALS)
           Die(1, {"ERROR, INDIVIDUAL TABLE OVERFOW!\n"});
         indi = &ged.individual[static_cast<std::size_t>(p)];
         indi->valid = 'Y';
         indi->tag = 'I';
         indi->index = static_cast<std::int32_t>(p);
-        indi->id = ExtractPtr(token);
+        indi->id = id;
       } else if (code == kTokFamRecord) {
         const long p = ged.NumFamily++;
-        HashInsert(ExtractPtrView(token, scratch),
-                   RecordRef{'F', static_cast<std::int32_t>(p)});
+        const Text id = ExtractPtr(token);
+        HashInsertStored(id, RecordRef{'F', static_cast<std::int32_t>(p)});
         if (p >= ged.MAX_FAMILIES) Die(1, {"ERROR, family TABLE OVERFOW!\n"});
         fam = &ged.family[static_cast<std::size_t>(p)];
         fam->valid = 'Y';
         fam->tag = 'F';
         fam->index = static_cast<std::int32_t>(p);
-        fam->id = ExtractPtr(token);
+        fam->id = id;
       }
     } else if (level == 1) {
       event = Event::kNone;

@@ -80,7 +80,11 @@ const RecordRef* HashLookup(std::string_view id) {
   return Lookup(id, KeyCheck(id), Hash(id));
 }
 
-void HashInsert(std::string_view id, RecordRef record) {
+namespace {
+
+// Enters key (the stored form of id) under id's bucket.
+template <typename StoreKey>
+void Insert(std::string_view id, RecordRef record, StoreKey store_key) {
   const std::uint64_t check = KeyCheck(id);
   const long bucket = Hash(id);
   if (Lookup(id, check, bucket) != nullptr)
@@ -91,11 +95,21 @@ void HashInsert(std::string_view id, RecordRef record) {
   }
   std::uint32_t& head = ix.hash_table[static_cast<std::size_t>(bucket)];
   try {
-    ix.entries.push_back({allocstr(id), record, head, check});
+    ix.entries.push_back({store_key(), record, head, check});
   } catch (const std::bad_alloc&) {
     DieOutOfStringMemory();
   }
   head = static_cast<std::uint32_t>(ix.entries.size());
+}
+
+}  // namespace
+
+void HashInsert(std::string_view id, RecordRef record) {
+  Insert(id, record, [id] { return allocstr(id); });
+}
+
+void HashInsertStored(Text id, RecordRef record) {
+  Insert(Str(id), record, [id] { return id; });
 }
 
 void HashDestroy() {

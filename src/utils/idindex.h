@@ -17,6 +17,9 @@ void HashCreate(long n);
 long Hash(std::string_view id);
 // Enters a copy of id. A duplicate ends the run (status 1).
 void HashInsert(std::string_view id, RecordRef record);
+// The same with a text already stored for the run (the record's own id),
+// which the index then keys on without a copy of its own.
+void HashInsertStored(Text id, RecordRef record);
 // The record entered under id, or nullptr.
 const RecordRef* HashLookup(std::string_view id);
 void HashDestroy();
