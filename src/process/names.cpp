@@ -54,6 +54,8 @@ void BreakNames() {
   ged.alpha_usage.fill(0);
   std::string key;
   std::string title;
+  // Texts are never changed in place, so every empty one can be the same.
+  const Text empty = allocstr("");
   for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
     Individual& p = ged.individual[static_cast<std::size_t>(slot)];
     if (p.valid != 'Y') continue;
@@ -67,11 +69,11 @@ void BreakNames() {
       FreeIfNotNull(p.title);
       p.title = allocstr(title);
     }
-    if (!p.title.present()) p.title = allocstr("");
+    if (!p.title.present()) p.title = empty;
 
     BuildSortKey(key, parts);
-    p.surname = to_html(parts.surname);
-    p.given_names = to_html(parts.given);
+    p.surname = parts.surname.empty() ? empty : to_html(parts.surname);
+    p.given_names = parts.given.empty() ? empty : to_html(parts.given);
     p.sort_key = to_text(key);
 
     if (NullString(p.name)) {
