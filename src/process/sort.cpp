@@ -51,6 +51,55 @@ bool Before(const SortItem& a, const SortItem& b) {
   return a.slot < b.slot;
 }
 
+// Byte b (0 to 14) of the held bytes of an item.
+unsigned HeldByte(const SortItem& item, std::size_t b) {
+  const std::uint64_t word = b < 8 ? item.head : item.next;
+  const std::size_t shift = b < 8 ? 56 - 8 * b : 56 - 8 * (b - 8);
+  return static_cast<unsigned>((word >> shift) & 0xFF);
+}
+
+// Items [first, first + n) whose held bytes before b are all equal, put in
+// order: spread by byte b into 256 runs in place, each run then ordered on
+// by the next byte, and short runs by comparison. A million keys of a few
+// thousand surnames are ordered in a handful of passes with few of the
+// comparisons' mispredicted branches.
+void OrderFrom(SortItem* first, std::size_t n, std::size_t b) {
+  constexpr std::size_t kShortRun = 48;
+  if (n <= kShortRun || b == kHeldBytes) {
+    std::sort(first, first + n, [](const SortItem& x, const SortItem& y) {
+      return Before(x, y);
+    });
+    return;
+  }
+  std::size_t count[256] = {};
+  for (std::size_t i = 0; i < n; ++i) ++count[HeldByte(first[i], b)];
+  std::size_t start[257];
+  start[0] = 0;
+  for (std::size_t v = 0; v < 256; ++v) start[v + 1] = start[v] + count[v];
+  if (count[HeldByte(first[0], b)] == n) {  // one run: on to the next byte
+    OrderFrom(first, n, b + 1);
+    return;
+  }
+  std::size_t next[256];
+  for (std::size_t v = 0; v < 256; ++v) next[v] = start[v];
+  for (std::size_t v = 0; v < 256; ++v) {
+    while (next[v] < start[v + 1]) {
+      const unsigned w = HeldByte(first[next[v]], b);
+      if (w == v) {
+        ++next[v];
+      } else {
+        std::swap(first[next[v]], first[next[w]++]);
+      }
+    }
+  }
+  for (std::size_t v = 0; v < 256; ++v) {
+    // A run of NUL bytes holds keys that ended before byte b: all equal in
+    // the held bytes, they are ordered by the comparison alone.
+    if (count[v] > 1)
+      OrderFrom(first + start[v], count[v], v == 0 ? kHeldBytes : b + 1);
+  }
+}
+
 void SortByKey(std::int32_t* slots, long count) {
   std::vector<SortItem> items;
   try {
@@ -67,8 +116,7 @@ void SortByKey(std::int32_t* slots, long count) {
         BigEndianBytes(text, 0, 8), (BigEndianBytes(text, 8, 7) << 8) | len,
         key, slots[k]};
   }
-  std::sort(items.begin(), items.end(),
-            [](const SortItem& a, const SortItem& b) { return Before(a, b); });
+  if (!items.empty()) OrderFrom(items.data(), items.size(), 0);
   for (long k = 0; k < count; ++k)
     slots[k] = items[static_cast<std::size_t>(k)].slot;
 }

@@ -127,6 +127,41 @@ TEST_F(SortTest, AgreesWithTheComparisonOnLongAndTiedKeys) {
   EXPECT_EQ(ged.individual_sort, want);
 }
 
+TEST_F(SortTest, ManyKeysAgreeWithTheComparison) {
+  // Enough keys for the sort to split them by their bytes: few surnames,
+  // many shared given names, keys that end inside and after the bytes held
+  // beside each slot, and repeats.
+  const char* kSurnames[] = {"SMITH",        "SMITHERS", "S",         "SM",
+                             "ANDERSONSSON", "~",        "~'T HOOFT", "O'BRIEN",
+                             "OBERMAN",      ""};
+  const char* kGiven[] = {"JOHN ", "JOHN", "ROBERT THOMAS ", "ROBERT THOMAS",
+                          "A",     "",     "ROBERTA ",       "ROBERT THOMAT "};
+  std::vector<std::string> keys;
+  unsigned seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::string surname = kSurnames[(seed >> 8) % std::size(kSurnames)];
+    const std::string given = kGiven[(seed >> 16) % std::size(kGiven)];
+    keys.push_back(surname + " " + given + std::string((seed >> 24) % 3, 'X'));
+  }
+  const std::size_t n = keys.size();
+  ged.MAX_INDIVIDUALS = static_cast<long>(n);
+  ged.individual.assign(n, Individual{});
+  ged.individual_sort.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    ged.individual[i].valid = 'Y';
+    ged.individual[i].sort_key = allocstr(keys[i]);
+  }
+  std::ostringstream out;
+  SortIndividuals(out);
+  std::vector<std::int32_t> want(n);
+  for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i);
+  std::stable_sort(
+      want.begin(), want.end(),
+      [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
+  EXPECT_EQ(ged.individual_sort, want);
+}
+
 TEST_F(SortTest, CompareIsUnsignedBytewiseAndIgnoresSlotsOutOfRange) {
   ged.MAX_INDIVIDUALS = 5;
   ged.individual.assign(5, Individual{});
