@@ -222,10 +222,14 @@ int TokenType(std::string_view token, std::string_view line) {
 
 std::string_view ExtractPtrView(std::string_view text, std::string& scratch) {
   scratch.clear();
-  const std::size_t at = text.find('@');
-  if (at == std::string_view::npos) return scratch;
-  std::string_view rest = text.substr(at + 1);
-  rest = rest.substr(0, rest.find('@'));
+  // Identifiers are short and their '@' usually comes first: plain loops
+  // beat a library search here.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != '@') ++at;
+  if (at == text.size()) return scratch;
+  std::size_t end = at + 1;
+  while (end < text.size() && text[end] != '@') ++end;
+  std::string_view rest = text.substr(at + 1, end - at - 1);
   // Identifiers are nearly always plain ASCII and then need no copy.
   std::size_t i = 0;
   while (i < rest.size() && static_cast<unsigned char>(rest[i]) < 128) ++i;

@@ -26,7 +26,13 @@ NameParts SplitName(std::string_view name) {
   parts.given = name.substr(0, open);
   if (open == std::string_view::npos) return parts;
   const std::string_view rest = name.substr(open + 1);
-  const std::size_t close = rest.find_first_of("/\n\r");
+  // A plain loop: find_first_of searches its three characters for every
+  // character of the name.
+  std::size_t close = 0;
+  while (close < rest.size() && rest[close] != '/' && rest[close] != '\n' &&
+         rest[close] != '\r')
+    ++close;
+  if (close == rest.size()) close = std::string_view::npos;
   parts.surname = rest.substr(0, close);
   if (close != std::string_view::npos) parts.suffix = rest.substr(close + 1);
   return parts;
