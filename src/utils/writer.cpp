@@ -14,10 +14,36 @@ constexpr std::size_t kMinCapacity = 2;
 
 }  // namespace
 
+// Pages are written one after another, each through a buffer of the same
+// size: a buffer given back is handed to the next writer, so that it is
+// allocated and cleared once rather than once for every page.
+struct CrlfWriter::Spare {
+  std::unique_ptr<char[]> buffer;
+  std::size_t capacity = 0;
+};
+
+CrlfWriter::Spare& CrlfWriter::TheSpare() {
+  static Spare spare;
+  return spare;
+}
+
+void CrlfWriter::GiveBack() {
+  if (!buffer_) return;
+  Spare& spare = TheSpare();
+  spare.buffer = std::move(buffer_);
+  spare.capacity = capacity_;
+}
+
 CrlfWriter::CrlfWriter(std::FILE* file, std::size_t capacity)
     : file_(file),
       capacity_(capacity < kMinCapacity ? kMinCapacity : capacity) {
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  Spare& spare = TheSpare();
+  if (spare.buffer && spare.capacity == capacity_) {
+    buffer_ = std::move(spare.buffer);
+  } else {
+    // Cleared, so that the check for line ends never reads unset bytes.
+    buffer_ = std::make_unique<char[]>(capacity_ + kSlack);
+  }
   // The writer buffers the file itself; a stream buffer as well would only
   // cost a copy, and its allocation a stat of every new file.
   if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
@@ -26,6 +52,7 @@ CrlfWriter::CrlfWriter(std::FILE* file, std::size_t capacity)
 CrlfWriter& CrlfWriter::operator=(CrlfWriter&& other) noexcept {
   if (this != &other) {
     if (file_) Close();
+    GiveBack();
     file_ = std::move(other.file_);
     buffer_ = std::move(other.buffer_);
     size_ = other.size_;
@@ -38,6 +65,7 @@ CrlfWriter& CrlfWriter::operator=(CrlfWriter&& other) noexcept {
 
 CrlfWriter::~CrlfWriter() {
   if (file_) Close();
+  GiveBack();
 }
 
 void CrlfWriter::Flush() {
@@ -48,7 +76,7 @@ void CrlfWriter::Flush() {
   size_ = 0;
 }
 
-void CrlfWriter::Put(std::string_view text) {
+void CrlfWriter::PutSlow(std::string_view text) {
   const char* p = text.data();
   const char* const end = p + text.size();
   if (!buffer_) return;  // a writer that was never opened

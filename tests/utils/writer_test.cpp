@@ -69,6 +69,20 @@ TEST(CrlfWriter, LiteralsLeaveTheSameBytesAsTexts) {
   }
 }
 
+TEST(CrlfWriter, ABufferHandedOnLeavesNothingBehind) {
+  // The first writer leaves line ends all over the buffer that the next one
+  // is given; the next one's texts must be read for their own bytes only.
+  EXPECT_EQ(Capture(64, [](CrlfWriter& w) { w.Put(std::string(40, '\n')); }),
+            Crlf(std::string(40, '\n')));
+  EXPECT_EQ(Capture(64,
+                    [](CrlfWriter& w) {
+                      w.Put("ab");
+                      w.Put("c");
+                      w.Put("defghijkl");
+                    }),
+            "abcdefghijkl");
+}
+
 TEST(CrlfWriter, NumbersAreWrittenAsPercentLi) {
   const std::string got = Capture(4, [](CrlfWriter& w) {
     for (const long v : {0L, 7L, -7L, 19L, 1234567890L, LONG_MAX, LONG_MIN}) {
