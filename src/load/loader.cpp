@@ -31,6 +31,14 @@ void AppendToPool(std::vector<Text>& pool, std::uint32_t& first,
   ++count;
 }
 
+// The code of a level-2 token, where only DATE and PLAC count: the same
+// answer as TokenType for these two, told without the whole table.
+int DateOrPlace(std::string_view token) {
+  if (token == "DATE") return kTokDate;
+  if (token == "PLAC" || token == "PLACE") return kTokPlac;
+  return kTokOther;
+}
+
 }  // namespace
 
 int LoadGed(GedReader& in, std::ostream& out) {
@@ -51,8 +59,9 @@ int LoadGed(GedReader& in, std::ostream& out) {
     const bool used = level == 0 || level == 1 ||
                       (level == 2 && event != Event::kNone && (indi || fam));
     const std::string_view token = used ? in.GetToken() : std::string_view();
-    const int code =
-        token.empty() ? kTokOther : TokenType(token, in.parser_line());
+    const int code = token.empty() ? kTokOther
+                     : level == 2  ? DateOrPlace(token)
+                                   : TokenType(token, in.parser_line());
     const std::string_view value = used ? in.GetEol() : std::string_view();
 
     if (level == 0) {

@@ -17,8 +17,10 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
     // Only record lines and the CHAR line count; deeper lines are not cut.
     const std::string_view token =
         level == 0 || level == 1 ? in.GetToken() : std::string_view();
-    const int code =
-        token.empty() ? kTokOther : TokenType(token, in.parser_line());
+    // At level 1 only CHAR counts, which is told without the whole table.
+    const int code = token.empty() ? kTokOther
+                     : level == 1  ? (token == "CHAR" ? kTokChar : kTokOther)
+                                   : TokenType(token, in.parser_line());
     if (level == 0) {
       if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
       if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
