@@ -131,8 +131,10 @@ void ForPeopleOf(const Family& f, bool spouse_family, Visit visit) {
 }
 
 void PrefetchTextsOf(const Individual& p) {
-  PrefetchText(p.surname);     // with the other texts of the name
-  PrefetchText(p.birth_date);  // with the other texts of the record
+  PrefetchText(p.surname);  // with the other texts of the name
+  // The dates and places, stored as the record was read, may span two lines.
+  PrefetchText(p.birth_date);
+  PrefetchText(p.death_place);
 }
 
 void LookAhead(long e) {
