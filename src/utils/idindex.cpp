@@ -52,7 +52,7 @@ constexpr std::size_t kExactCheck = 7;
 std::uint64_t KeyCheck(std::string_view id) {
   if (id.size() <= kExactCheck) {
     std::uint64_t v = 0;
-    std::memcpy(&v, id.data(), id.size());
+    if (!id.empty()) std::memcpy(&v, id.data(), id.size());
     return v | (static_cast<std::uint64_t>(id.size()) << 56);
   }
   std::uint64_t h = 14695981039346656037ULL;

@@ -74,6 +74,7 @@ class CrlfWriter {
   template <FixedText F>
   void Put() {
     constexpr std::size_t n = CrlfBytes<F>::size;
+    if constexpr (n == 0) return;
     if (capacity_ - size_ >= n) {
       std::memcpy(buffer_.get() + size_, CrlfBytes<F>::bytes.b, n);
       size_ += n;
