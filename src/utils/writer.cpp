@@ -49,6 +49,17 @@ CrlfWriter::CrlfWriter(std::FILE* file, std::size_t capacity)
   if (file != nullptr) std::setvbuf(file, nullptr, _IONBF, 0);
 }
 
+// A writer moved from is left like one never opened: it ignores text.
+CrlfWriter::CrlfWriter(CrlfWriter&& other) noexcept
+    : file_(std::move(other.file_)),
+      buffer_(std::move(other.buffer_)),
+      size_(other.size_),
+      capacity_(other.capacity_),
+      failed_(other.failed_) {
+  other.size_ = 0;
+  other.capacity_ = 0;
+}
+
 CrlfWriter& CrlfWriter::operator=(CrlfWriter&& other) noexcept {
   if (this != &other) {
     if (file_) Close();
@@ -59,6 +70,7 @@ CrlfWriter& CrlfWriter::operator=(CrlfWriter&& other) noexcept {
     capacity_ = other.capacity_;
     failed_ = other.failed_;
     other.size_ = 0;
+    other.capacity_ = 0;
   }
   return *this;
 }

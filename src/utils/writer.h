@@ -50,7 +50,7 @@ class CrlfWriter {
  public:
   CrlfWriter() = default;
   explicit CrlfWriter(std::FILE* file, std::size_t capacity = 65536);
-  CrlfWriter(CrlfWriter&&) noexcept = default;
+  CrlfWriter(CrlfWriter&& other) noexcept;
   CrlfWriter& operator=(CrlfWriter&& other) noexcept;
   ~CrlfWriter();  // flushes and closes if still open; silent
 

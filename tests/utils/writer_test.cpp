@@ -95,12 +95,26 @@ TEST(CrlfWriter, NumbersAreWrittenAsPercentLi) {
                      std::to_string(LONG_MIN) + " -42|x\r\n");
 }
 
-TEST(CrlfWriter, AWriterNeverOpenedIgnoresText) {
+TEST(CrlfWriter, AWriterNeverOpenedOrMovedFromIgnoresText) {
   CrlfWriter w;
   w.Put("text\n");
+  w.Put<"text">();
   w.PutNumber(3);
   EXPECT_FALSE(w.is_open());
   EXPECT_TRUE(w.Close());
+
+  const std::string got = Capture(64, [](CrlfWriter& first) {
+    first.Put("a");
+    CrlfWriter second(std::move(first));
+    first.Put(
+        "lost");  // NOLINT(bugprone-use-after-move): the point of the test
+    first.Put<"lost">();
+    second.Put("b\n");
+    first = std::move(second);
+    second.Put("lost");
+    first.Put("c");
+  });
+  EXPECT_EQ(got, "ab\r\nc");
 }
 
 }  // namespace
