@@ -103,10 +103,14 @@ struct IdIndex {
     Text key;  // the index's own copy of the identifier
     RecordRef record;
     std::uint32_t next = 0;  // 1 + position of the next entry of the chain; 0 ends it
+    std::uint64_t check = 0;  // the key itself when short, else a hash of it
   };
   std::vector<std::uint32_t> hash_table;  // 1 + position of the chain's head; 0 empty
   long hash_table_size = 0;
   std::vector<Entry> entries;
+  // The record each reference held in the tables names, or -1 (see
+  // ResolveReferences in utils/idindex.h).
+  std::vector<std::int32_t> resolved;
 };
 
 struct RunSettings {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "kinloom.h"
+#include "load/progress.h"
 #include "parser/tokenizer.h"
 
 namespace kinloom {
@@ -11,10 +12,15 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
   ged.MAX_INDIVIDUALS = 0;
   ged.MAX_FAMILIES = 0;
   ged.char_set = 0;
-  long line_counter = 0;
+  ProgressDots dots(out);
   for (int level = in.ReadStatment(); level != -1;) {
-    const std::string_view token = in.GetToken();
-    const int code = TokenType(token, in.parser_line());
+    // Only record lines and the CHAR line count; deeper lines are not cut.
+    const std::string_view token =
+        level == 0 || level == 1 ? in.GetToken() : std::string_view();
+    // At level 1 only CHAR counts, which is told without the whole table.
+    const int code = token.empty() ? kTokOther
+                     : level == 1  ? (token == "CHAR" ? kTokChar : kTokOther)
+                                   : TokenType(token, in.parser_line());
     if (level == 0) {
       if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
       if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
@@ -25,11 +31,7 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
       if (value == "UNICODE") ged.char_set = 3;
     }
     level = in.ReadStatment();
-    if (++line_counter > 500) {
-      line_counter = 0;
-      out << '.';
-      out.flush();
-    }
+    dots.LineRead();
   }
   out << '\n';
   ++ged.MAX_FAMILIES;

@@ -1,6 +1,8 @@
 #include "parser/tokenizer.h"
 
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "utils/strings.h"
@@ -9,7 +11,8 @@ namespace kinloom {
 
 GedReader::GedReader(std::FILE* file, std::size_t buffer_size)
     : file_(file),
-      buffer_(std::make_unique_for_overwrite<char[]>(buffer_size == 0 ? 1 : buffer_size)),
+      buffer_(std::make_unique<char[]>((buffer_size == 0 ? 1 : buffer_size) +
+                                       kLineSlack)),
       buffer_size_(buffer_size == 0 ? 1 : buffer_size) {}
 
 bool GedReader::Fill() {
@@ -20,9 +23,14 @@ bool GedReader::Fill() {
   if (end_ < buffer_size_) eof_ = true;  // end of file or a read error alike
   // Ctrl-Z ends the input wherever it stands.
   if (const void* z = std::memchr(buffer_.get(), 0x1A, end_)) {
-    end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+    end_ =
+        static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
     eof_ = true;
   }
+  // Most files have LF line ends and no NUL: in such a block a line's end is
+  // its first LF, which memchr finds fastest.
+  clean_ = std::memchr(buffer_.get(), '\r', end_) == nullptr &&
+           std::memchr(buffer_.get(), '\0', end_) == nullptr;
   return end_ > 0;
 }
 
@@ -38,98 +46,194 @@ void GedReader::Rewind() {
   ptr_ = 0;
 }
 
-int GedReader::ReadStatment() {
-  if (pos_ == end_ && !Fill()) return -1;
+namespace {
+
+// The first byte in [p, end) that stops the copy of a line: its LF, a CR
+// (dropped) or a NUL (ends the used text); end when there is none. Lines are
+// short and there are millions of them, so eight bytes are tested at a time.
+const char* FindLineStop(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const auto zero_bytes = [](std::uint64_t v) {
+      return (v - kOnes) & ~v & kHigh;
+    };
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      // The lowest flagged byte of each test is exact, so the lowest of all
+      // three is the first stop.
+      const std::uint64_t m = zero_bytes(w) | zero_bytes(w ^ (kOnes * '\n')) |
+                              zero_bytes(w ^ (kOnes * '\r'));
+      if (m != 0) return p + std::countr_zero(m) / 8;
+      p += 8;
+    }
+  }
+  while (p < end && *p != '\n' && *p != '\r' && *p != '\0') ++p;
+  return p;
+}
+
+}  // namespace
+
+void GedReader::CopyLine() {
+  line_ = copy_;
   line_len_ = 0;
   bool done = false;  // the used text is complete: 127 characters, or a NUL
   for (;;) {
     if (pos_ == end_ && !Fill()) break;  // a last line without a line end
     const char* start = buffer_.get() + pos_;
     const std::size_t avail = end_ - pos_;
-    const void* nl = std::memchr(start, '\n', avail);
-    const std::size_t seg = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : avail;
-    for (std::size_t i = 0; i < seg && !done; ++i) {
-      const char c = start[i];
-      if (c == '\r') continue;
-      if (c == '\0') {
-        done = true;
-      } else {
-        line_[line_len_++] = c;
-        done = line_len_ == kUsedLineLength;
+    if (done) {
+      // The rest of the physical line is passed over.
+      const void* nl = std::memchr(start, '\n', avail);
+      if (nl != nullptr) {
+        pos_ +=
+            static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
+        break;
       }
+      pos_ = end_;
+      continue;
     }
-    if (nl) {
-      pos_ += seg + 1;
-      break;
+    const std::size_t room = kUsedLineLength - line_len_;
+    const std::size_t limit = avail < room ? avail : room;
+    const char* stop = FindLineStop(start, start + limit);
+    const auto n = static_cast<std::size_t>(stop - start);
+    std::memcpy(copy_ + line_len_, start, n);
+    line_len_ += n;
+    pos_ += n;
+    if (n == limit) {
+      // Either the used text is full or the block ended inside the line.
+      if (limit == room) done = true;
+      continue;
     }
-    pos_ = end_;
+    ++pos_;  // the stop byte itself
+    if (*stop == '\n') break;
+    if (*stop == '\0') done = true;
+    // A CR is dropped and the line goes on.
   }
-  line_[line_len_] = '\0';
+}
 
+int GedReader::ReadLine() {
+  if (pos_ == end_ && !Fill()) return -1;
+  // Nearly every line lies whole in the block, ends within its used 127
+  // characters with LF or CR LF and holds no other CR and no NUL: it is then
+  // used where it stands, without a copy.
+  const char* start = buffer_.get() + pos_;
+  const std::size_t avail = end_ - pos_;
+  const std::size_t scan =
+      avail < kUsedLineLength + 1 ? avail : kUsedLineLength + 1;
+  const char* stop;
+  if (clean_) {
+    const void* nl = std::memchr(start, '\n', scan);
+    stop = nl != nullptr ? static_cast<const char*>(nl) : start + scan;
+  } else {
+    stop = FindLineStop(start, start + scan);
+  }
+  const auto n = static_cast<std::size_t>(stop - start);
+  if (n < scan && *stop == '\n') {
+    line_ = start;
+    line_len_ = n;
+    pos_ += n + 1;
+  } else if (n < scan && n + 1 < avail && *stop == '\r' && stop[1] == '\n') {
+    line_ = start;
+    line_len_ = n;
+    pos_ += n + 2;
+  } else {
+    CopyLine();
+  }
+  return Level();
+}
+
+int GedReader::LevelAnywhere() {
   std::size_t i = 0;
-  while (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i]))) ++i;
+  while (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i])))
+    ++i;
   if (i == line_len_) {
     ptr_ = 0;
     return -2;
   }
   ptr_ = i;
   long long level = 0;
-  for (; i < line_len_ && IsAsciiDigit(static_cast<unsigned char>(line_[i])); ++i) {
+  for (; i < line_len_ && IsAsciiDigit(static_cast<unsigned char>(line_[i]));
+       ++i) {
     level = level * 10 + (line_[i] - '0');
     if (level > INT_MAX) level = INT_MAX;
   }
   return static_cast<int>(level);
 }
 
-std::string_view GedReader::GetToken() {
-  // The level's first digit and one separator of any kind are passed over.
-  const std::size_t start = ptr_ + 2 < line_len_ ? ptr_ + 2 : line_len_;
-  std::size_t end = start;
-  while (end < line_len_ && line_[end] != ' ') ++end;
-  ptr_ = end;
-  return {line_ + start, end - start};
-}
-
-std::string_view GedReader::GetEol() {
-  if (ptr_ >= line_len_) return {};
-  const std::size_t start = ptr_ + 1;
-  ptr_ = line_len_;
-  return {line_ + start, line_len_ - start};
-}
-
 int TokenType(std::string_view token, std::string_view line) {
-  if (!token.empty() && token[0] == '@') {
+  if (token.empty()) return kTokOther;
+  if (token[0] == '@') {
     if (line.find("INDI") != std::string_view::npos) return kTokIndiRecord;
     if (line.find("FAM") != std::string_view::npos) return kTokFamRecord;
     return kTokOther;
   }
-  struct Tag {
-    const char* text;
-    int code;
+  // Every line of both passes comes through here, so the tag is told by its
+  // length and first letter and compared with one fixed-length text at most.
+  using namespace std::string_view_literals;
+  const auto is = [token](std::string_view tag, int code) {
+    return token == tag ? code : kTokOther;
   };
-  static constexpr Tag kTags[] = {
-      {"BIRT", kTokBirt},  {"BIRTH", kTokBirt},         {"DEAT", kTokDeat},
-      {"DEATH", kTokDeat}, {"FAMS", kTokFams},          {"FAMILY_SPOUSE", kTokFams},
-      {"FAMC", kTokFamc},  {"FAMILY_CHILD", kTokFamc},  {"SEX", kTokSex},
-      {"LVG", kTokLvg},    {"LIVING", kTokLvg},         {"HUSB", kTokHusb},
-      {"HUSBAND", kTokHusb}, {"WIFE", kTokWife},        {"MARR", kTokMarr},
-      {"MARRIAGE", kTokMarr}, {"CHIL", kTokChil},       {"CHILD", kTokChil},
-      {"DATE", kTokDate},  {"PLAC", kTokPlac},          {"PLACE", kTokPlac},
-      {"NAME", kTokName},  {"TITL", kTokTitl},          {"TITLE", kTokTitl},
-      {"CHAR", kTokChar},
-  };
-  for (const Tag& tag : kTags) {
-    if (token == tag.text) return tag.code;
+  switch (token.size()) {
+  case 3:
+    switch (token[0]) {
+    case 'S': return is("SEX"sv, kTokSex);
+    case 'L': return is("LVG"sv, kTokLvg);
+    default: return kTokOther;
+    }
+  case 4:
+    switch (token[0]) {
+    case 'B': return is("BIRT"sv, kTokBirt);
+    case 'C':
+      if (token == "CHIL"sv) return kTokChil;
+      return is("CHAR"sv, kTokChar);
+    case 'D':
+      if (token == "DEAT"sv) return kTokDeat;
+      return is("DATE"sv, kTokDate);
+    case 'F':
+      if (token == "FAMS"sv) return kTokFams;
+      return is("FAMC"sv, kTokFamc);
+    case 'H': return is("HUSB"sv, kTokHusb);
+    case 'M': return is("MARR"sv, kTokMarr);
+    case 'N': return is("NAME"sv, kTokName);
+    case 'P': return is("PLAC"sv, kTokPlac);
+    case 'T': return is("TITL"sv, kTokTitl);
+    case 'W': return is("WIFE"sv, kTokWife);
+    default: return kTokOther;
+    }
+  case 5:
+    switch (token[0]) {
+    case 'B': return is("BIRTH"sv, kTokBirt);
+    case 'C': return is("CHILD"sv, kTokChil);
+    case 'D': return is("DEATH"sv, kTokDeat);
+    case 'P': return is("PLACE"sv, kTokPlac);
+    case 'T': return is("TITLE"sv, kTokTitl);
+    default: return kTokOther;
+    }
+  case 6: return is("LIVING"sv, kTokLvg);
+  case 7: return is("HUSBAND"sv, kTokHusb);
+  case 8: return is("MARRIAGE"sv, kTokMarr);
+  case 12: return is("FAMILY_CHILD"sv, kTokFamc);
+  case 13: return is("FAMILY_SPOUSE"sv, kTokFams);
+  default: return kTokOther;
   }
-  return kTokOther;
 }
 
 std::string_view ExtractPtrView(std::string_view text, std::string& scratch) {
   scratch.clear();
-  const std::size_t at = text.find('@');
-  if (at == std::string_view::npos) return scratch;
-  std::string_view rest = text.substr(at + 1);
-  rest = rest.substr(0, rest.find('@'));
+  // Identifiers are short and their '@' usually comes first: plain loops
+  // beat a library search here.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] != '@') ++at;
+  if (at == text.size()) return scratch;
+  std::size_t end = at + 1;
+  while (end < text.size() && text[end] != '@') ++end;
+  std::string_view rest = text.substr(at + 1, end - at - 1);
+  // Identifiers are nearly always plain ASCII and then need no copy.
+  std::size_t i = 0;
+  while (i < rest.size() && static_cast<unsigned char>(rest[i]) < 128) ++i;
+  if (i == rest.size()) return rest;
   for (const char c : rest) {
     if (static_cast<unsigned char>(c) < 128) scratch += c;
   }
@@ -143,9 +247,11 @@ Text ExtractPtr(std::string_view text) {
 
 long ExtractNum(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && !IsAsciiDigit(static_cast<unsigned char>(text[i]))) ++i;
+  while (i < text.size() && !IsAsciiDigit(static_cast<unsigned char>(text[i])))
+    ++i;
   long long value = 0;
-  for (; i < text.size() && IsAsciiDigit(static_cast<unsigned char>(text[i])); ++i) {
+  for (; i < text.size() && IsAsciiDigit(static_cast<unsigned char>(text[i]));
+       ++i) {
     value = value * 10 + (text[i] - '0');
     if (value > LONG_MAX / 10) break;
   }

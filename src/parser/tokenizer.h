@@ -5,16 +5,23 @@
 // input, a NUL ends the used text of its line, and of each physical line only
 // the first 127 characters are used.
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "kinloom.h"
+#include "utils/strings.h"
 
 namespace kinloom {
 
 inline constexpr std::size_t kUsedLineLength = 127;
+// Bytes readable behind the end of any line, so that a line is scanned eight
+// bytes at a time.
+inline constexpr std::size_t kLineSlack = 8;
 
 // Token type codes.
 enum TokenCode : int {
@@ -42,13 +49,64 @@ class GedReader {
  public:
   // Reads from file, which the reader does not own.
   explicit GedReader(std::FILE* file, std::size_t buffer_size = 1 << 16);
+  // The current line may point into the reader's own storage.
+  GedReader(const GedReader&) = delete;
+  GedReader& operator=(const GedReader&) = delete;
   // The level (0 or more, a huge level saturates); -1 at the end of the
-  // input; -2 for a line without a level.
-  int ReadStatment();
+  // input; -2 for a line without a level. Every line of both passes comes
+  // through here, so the usual line, whole in a block of LF line ends, is
+  // taken inline.
+  int ReadStatment() {
+    if (clean_ && pos_ != end_) {
+      const char* start = buffer_.get() + pos_;
+      const std::size_t avail = end_ - pos_;
+      const std::size_t scan =
+          avail < kUsedLineLength + 1 ? avail : kUsedLineLength + 1;
+      if (const void* nl = std::memchr(start, '\n', scan)) {
+        line_ = start;
+        line_len_ =
+            static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+        pos_ += line_len_ + 1;
+        return Level();
+      }
+    }
+    return ReadLine();
+  }
   // The token, starting two characters behind the level's first digit.
-  std::string_view GetToken();
+  std::string_view GetToken() {
+    // The level's first digit and one separator of any kind are passed over.
+    const std::size_t start = ptr_ + 2 < line_len_ ? ptr_ + 2 : line_len_;
+    std::size_t end = start;
+    if constexpr (std::endian::native == std::endian::little) {
+      // Most tokens are found in one word; the bytes read behind the line's
+      // end are readable (kLineSlack) and the result is cut at the end.
+      constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+      constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+      while (end < line_len_) {
+        std::uint64_t w;
+        std::memcpy(&w, line_ + end, 8);
+        w ^= kBlanks;  // a blank becomes a zero byte
+        const std::uint64_t zeros = ~(((w & kLow7) + kLow7) | w | kLow7);
+        if (zeros != 0) {
+          end += static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+          break;
+        }
+        end += 8;
+      }
+      if (end > line_len_) end = line_len_;
+    } else {
+      while (end < line_len_ && line_[end] != ' ') ++end;
+    }
+    ptr_ = end;
+    return {line_ + start, end - start};
+  }
   // The value behind the token's separator, blanks kept.
-  std::string_view GetEol();
+  std::string_view GetEol() {
+    if (ptr_ >= line_len_) return {};
+    const std::size_t start = ptr_ + 1;
+    ptr_ = line_len_;
+    return {line_ + start, line_len_ - start};
+  }
   // The used text of the current line (at most 127 characters, no line end).
   std::string_view parser_line() const { return {line_, line_len_}; }
   // Back to the start of the file, for the second pass.
@@ -56,6 +114,21 @@ class GedReader {
 
  private:
   bool Fill();
+  // ReadStatment for every other line.
+  int ReadLine();
+  // The level of the current line, parser_line_ptr on its first digit: the
+  // first character when it is a lone digit, else found by LevelAnywhere.
+  int Level() {
+    if (line_len_ > 1 && IsAsciiDigit(static_cast<unsigned char>(line_[0])) &&
+        !IsAsciiDigit(static_cast<unsigned char>(line_[1]))) {
+      ptr_ = 0;
+      return line_[0] - '0';
+    }
+    return LevelAnywhere();
+  }
+  int LevelAnywhere();
+  // The slow way through a line: across blocks, CRs dropped, cut at 127.
+  void CopyLine();
 
   std::FILE* file_;
   std::unique_ptr<char[]> buffer_;
@@ -63,7 +136,10 @@ class GedReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool eof_ = false;
-  char line_[kUsedLineLength + 1] = {};
+  bool clean_ = false;  // the block holds no CR and no NUL
+  // The current line: in the block when it lies there whole, else in copy_.
+  const char* line_ = copy_;
+  char copy_[kUsedLineLength + kLineSlack] = {};
   std::size_t line_len_ = 0;
   std::size_t ptr_ = 0;  // parser_line_ptr
 };
@@ -72,7 +148,8 @@ class GedReader {
 int TokenType(std::string_view token, std::string_view line);
 
 // The identifier inside text: after the first '@' up to the next '@' or the
-// end; empty without '@'. Bytes 128 to 255 are removed.
+// end; empty without '@'. Bytes 128 to 255 are removed. The view is into
+// text when nothing had to be removed, else into scratch.
 std::string_view ExtractPtrView(std::string_view text, std::string& scratch);
 Text ExtractPtr(std::string_view text);
 

@@ -30,7 +30,7 @@ void GuessLiving(long born_after, long married_after, std::ostream& out) {
     // Every spouse family is resolved, even once the person is known to be
     // living, so that a broken link is reported here and not later.
     for (std::int32_t k = 0; k < p.fams_count; ++k) {
-      const Family* f = FindFamily(Fams(p, k), p);
+      const Family* f = SpouseFamily(p, k);
       if (f != nullptr && ExtractYear(Str(f->marriage_date)) > married_after)
         p.deceased = 'N';
     }

@@ -26,7 +26,13 @@ NameParts SplitName(std::string_view name) {
   parts.given = name.substr(0, open);
   if (open == std::string_view::npos) return parts;
   const std::string_view rest = name.substr(open + 1);
-  const std::size_t close = rest.find_first_of("/\n\r");
+  // A plain loop: find_first_of searches its three characters for every
+  // character of the name.
+  std::size_t close = 0;
+  while (close < rest.size() && rest[close] != '/' && rest[close] != '\n' &&
+         rest[close] != '\r')
+    ++close;
+  if (close == rest.size()) close = std::string_view::npos;
   parts.surname = rest.substr(0, close);
   if (close != std::string_view::npos) parts.suffix = rest.substr(close + 1);
   return parts;
@@ -54,6 +60,8 @@ void BreakNames() {
   ged.alpha_usage.fill(0);
   std::string key;
   std::string title;
+  // Texts are never changed in place, so every empty one can be the same.
+  const Text empty = allocstr("");
   for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
     Individual& p = ged.individual[static_cast<std::size_t>(slot)];
     if (p.valid != 'Y') continue;
@@ -67,11 +75,11 @@ void BreakNames() {
       FreeIfNotNull(p.title);
       p.title = allocstr(title);
     }
-    if (!p.title.present()) p.title = allocstr("");
+    if (!p.title.present()) p.title = empty;
 
     BuildSortKey(key, parts);
-    p.surname = to_html(parts.surname);
-    p.given_names = to_html(parts.given);
+    p.surname = parts.surname.empty() ? empty : to_html(parts.surname);
+    p.given_names = parts.given.empty() ? empty : to_html(parts.given);
     p.sort_key = to_text(key);
 
     if (NullString(p.name)) {

@@ -23,9 +23,9 @@ void MakeHead(Individual& x) {
 }
 
 void PlaceWithParents(Individual& p) {
-  const Family* f = FindFamily(p.famc, p);
-  Individual* father = f != nullptr ? FindIndi(f->husband) : nullptr;
-  Individual* mother = f != nullptr ? FindIndi(f->wife) : nullptr;
+  const Family* f = FamilyOfChild(p);
+  Individual* father = f != nullptr ? HusbandOf(*f) : nullptr;
+  Individual* mother = f != nullptr ? WifeOf(*f) : nullptr;
   if (father != nullptr && Placed(*father)) {
     p.page = father->page;
   } else if (mother != nullptr && Placed(*mother)) {
@@ -42,9 +42,9 @@ void PlaceWithParents(Individual& p) {
 }
 
 void PlaceWithSpouse(Individual& p) {
-  const Family* f = FindFamily(Fams(p, 0), p);
-  Individual* husband = f != nullptr ? FindIndi(f->husband) : nullptr;
-  Individual* wife = f != nullptr ? FindIndi(f->wife) : nullptr;
+  const Family* f = SpouseFamily(p, 0);
+  Individual* husband = f != nullptr ? HusbandOf(*f) : nullptr;
+  Individual* wife = f != nullptr ? WifeOf(*f) : nullptr;
   if (husband == nullptr) {
     MakeHead(p);
     return;

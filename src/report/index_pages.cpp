@@ -4,6 +4,7 @@
 #include "rptutil/fragments.h"
 #include "rptutil/frame.h"
 #include "utils/fatal.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -55,6 +56,7 @@ void MakeIndex() {
   std::string remembered;  // carries over from one page to the next
   std::string line;
   for (long k = 0; k < ged.SortCtr; ++k) {
+    PrefetchSorted(k);
     const Individual& p = person(k);
     const char l = LetterOf(p);
     if (l != letter) {

@@ -3,6 +3,7 @@
 #include "kinloom.h"
 #include "rptutil/frame.h"
 #include "utils/fatal.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -53,6 +54,7 @@ void MakeSurname() {
   std::string line;
   long run_start = 0;
   for (long k = 1; k <= ged.SortCtr; ++k) {
+    PrefetchSorted(k);
     if (k < ged.SortCtr &&
         EqualsIgnoreAsciiCase(Str(person(k).surname),
                               Str(person(run_start).surname))) {

@@ -27,7 +27,11 @@ bool Linkable(const Individual* p) {
 void PutLinkOpen(CrlfWriter& page, const Individual& p) {
   const long n = settings.idx_per_page;
   const long e = p.page;
-  page.PutF("<a href=\"dat%li.htm#%li\">", e / n, e % n);
+  page.Put<"<a href=\"dat">();
+  page.PutNumber(e / n);
+  page.Put<".htm#">();
+  page.PutNumber(e % n);
+  page.Put<"\">">();
 }
 
 }  // namespace
@@ -44,13 +48,13 @@ int HTMLIndiLink(CrlfWriter& page, long index) {
   if (!Linkable(&p)) return 1;
   PutLinkOpen(page, p);
   if (NullString(p.surname) == 0) page.Put(Str(p.surname));
-  page.Put(", ");
+  page.Put<", ">();
   if (NullString(p.given_names) == 0) {
     page.Put(Str(p.given_names));
-    page.Put(" ");
+    page.Put<" ">();
   }
   if (NullString(p.title) == 0) page.Put(Str(p.title));
-  page.Put("</a><br>\n");
+  page.Put<"</a><br>\n">();
   return 1;
 }
 
@@ -61,40 +65,40 @@ int HTMLIndiDateLink(CrlfWriter& page, long index) {
   // Presence, not content, decides here: an empty given name still gets its
   // blank.
   if (p.surname.present()) page.Put(Str(p.surname));
-  page.Put(", ");
+  page.Put<", ">();
   if (p.given_names.present()) {
     page.Put(Str(p.given_names));
-    page.Put(" ");
+    page.Put<" ">();
   }
   if (p.title.present()) page.Put(Str(p.title));
-  page.Put("</a> (");
+  page.Put<"</a> (">();
   // "--living-" is completed by the separating hyphen that always follows.
   if (NullString(p.birth_date) == 0)
     page.Put(Eclipsed(p) ? "--living-" : Str(p.birth_date));
-  page.Put("-");
+  page.Put<"-">();
   if (NullString(p.death_date) == 0) page.Put(Str(p.death_date));
-  page.Put(")<br>\n");
+  page.Put<")<br>\n">();
   return 1;
 }
 
 int HTMLParents(CrlfWriter& page, long index) {
   const Individual& p = Person(index);
   if (p.famc_count == 0) return 1;
-  const Family* f = FindFamily(p.famc, p);
+  const Family* f = FamilyOfChild(p);
   if (f == nullptr) return 1;
-  const Individual* father = FindIndi(f->husband);
-  const Individual* mother = FindIndi(f->wife);
+  const Individual* father = HusbandOf(*f);
+  const Individual* mother = WifeOf(*f);
   if (father == nullptr && mother == nullptr) return 1;
-  page.Put("Parents:<blockquote>\n");
+  page.Put<"Parents:<blockquote>\n">();
   if (Linkable(father)) {
-    page.Put("Father: ");
+    page.Put<"Father: ">();
     HTMLIndiLink(page, father->index);
   }
   if (Linkable(mother)) {
-    page.Put("Mother: ");
+    page.Put<"Mother: ">();
     HTMLIndiLink(page, mother->index);
   }
-  page.Put("</blockquote>\n");
+  page.Put<"</blockquote>\n">();
   return 1;
 }
 
@@ -102,32 +106,32 @@ int HTMLBirthDeath(CrlfWriter& page, long index) {
   const Individual& p = Person(index);
   if (p.birth_flag == 'Y' &&
       (NullString(p.birth_date) == 0 || NullString(p.birth_place) == 0)) {
-    page.Put("Birth : ");
+    page.Put<"Birth : ">();
     if (p.birth_date.present()) {
       if (Eclipsed(p)) {
-        page.Put("--living-- ");
+        page.Put<"--living-- ">();
       } else {
         page.Put(Str(p.birth_date));
-        page.Put(" ");
+        page.Put<" ">();
       }
     }
     if (p.birth_place.present()) page.Put(Str(p.birth_place));
-    page.Put("<br>\n");
+    page.Put<"<br>\n">();
   }
   // Written only for somebody known to be dead, so never eclipsed.
   if (p.deceased == 'Y' &&
       (NullString(p.death_date) == 0 || NullString(p.death_place) == 0)) {
-    page.Put("Death : ");
+    page.Put<"Death : ">();
     if (p.death_date.present()) {
       page.Put(Str(p.death_date));
-      page.Put(" ");
+      page.Put<" ">();
     }
     if (p.death_place.present()) page.Put(Str(p.death_place));
-    page.Put("<br>\n");
+    page.Put<"<br>\n">();
   }
   if (settings.Gender_yn == 'Y') {
-    if (p.sex == 'F') page.Put("Gender: Female<BR>\n");
-    if (p.sex == 'M') page.Put("Gender: Male<BR>\n");
+    if (p.sex == 'F') page.Put<"Gender: Female<BR>\n">();
+    if (p.sex == 'M') page.Put<"Gender: Male<BR>\n">();
   }
   return 1;
 }

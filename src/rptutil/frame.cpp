@@ -46,7 +46,7 @@ CrlfWriter HTMLOpen(const std::string& path, std::string_view title) {
 }
 
 int HTMLClose(CrlfWriter& page) {
-  page.Put("</body></html>\n");
+  page.Put<"</body></html>\n">();
   if (!page.Close()) {
     Die(1, {std::string(59, '*') + "\n",
             "Error closing file, KINLOOM aborted.\n"});
@@ -55,14 +55,14 @@ int HTMLClose(CrlfWriter& page) {
 }
 
 int HTMLBreak(CrlfWriter& page) {
-  page.Put("<hr size=4 width=\"80%\">\n");
+  page.Put<"<hr size=4 width=\"80%\">\n">();
   return 1;
 }
 
 void HTMLLinkToBase(CrlfWriter& page) {
-  page.Put("<center><h3><a href=\"");
+  page.Put<"<center><h3><a href=\"">();
   page.Put(settings.IndexFileName);
-  page.Put(".htm\">Back to Main Page</a></h3></center>\n");
+  page.Put<".htm\">Back to Main Page</a></h3></center>\n">();
 }
 
 int HTMLAlphabet(CrlfWriter& page) {

@@ -1,5 +1,7 @@
 #include "utils/charset.h"
 
+#include <array>
+
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -8,11 +10,11 @@ namespace {
 
 void AppendEscaped(std::string& out, char c) {
   switch (c) {
-    case '"': out += "&quot;"; break;
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += c;
+  case '"': out += "&quot;"; break;
+  case '&': out += "&amp;"; break;
+  case '<': out += "&lt;"; break;
+  case '>': out += "&gt;"; break;
+  default: out += c;
   }
 }
 
@@ -20,40 +22,76 @@ void AppendEscaped(std::string& out, char c) {
 // of the seven that have an HTML entity.
 const char* AnselSuffix(unsigned char c) {
   switch (c) {
-    case 0xE1: return "grave;";
-    case 0xE2: return "acute;";
-    case 0xE3: return "circ;";
-    case 0xE4: return "tilde;";
-    case 0xE8: return "uml;";
-    case 0xEA: return "ring;";
-    case 0xF0: return "cedil;";
-    default: return nullptr;
+  case 0xE1: return "grave;";
+  case 0xE2: return "acute;";
+  case 0xE3: return "circ;";
+  case 0xE4: return "tilde;";
+  case 0xE8: return "uml;";
+  case 0xEA: return "ring;";
+  case 0xF0: return "cedil;";
+  default: return nullptr;
   }
+}
+
+using ByteTable = std::array<bool, 256>;
+
+// Bytes that the HTML forms do not copy as they stand: the four escaped
+// characters and every byte from 128 on (dropped, or an ANSEL diacritic).
+constexpr ByteTable kHtmlSpecial = [] {
+  ByteTable t{};
+  for (int c = 128; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
+  for (const char c : {'"', '&', '<', '>'})
+    t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+// Bytes that the plain-text form drops.
+constexpr ByteTable kTextSpecial = [] {
+  ByteTable t{};
+  for (int c = 128; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
+  return t;
+}();
+
+// The end of the run of ordinary bytes that starts at from. Most texts are
+// one such run, which is then copied whole.
+std::size_t PlainRun(std::string_view text, std::size_t from,
+                     const ByteTable& special) {
+  while (from < text.size() && !special[static_cast<unsigned char>(text[from])])
+    ++from;
+  return from;
 }
 
 }  // namespace
 
 void AppendAsciiHtml(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 128) AppendEscaped(out, c);
+  for (std::size_t i = 0;;) {
+    const std::size_t j = PlainRun(text, i, kHtmlSpecial);
+    out.append(text.data() + i, j - i);
+    if (j == text.size()) return;
+    if (static_cast<unsigned char>(text[j]) < 128) AppendEscaped(out, text[j]);
+    i = j + 1;
   }
 }
 
 void AppendAnselHtml(std::string& out, std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
+  for (std::size_t i = 0;;) {
+    const std::size_t j = PlainRun(text, i, kHtmlSpecial);
+    out.append(text.data() + i, j - i);
+    if (j == text.size()) return;
+    const auto c = static_cast<unsigned char>(text[j]);
+    i = j + 1;
     if (c < 128) {
-      AppendEscaped(out, text[i]);
+      AppendEscaped(out, text[j]);
       continue;
     }
     const char* suffix = AnselSuffix(c);
     // An entity only over an ASCII letter: any other base byte would reach the
     // page raw (a "<", a quote, a high byte), so the diacritic is dropped and
     // that byte goes through the ordinary rules on the next round.
-    if (suffix != nullptr && i + 1 < text.size() &&
-        IsAsciiLetter(static_cast<unsigned char>(text[i + 1]))) {
+    if (suffix != nullptr && i < text.size() &&
+        IsAsciiLetter(static_cast<unsigned char>(text[i]))) {
       out += '&';
-      out += text[i + 1];
+      out += text[i];
       out += suffix;
       ++i;
     }
@@ -61,8 +99,11 @@ void AppendAnselHtml(std::string& out, std::string_view text) {
 }
 
 void AppendPlainText(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 128) out += c;
+  for (std::size_t i = 0;;) {
+    const std::size_t j = PlainRun(text, i, kTextSpecial);
+    out.append(text.data() + i, j - i);
+    if (j == text.size()) return;
+    i = j + 1;
   }
 }
 
@@ -74,12 +115,17 @@ void AppendHtml(std::string& out, std::string_view text) {
   }
 }
 
-void AppendText(std::string& out, std::string_view text) { AppendPlainText(out, text); }
+void AppendText(std::string& out, std::string_view text) {
+  AppendPlainText(out, text);
+}
 
 namespace {
 
-template <void (*Append)(std::string&, std::string_view)>
+// A text that the conversion would copy unchanged is stored as it is.
+template <void (*Append)(std::string&, std::string_view),
+          const ByteTable& special>
 Text Convert(std::string_view text) {
+  if (PlainRun(text, 0, special) == text.size()) return allocstr(text);
   thread_local std::string buffer;
   buffer.clear();
   Append(buffer, text);
@@ -88,12 +134,24 @@ Text Convert(std::string_view text) {
 
 }  // namespace
 
-Text ASCII_to_html(std::string_view text) { return Convert<AppendAsciiHtml>(text); }
-Text ASCII_to_text(std::string_view text) { return Convert<AppendPlainText>(text); }
-Text ANSEL_to_html(std::string_view text) { return Convert<AppendAnselHtml>(text); }
-Text ANSEL_to_text(std::string_view text) { return Convert<AppendPlainText>(text); }
-Text to_html(std::string_view text) { return Convert<AppendHtml>(text); }
-Text to_text(std::string_view text) { return Convert<AppendText>(text); }
+Text ASCII_to_html(std::string_view text) {
+  return Convert<AppendAsciiHtml, kHtmlSpecial>(text);
+}
+Text ASCII_to_text(std::string_view text) {
+  return Convert<AppendPlainText, kTextSpecial>(text);
+}
+Text ANSEL_to_html(std::string_view text) {
+  return Convert<AppendAnselHtml, kHtmlSpecial>(text);
+}
+Text ANSEL_to_text(std::string_view text) {
+  return Convert<AppendPlainText, kTextSpecial>(text);
+}
+Text to_html(std::string_view text) {
+  return Convert<AppendHtml, kHtmlSpecial>(text);
+}
+Text to_text(std::string_view text) {
+  return Convert<AppendText, kTextSpecial>(text);
+}
 
 void strcpylow(std::string_view src, std::string& dst) {
   dst.assign(src);

@@ -1,10 +1,10 @@
 #include "parser/tokenizer.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "utils/strings.h"
 
@@ -20,17 +20,20 @@ struct Statement {
 };
 
 std::ostream& operator<<(std::ostream& os, const Statement& s) {
-  return os << "{" << s.level << ", \"" << s.token << "\", " << s.code << ", \"" << s.value << "\"}";
+  return os << "{" << s.level << ", \"" << s.token << "\", " << s.code << ", \""
+            << s.value << "\"}";
 }
 
 // Every statement of bytes, read as both passes read them.
-std::vector<Statement> Tokenize(const std::string& bytes, std::size_t buffer_size = 1 << 16) {
+std::vector<Statement> Tokenize(const std::string& bytes,
+                                std::size_t buffer_size = 1 << 16) {
   std::FILE* f = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
   GedReader reader(f, buffer_size);
   std::vector<Statement> out;
-  for (int level = reader.ReadStatment(); level != -1; level = reader.ReadStatment()) {
+  for (int level = reader.ReadStatment(); level != -1;
+       level = reader.ReadStatment()) {
     const std::string token(reader.GetToken());
     const int code = TokenType(token, reader.parser_line());
     out.push_back({level, token, code, std::string(reader.GetEol())});
@@ -54,7 +57,8 @@ TEST(Tokenizer, CutsLevelTokenAndValue) {
       {"0 HEAD", {0, "HEAD", 0, ""}},
       {"0 @I1@ INDI", {0, "@I1@", 1, "INDI"}},
       {"0 @F1@ FAM", {0, "@F1@", 2, "FAM"}},
-      {"0 @N1@ NOTE see the FAMILY file", {0, "@N1@", 2, "NOTE see the FAMILY file"}},
+      {"0 @N1@ NOTE see the FAMILY file",
+       {0, "@N1@", 2, "NOTE see the FAMILY file"}},
       {"0 @INDI7@ FAM", {0, "@INDI7@", 1, "FAM"}},
       {"0 @S1@ SOUR", {0, "@S1@", 0, "SOUR"}},
       {"1 NAME John /Smith/", {1, "NAME", 15, "John /Smith/"}},
@@ -89,12 +93,13 @@ TEST(Tokenizer, EveryTagOfTheTable) {
     int code;
   };
   const Case kCases[] = {
-      {"BIRT", 3},  {"BIRTH", 3},         {"DEAT", 4},         {"DEATH", 4},   {"FAMS", 5},
-      {"FAMILY_SPOUSE", 5}, {"FAMC", 6},  {"FAMILY_CHILD", 6}, {"SEX", 7},     {"LVG", 8},
-      {"LIVING", 8}, {"HUSB", 9},         {"HUSBAND", 9},      {"WIFE", 10},   {"MARR", 11},
-      {"MARRIAGE", 11}, {"CHIL", 12},     {"CHILD", 12},       {"DATE", 13},   {"PLAC", 14},
-      {"PLACE", 14}, {"NAME", 15},        {"TITL", 16},        {"TITLE", 16},  {"CHAR", 17},
-      {"WIVES", 0}, {"", 0},
+      {"BIRT", 3},    {"BIRTH", 3},         {"DEAT", 4},   {"DEATH", 4},
+      {"FAMS", 5},    {"FAMILY_SPOUSE", 5}, {"FAMC", 6},   {"FAMILY_CHILD", 6},
+      {"SEX", 7},     {"LVG", 8},           {"LIVING", 8}, {"HUSB", 9},
+      {"HUSBAND", 9}, {"WIFE", 10},         {"MARR", 11},  {"MARRIAGE", 11},
+      {"CHIL", 12},   {"CHILD", 12},        {"DATE", 13},  {"PLAC", 14},
+      {"PLACE", 14},  {"NAME", 15},         {"TITL", 16},  {"TITLE", 16},
+      {"CHAR", 17},   {"WIVES", 0},         {"", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.tag);
@@ -104,13 +109,16 @@ TEST(Tokenizer, EveryTagOfTheTable) {
 
 TEST(Tokenizer, ReadsBytesAsTheFileFormatWants) {
   // CRs vanish wherever they stand, so CR LF and LF files read alike.
-  EXPECT_EQ(Tokenize("0 HEAD\r\n1 NA\rME Jo\r\n"), Tokenize("0 HEAD\n1 NAME Jo\n"));
+  EXPECT_EQ(Tokenize("0 HEAD\r\n1 NA\rME Jo\r\n"),
+            Tokenize("0 HEAD\n1 NAME Jo\n"));
   // Ctrl-Z ends the input, also in the middle of a line.
-  EXPECT_EQ(Tokenize("0 HEAD\n1 NAME Jo\032hn\n0 TRLR\n"),
-            (std::vector<Statement>{{0, "HEAD", 0, ""}, {1, "NAME", 15, "Jo"}}));
+  EXPECT_EQ(
+      Tokenize("0 HEAD\n1 NAME Jo\032hn\n0 TRLR\n"),
+      (std::vector<Statement>{{0, "HEAD", 0, ""}, {1, "NAME", 15, "Jo"}}));
   // A NUL ends the used text of its line only.
-  EXPECT_EQ(Tokenize(std::string("1 NAME Jo\0hn\n0 TRLR\n", 20)),
-            (std::vector<Statement>{{1, "NAME", 15, "Jo"}, {0, "TRLR", 0, ""}}));
+  EXPECT_EQ(
+      Tokenize(std::string("1 NAME Jo\0hn\n0 TRLR\n", 20)),
+      (std::vector<Statement>{{1, "NAME", 15, "Jo"}, {0, "TRLR", 0, ""}}));
   // A last line without a line end is read; a final line end adds no line.
   EXPECT_EQ(Tokenize("0 HEAD\n0 TRLR"), Tokenize("0 HEAD\n0 TRLR\n"));
   EXPECT_EQ(Tokenize("0 HEAD\n0 TRLR\n").size(), 2u);
@@ -124,7 +132,8 @@ TEST(Tokenizer, UsesOnly127CharactersOfAnyPhysicalLine) {
   EXPECT_EQ(cut.value, value.substr(0, 127 - 7));
   // A very long line stays one line: its tail is never read as a record.
   const std::string tail = "\n0 @I9@ INDI";
-  const std::string huge = "1 NOTE " + std::string(1500, 'x') + " 0 @I1@ INDI" + tail + "\n";
+  const std::string huge =
+      "1 NOTE " + std::string(1500, 'x') + " 0 @I1@ INDI" + tail + "\n";
   const auto all = Tokenize(huge, 100);  // a small buffer crosses block ends
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].value.size(), 120u);
@@ -134,8 +143,49 @@ TEST(Tokenizer, UsesOnly127CharactersOfAnyPhysicalLine) {
 }
 
 TEST(Tokenizer, SmallBuffersGiveTheSameStatements) {
-  const std::string text = "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n2 DATE 1 JAN 1900\r\n";
-  for (std::size_t size : {1u, 2u, 3u, 7u, 64u}) EXPECT_EQ(Tokenize(text, size), Tokenize(text)) << size;
+  const std::string text =
+      "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME John /Smith/\r\n2 DATE "
+      "1 JAN 1900\r\n";
+  for (std::size_t size : {1u, 2u, 3u, 7u, 64u})
+    EXPECT_EQ(Tokenize(text, size), Tokenize(text)) << size;
+}
+
+TEST(Tokenizer, LineEndsAtTheUsedLengthAndBlockEdges) {
+  // Lines around the 127-character cut, with LF, CR LF and stray CRs, read
+  // alike through every buffer size.
+  std::string text;
+  for (const std::size_t len : {125u, 126u, 127u, 128u, 129u}) {
+    const std::string value(len - 7, 'v');
+    text += "1 NOTE " + value + "\n";
+    text += "1 NOTE " + value + "\r\n";
+    text += "1 NOTE " + value + "\r\r\n";
+    text += "1 NOTE " + value.substr(0, 60) + "\r" + value.substr(60) + "\n";
+  }
+  text += "0 TRLR\r";
+  const auto want = Tokenize(text);
+  ASSERT_EQ(want.size(), 21u);
+  EXPECT_EQ(want[0].value.size(), 118u);  // 125 characters in all
+  EXPECT_EQ(want[1].value.size(), 118u);
+  EXPECT_EQ(want[2].value.size(), 118u);
+  EXPECT_EQ(want[8].value.size(), 120u);   // 127: the whole line
+  EXPECT_EQ(want[12].value.size(), 120u);  // 128: cut
+  EXPECT_EQ(want[13].value.size(), 120u);
+  EXPECT_EQ(want[20], (Statement{0, "TRLR", 0, ""}));
+  for (std::size_t size : {1u, 2u, 3u, 7u, 64u, 127u, 128u, 129u, 130u, 131u})
+    EXPECT_EQ(Tokenize(text, size), want) << size;
+
+  // The same lengths in a file of LF line ends alone.
+  std::string lf;
+  for (const std::size_t len : {8u, 125u, 126u, 127u, 128u, 129u, 400u})
+    lf += "1 NOTE " + std::string(len - 7, 'v') + "\n";
+  lf += "0 TRLR";
+  const auto want_lf = Tokenize(lf);
+  ASSERT_EQ(want_lf.size(), 8u);
+  const std::size_t kValues[] = {1, 118, 119, 120, 120, 120, 120};
+  for (std::size_t k = 0; k < std::size(kValues); ++k)
+    EXPECT_EQ(want_lf[k].value.size(), kValues[k]) << k;
+  for (std::size_t size : {1u, 2u, 3u, 7u, 64u, 127u, 128u, 129u, 130u, 131u})
+    EXPECT_EQ(Tokenize(lf, size), want_lf) << size;
 }
 
 TEST(Tokenizer, ExtractPtrTakesTheTextBetweenAts) {
@@ -145,8 +195,9 @@ TEST(Tokenizer, ExtractPtrTakesTheTextBetweenAts) {
     const char* want;
   };
   const Case kCases[] = {
-      {"@I1@", "I1"},      {"  @F12@ rest", "F12"}, {"@@", ""},       {"no at", ""},
-      {"@open", "open"},   {"x@", ""},              {"@I\3501@", "I1"}, {"@i1@", "i1"},
+      {"@I1@", "I1"},     {"  @F12@ rest", "F12"}, {"@@", ""},
+      {"no at", ""},      {"@open", "open"},       {"x@", ""},
+      {"@I\3501@", "I1"}, {"@i1@", "i1"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);

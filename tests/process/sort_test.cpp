@@ -1,5 +1,6 @@
 #include "process/sort.h"
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,79 @@ TEST_F(SortTest, EqualKeysKeepTableOrder) {
     EXPECT_EQ(ged.individual_sort[static_cast<std::size_t>(k)], want)
         << "position " << k;
   }
+}
+
+TEST_F(SortTest, AgreesWithTheComparisonOnLongAndTiedKeys) {
+  // Keys that share their first fifteen bytes or more, that differ only in
+  // length, that repeat, and bytes that only a hand-made key holds: the
+  // result is the comparison's order with ties in table order.
+  const std::string kKeys[] = {"ANDERSON ROBERT THOMAS ",
+                               "ANDERSON ROBERT ",
+                               "ANDERSON ROBERT",
+                               "ANDERSON ROBERTA ",
+                               "ANDERSON ROBERT THOMAS ",
+                               "ANDERSON ROBERT THOMAS",
+                               "ANDERSON ROBERT THOMAT ",
+                               "ANDERSON ROBER",
+                               std::string("ANDERSON ROBERT\0", 16),
+                               "ANDERSON ROBERT \300",
+                               "ANDERSON ROBERT ",
+                               "",
+                               std::string(300, 'Z'),
+                               std::string(299, 'Z'),
+                               std::string(300, 'Z') + "A",
+                               "ANDERSON ROBERT THOMAS "};
+  const std::size_t n = std::size(kKeys);
+  ged.MAX_INDIVIDUALS = static_cast<long>(n);
+  ged.individual.assign(n, Individual{});
+  ged.individual_sort.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    ged.individual[i].valid = 'Y';
+    ged.individual[i].sort_key = allocstr(kKeys[i]);
+  }
+  std::ostringstream out;
+  SortIndividuals(out);
+  std::vector<std::int32_t> want(n);
+  for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i);
+  std::stable_sort(
+      want.begin(), want.end(),
+      [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
+  EXPECT_EQ(ged.individual_sort, want);
+}
+
+TEST_F(SortTest, ManyKeysAgreeWithTheComparison) {
+  // Enough keys for the sort to split them by their bytes: few surnames,
+  // many shared given names, keys that end inside and after the bytes held
+  // beside each slot, and repeats.
+  const char* kSurnames[] = {"SMITH",        "SMITHERS", "S",         "SM",
+                             "ANDERSONSSON", "~",        "~'T HOOFT", "O'BRIEN",
+                             "OBERMAN",      ""};
+  const char* kGiven[] = {"JOHN ", "JOHN", "ROBERT THOMAS ", "ROBERT THOMAS",
+                          "A",     "",     "ROBERTA ",       "ROBERT THOMAT "};
+  std::vector<std::string> keys;
+  unsigned seed = 7;
+  for (int i = 0; i < 3000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const std::string surname = kSurnames[(seed >> 8) % std::size(kSurnames)];
+    const std::string given = kGiven[(seed >> 16) % std::size(kGiven)];
+    keys.push_back(surname + " " + given + std::string((seed >> 24) % 3, 'X'));
+  }
+  const std::size_t n = keys.size();
+  ged.MAX_INDIVIDUALS = static_cast<long>(n);
+  ged.individual.assign(n, Individual{});
+  ged.individual_sort.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    ged.individual[i].valid = 'Y';
+    ged.individual[i].sort_key = allocstr(keys[i]);
+  }
+  std::ostringstream out;
+  SortIndividuals(out);
+  std::vector<std::int32_t> want(n);
+  for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i);
+  std::stable_sort(
+      want.begin(), want.end(),
+      [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
+  EXPECT_EQ(ged.individual_sort, want);
 }
 
 TEST_F(SortTest, CompareIsUnsignedBytewiseAndIgnoresSlotsOutOfRange) {
