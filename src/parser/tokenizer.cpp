@@ -227,13 +227,14 @@ std::string_view ExtractPtrView(std::string_view text, std::string& scratch) {
   std::size_t at = 0;
   while (at < text.size() && text[at] != '@') ++at;
   if (at == text.size()) return scratch;
+  // Identifiers are nearly always plain ASCII and then need no copy; the one
+  // loop finds the closing '@' and notes any byte from 128 on.
   std::size_t end = at + 1;
-  while (end < text.size() && text[end] != '@') ++end;
+  unsigned char high = 0;
+  while (end < text.size() && text[end] != '@')
+    high |= static_cast<unsigned char>(text[end++]);
   std::string_view rest = text.substr(at + 1, end - at - 1);
-  // Identifiers are nearly always plain ASCII and then need no copy.
-  std::size_t i = 0;
-  while (i < rest.size() && static_cast<unsigned char>(rest[i]) < 128) ++i;
-  if (i == rest.size()) return rest;
+  if (high < 128) return rest;
   for (const char c : rest) {
     if (static_cast<unsigned char>(c) < 128) scratch += c;
   }

@@ -1,6 +1,9 @@
 #include "utils/charset.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "utils/strings.h"
 
@@ -56,6 +59,27 @@ constexpr ByteTable kTextSpecial = [] {
 // one such run, which is then copied whole.
 std::size_t PlainRun(std::string_view text, std::size_t from,
                      const ByteTable& special) {
+  if constexpr (std::endian::native == std::endian::little) {
+    // Eight bytes at a time while none of them is special: a byte from 128
+    // on, or (for the HTML forms) one of the four escaped characters.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const bool html = &special == &kHtmlSpecial;
+    const auto has = [](std::uint64_t w, char c) {
+      const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+      return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    // The two tables above, and no other, are what the words are tested for.
+    const bool known = html || &special == &kTextSpecial;
+    while (known && text.size() - from >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + from, 8);
+      if ((w & kHigh) != 0) break;
+      if (html && (has(w, '"') || has(w, '&') || has(w, '<') || has(w, '>')))
+        break;
+      from += 8;
+    }
+  }
   while (from < text.size() && !special[static_cast<unsigned char>(text[from])])
     ++from;
   return from;
