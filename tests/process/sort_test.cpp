@@ -32,6 +32,27 @@ std::vector<std::string> SortedKeys() {
   return keys;
 }
 
+// Every key valid, in table order: the sort must give the comparison's order
+// with ties kept in table order.
+void ExpectSortAgreesWithComparison(const std::vector<std::string>& keys) {
+  const std::size_t n = keys.size();
+  ged.MAX_INDIVIDUALS = static_cast<long>(n);
+  ged.individual.assign(n, Individual{});
+  ged.individual_sort.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    ged.individual[i].valid = 'Y';
+    ged.individual[i].sort_key = allocstr(keys[i]);
+  }
+  std::ostringstream out;
+  SortIndividuals(out);
+  std::vector<std::int32_t> want(n);
+  for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i);
+  std::stable_sort(
+      want.begin(), want.end(),
+      [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
+  EXPECT_EQ(ged.individual_sort, want);
+}
+
 TEST_F(SortTest, OrdersByKeyBytesAndCountsOnlyValid) {
   LoadGedcomText(
       Lines({"0 @I1@ INDI", "1 NAME John",  //
@@ -109,22 +130,7 @@ TEST_F(SortTest, AgreesWithTheComparisonOnLongAndTiedKeys) {
                                std::string(299, 'Z'),
                                std::string(300, 'Z') + "A",
                                "ANDERSON ROBERT THOMAS "};
-  const std::size_t n = std::size(kKeys);
-  ged.MAX_INDIVIDUALS = static_cast<long>(n);
-  ged.individual.assign(n, Individual{});
-  ged.individual_sort.assign(n, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    ged.individual[i].valid = 'Y';
-    ged.individual[i].sort_key = allocstr(kKeys[i]);
-  }
-  std::ostringstream out;
-  SortIndividuals(out);
-  std::vector<std::int32_t> want(n);
-  for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i);
-  std::stable_sort(
-      want.begin(), want.end(),
-      [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
-  EXPECT_EQ(ged.individual_sort, want);
+  ExpectSortAgreesWithComparison({std::begin(kKeys), std::end(kKeys)});
 }
 
 TEST_F(SortTest, ManyKeysAgreeWithTheComparison) {
@@ -144,22 +150,7 @@ TEST_F(SortTest, ManyKeysAgreeWithTheComparison) {
     const std::string given = kGiven[(seed >> 16) % std::size(kGiven)];
     keys.push_back(surname + " " + given + std::string((seed >> 24) % 3, 'X'));
   }
-  const std::size_t n = keys.size();
-  ged.MAX_INDIVIDUALS = static_cast<long>(n);
-  ged.individual.assign(n, Individual{});
-  ged.individual_sort.assign(n, 0);
-  for (std::size_t i = 0; i < n; ++i) {
-    ged.individual[i].valid = 'Y';
-    ged.individual[i].sort_key = allocstr(keys[i]);
-  }
-  std::ostringstream out;
-  SortIndividuals(out);
-  std::vector<std::int32_t> want(n);
-  for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i);
-  std::stable_sort(
-      want.begin(), want.end(),
-      [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
-  EXPECT_EQ(ged.individual_sort, want);
+  ExpectSortAgreesWithComparison(keys);
 }
 
 TEST_F(SortTest, CompareIsUnsignedBytewiseAndIgnoresSlotsOutOfRange) {
