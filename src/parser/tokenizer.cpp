@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "utils/strings.h"
+#include "utils/words.h"
 
 namespace kinloom {
 
@@ -53,18 +54,12 @@ namespace {
 // short and there are millions of them, so eight bytes are tested at a time.
 const char* FindLineStop(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const auto zero_bytes = [](std::uint64_t v) {
-      return (v - kOnes) & ~v & kHigh;
-    };
     while (end - p >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, p, 8);
+      const std::uint64_t w = LoadWord(p);
       // The lowest flagged byte of each test is exact, so the lowest of all
       // three is the first stop.
-      const std::uint64_t m = zero_bytes(w) | zero_bytes(w ^ (kOnes * '\n')) |
-                              zero_bytes(w ^ (kOnes * '\r'));
+      const std::uint64_t m =
+          ZeroBytes(w) | BytesEqual(w, '\n') | BytesEqual(w, '\r');
       if (m != 0) return p + std::countr_zero(m) / 8;
       p += 8;
     }
@@ -122,13 +117,7 @@ int GedReader::ReadLine() {
   const std::size_t avail = end_ - pos_;
   const std::size_t scan =
       avail < kUsedLineLength + 1 ? avail : kUsedLineLength + 1;
-  const char* stop;
-  if (clean_) {
-    const void* nl = std::memchr(start, '\n', scan);
-    stop = nl != nullptr ? static_cast<const char*>(nl) : start + scan;
-  } else {
-    stop = FindLineStop(start, start + scan);
-  }
+  const char* stop = FindLineStop(start, start + scan);
   const auto n = static_cast<std::size_t>(stop - start);
   if (n < scan && *stop == '\n') {
     line_ = start;

@@ -15,6 +15,7 @@
 
 #include "kinloom.h"
 #include "utils/strings.h"
+#include "utils/words.h"
 
 namespace kinloom {
 
@@ -80,15 +81,10 @@ class GedReader {
     if constexpr (std::endian::native == std::endian::little) {
       // Most tokens are found in one word; the bytes read behind the line's
       // end are readable (kLineSlack) and the result is cut at the end.
-      constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-      constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
       while (end < line_len_) {
-        std::uint64_t w;
-        std::memcpy(&w, line_ + end, 8);
-        w ^= kBlanks;  // a blank becomes a zero byte
-        const std::uint64_t zeros = ~(((w & kLow7) + kLow7) | w | kLow7);
-        if (zeros != 0) {
-          end += static_cast<std::size_t>(std::countr_zero(zeros)) / 8;
+        const std::uint64_t blanks = BytesEqual(LoadWord(line_ + end), ' ');
+        if (blanks != 0) {
+          end += static_cast<std::size_t>(std::countr_zero(blanks)) / 8;
           break;
         }
         end += 8;

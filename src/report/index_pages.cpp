@@ -3,6 +3,7 @@
 #include "kinloom.h"
 #include "rptutil/fragments.h"
 #include "rptutil/frame.h"
+#include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/prefetch.h"
 #include "utils/strings.h"
@@ -11,23 +12,13 @@ namespace kinloom {
 
 namespace {
 
-constexpr char kNoLetter = '~';
-
-// The letter a person is filed under: the first character of the sort key,
-// upper-cased when it is a letter, else the non-letter mark.
-char LetterOf(const Individual& p) {
-  const std::string_view key = Str(p.sort_key);
-  if (key.empty() || !IsAsciiLetter(static_cast<unsigned char>(key[0])))
-    return kNoLetter;
-  return AsciiUpper(key[0]);
-}
-
+// The index page of letter, a letter as IndexLetter gives it.
 CrlfWriter OpenLetterPage(char letter, bool first) {
   CrlfWriter page;
-  if (letter != kNoLetter) {
-    page = HTMLOpen(
-        Format("./html/idx%c.htm", AsciiLower(letter)),
-        Format("Genealogy Index for surnames beginning with %c", letter));
+  if (letter != '0') {
+    page = HTMLOpen(Format("./html/idx%c.htm", letter),
+                    Format("Genealogy Index for surnames beginning with %c",
+                           AsciiUpper(letter)));
   } else {
     // The shorter title when this is the very first index page is intended.
     page = HTMLOpen("./html/idx0.htm",
@@ -51,14 +42,15 @@ void MakeIndex() {
         ged.individual_sort[static_cast<std::size_t>(k)])];
   };
 
-  char letter = LetterOf(person(0));
+  char letter = IndexLetter(person(0));
   CrlfWriter page = OpenLetterPage(letter, true);
   std::string remembered;  // carries over from one page to the next
   std::string line;
+  std::string anchor;
   for (long k = 0; k < ged.SortCtr; ++k) {
     PrefetchSorted(k);
     const Individual& p = person(k);
-    const char l = LetterOf(p);
+    const char l = IndexLetter(p);
     if (l != letter) {
       letter = l;
       HTMLClose(page);
@@ -72,8 +64,9 @@ void MakeIndex() {
     if (surname.empty()) remembered.clear();
     if (!surname.empty() && !EqualsIgnoreAsciiCase(surname, remembered)) {
       remembered.assign(surname);
+      strcpylow(surname, anchor);
       line.assign("<a name=\"");
-      for (const char c : surname) line += AsciiLower(c);
+      line += anchor;
       line += "\"> </a>\n";
       page.Put(line);
     }

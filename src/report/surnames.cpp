@@ -1,7 +1,9 @@
 #include "report/surnames.h"
 
 #include "kinloom.h"
+#include "rptutil/fragments.h"
 #include "rptutil/frame.h"
+#include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/prefetch.h"
 #include "utils/strings.h"
@@ -10,26 +12,19 @@ namespace kinloom {
 
 namespace {
 
-// The index page a run is filed under follows the first member's sort key,
-// as the index pages do, so that the link always finds its anchor.
-char IndexLetterOf(const Individual& p) {
-  const std::string_view key = Str(p.sort_key);
-  if (key.empty() || !IsAsciiLetter(static_cast<unsigned char>(key[0])))
-    return '0';
-  return AsciiLower(key[0]);
-}
-
-void PutEntry(CrlfWriter& page, std::string& line, const Individual& first,
-              long count, bool last) {
+// A run is filed under the index page of its first member.
+void PutEntry(CrlfWriter& page, std::string& line, std::string& anchor,
+              const Individual& first, long count, bool last) {
   const std::string_view surname = Str(first.surname);
   line.clear();
   if (surname.empty()) {
     AppendFormat(line, "<a href=\"idx0.htm\">(none)</a>(%li)", count);
   } else {
     line += "<a href=\"idx";
-    line += IndexLetterOf(first);
+    line += IndexLetter(first);
     line += ".htm#";
-    for (const char c : surname) line += AsciiLower(c);
+    strcpylow(surname, anchor);
+    line += anchor;
     line += "\">";
     line += surname;
     AppendFormat(line, "</a>(%li)", count);
@@ -52,6 +47,7 @@ void MakeSurname() {
         ged.individual_sort[static_cast<std::size_t>(k)])];
   };
   std::string line;
+  std::string anchor;
   long run_start = 0;
   for (long k = 1; k <= ged.SortCtr; ++k) {
     PrefetchSorted(k);
@@ -60,7 +56,8 @@ void MakeSurname() {
                               Str(person(run_start).surname))) {
       continue;
     }
-    PutEntry(page, line, person(run_start), k - run_start, k == ged.SortCtr);
+    PutEntry(page, line, anchor, person(run_start), k - run_start,
+             k == ged.SortCtr);
     run_start = k;
   }
   HTMLClose(page);

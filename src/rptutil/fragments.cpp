@@ -36,6 +36,13 @@ void PutLinkOpen(CrlfWriter& page, const Individual& p) {
 
 }  // namespace
 
+char IndexLetter(const Individual& p) {
+  const std::string_view key = Str(p.sort_key);
+  if (key.empty() || !IsAsciiLetter(static_cast<unsigned char>(key[0])))
+    return '0';
+  return AsciiLower(key[0]);
+}
+
 void IndiPage(long index, std::string& target) {
   const long n = settings.idx_per_page;
   const long e = Person(index).page;

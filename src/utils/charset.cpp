@@ -1,11 +1,10 @@
 #include "utils/charset.h"
 
 #include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "utils/strings.h"
+#include "utils/words.h"
 
 namespace kinloom {
 
@@ -55,31 +54,21 @@ constexpr ByteTable kTextSpecial = [] {
   return t;
 }();
 
-// The end of the run of ordinary bytes that starts at from. Most texts are
+// The end of the run of ordinary bytes that starts at from, for the HTML
+// forms (kHtmlSpecial) or the plain-text form (kTextSpecial). Most texts are
 // one such run, which is then copied whole.
-std::size_t PlainRun(std::string_view text, std::size_t from,
-                     const ByteTable& special) {
-  if constexpr (std::endian::native == std::endian::little) {
-    // Eight bytes at a time while none of them is special: a byte from 128
-    // on, or (for the HTML forms) one of the four escaped characters.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const bool html = &special == &kHtmlSpecial;
-    const auto has = [](std::uint64_t w, char c) {
-      const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
-      return ((x - kOnes) & ~x & kHigh) != 0;
-    };
-    // The two tables above, and no other, are what the words are tested for.
-    const bool known = html || &special == &kTextSpecial;
-    while (known && text.size() - from >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data() + from, 8);
-      if ((w & kHigh) != 0) break;
-      if (html && (has(w, '"') || has(w, '&') || has(w, '<') || has(w, '>')))
-        break;
-      from += 8;
-    }
+template <bool kHtml>
+std::size_t PlainRun(std::string_view text, std::size_t from) {
+  // Eight bytes at a time while none of them is special.
+  while (text.size() - from >= 8) {
+    const std::uint64_t w = LoadWord(text.data() + from);
+    if ((w & kHighBits) != 0) break;
+    if (kHtml && (BytesEqual(w, '"') | BytesEqual(w, '&') | BytesEqual(w, '<') |
+                  BytesEqual(w, '>')) != 0)
+      break;
+    from += 8;
   }
+  const ByteTable& special = kHtml ? kHtmlSpecial : kTextSpecial;
   while (from < text.size() && !special[static_cast<unsigned char>(text[from])])
     ++from;
   return from;
@@ -89,7 +78,7 @@ std::size_t PlainRun(std::string_view text, std::size_t from,
 
 void AppendAsciiHtml(std::string& out, std::string_view text) {
   for (std::size_t i = 0;;) {
-    const std::size_t j = PlainRun(text, i, kHtmlSpecial);
+    const std::size_t j = PlainRun<true>(text, i);
     out.append(text.data() + i, j - i);
     if (j == text.size()) return;
     if (static_cast<unsigned char>(text[j]) < 128) AppendEscaped(out, text[j]);
@@ -99,7 +88,7 @@ void AppendAsciiHtml(std::string& out, std::string_view text) {
 
 void AppendAnselHtml(std::string& out, std::string_view text) {
   for (std::size_t i = 0;;) {
-    const std::size_t j = PlainRun(text, i, kHtmlSpecial);
+    const std::size_t j = PlainRun<true>(text, i);
     out.append(text.data() + i, j - i);
     if (j == text.size()) return;
     const auto c = static_cast<unsigned char>(text[j]);
@@ -124,7 +113,7 @@ void AppendAnselHtml(std::string& out, std::string_view text) {
 
 void AppendPlainText(std::string& out, std::string_view text) {
   for (std::size_t i = 0;;) {
-    const std::size_t j = PlainRun(text, i, kTextSpecial);
+    const std::size_t j = PlainRun<false>(text, i);
     out.append(text.data() + i, j - i);
     if (j == text.size()) return;
     i = j + 1;
@@ -146,10 +135,9 @@ void AppendText(std::string& out, std::string_view text) {
 namespace {
 
 // A text that the conversion would copy unchanged is stored as it is.
-template <void (*Append)(std::string&, std::string_view),
-          const ByteTable& special>
+template <void (*Append)(std::string&, std::string_view), bool kHtml>
 Text Convert(std::string_view text) {
-  if (PlainRun(text, 0, special) == text.size()) return allocstr(text);
+  if (PlainRun<kHtml>(text, 0) == text.size()) return allocstr(text);
   thread_local std::string buffer;
   buffer.clear();
   Append(buffer, text);
@@ -159,22 +147,22 @@ Text Convert(std::string_view text) {
 }  // namespace
 
 Text ASCII_to_html(std::string_view text) {
-  return Convert<AppendAsciiHtml, kHtmlSpecial>(text);
+  return Convert<AppendAsciiHtml, true>(text);
 }
 Text ASCII_to_text(std::string_view text) {
-  return Convert<AppendPlainText, kTextSpecial>(text);
+  return Convert<AppendPlainText, false>(text);
 }
 Text ANSEL_to_html(std::string_view text) {
-  return Convert<AppendAnselHtml, kHtmlSpecial>(text);
+  return Convert<AppendAnselHtml, true>(text);
 }
 Text ANSEL_to_text(std::string_view text) {
-  return Convert<AppendPlainText, kTextSpecial>(text);
+  return Convert<AppendPlainText, false>(text);
 }
 Text to_html(std::string_view text) {
-  return Convert<AppendHtml, kHtmlSpecial>(text);
+  return Convert<AppendHtml, true>(text);
 }
 Text to_text(std::string_view text) {
-  return Convert<AppendText, kTextSpecial>(text);
+  return Convert<AppendText, false>(text);
 }
 
 void strcpylow(std::string_view src, std::string& dst) {

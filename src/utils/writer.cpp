@@ -99,13 +99,9 @@ void CrlfWriter::PutSlow(std::string_view text) {
     if constexpr (std::endian::native == std::endian::little) {
       // Eight bytes at a time while they hold no line end; a page is mostly
       // runs of text between line ends.
-      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-      constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
       while (end - p >= 8 && out_end - out >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
-        const std::uint64_t x = w ^ (kOnes * '\n');
-        if (((x - kOnes) & ~x & kHigh) != 0) break;
+        const std::uint64_t w = LoadWord(p);
+        if (BytesEqual(w, '\n') != 0) break;
         std::memcpy(out, &w, 8);
         p += 8;
         out += 8;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "utils/words.h"
+
 namespace kinloom {
 
 // A string literal as a template argument, for CrlfWriter::Put<"...">().
@@ -98,23 +100,15 @@ class CrlfWriter {
 
   static bool HoldsLineEnd(const char* p, std::size_t n) {
     if constexpr (std::endian::native == std::endian::little) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-      constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-      const auto has_line_end = [](std::uint64_t w) {
-        const std::uint64_t x = w ^ (kOnes * '\n');
-        return ((x - kOnes) & ~x & kHigh) != 0;
-      };
       std::size_t i = 0;
       for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        if (has_line_end(w)) return true;
+        if (BytesEqual(LoadWord(p + i), '\n') != 0) return true;
       }
       if (i == n) return false;
-      std::uint64_t w;
-      std::memcpy(&w, p + i, 8);
       // The bytes behind the text become zero, which is no line end.
-      return has_line_end(w & ((std::uint64_t{1} << (8 * (n - i))) - 1));
+      const std::uint64_t tail =
+          LoadWord(p + i) & ((std::uint64_t{1} << (8 * (n - i))) - 1);
+      return BytesEqual(tail, '\n') != 0;
     } else {
       return std::memchr(p, '\n', n) != nullptr;
     }
