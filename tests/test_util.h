@@ -22,6 +22,9 @@ namespace kinloom::testing {
 
 inline constexpr const char* kTestDate = "Tue Dec 22 14:11:21 2026\n";
 inline const BuildStamp kTestBuild{"Dec 22 2026", "09:08:07"};
+// The console's separator line, and the confirmation question it closes.
+inline const std::string kSep = std::string(47, '=') + "\n";
+inline const std::string kConfirmed = "Is this info correct (Y/N) ? " + kSep;
 
 // A fresh directory that is the working directory for the object's lifetime.
 class ScopedTempDir {

@@ -33,8 +33,8 @@ using testing::RunResult;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-const std::string kSep = std::string(47, '=') + "\n";
-const std::string kConfirmed = "Is this info correct (Y/N) ? " + kSep;
+using testing::kSep;
+using testing::kConfirmed;
 
 const std::string kUnusable =
     "Error detected reading GEDCOM file, possible incorrect\n"

@@ -30,8 +30,8 @@ using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-const std::string kSep = std::string(47, '=') + "\n";
-const std::string kConfirmed = "Is this info correct (Y/N) ? " + kSep;
+using testing::kSep;
+using testing::kConfirmed;
 const std::string kPageStars = std::string(59, '*') + "\n";
 const std::string kGendexStars = std::string(62, '*') + "\n";
 

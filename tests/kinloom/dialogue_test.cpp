@@ -17,7 +17,7 @@ using testing::Joined;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-const std::string kSep = std::string(47, '=') + "\n";
+using testing::kSep;
 const std::string kInputEnded =
     "\nInput ended before the settings were confirmed.\nKINLOOM aborting\n";
 

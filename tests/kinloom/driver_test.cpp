@@ -25,7 +25,7 @@ using testing::RunResult;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-const std::string kSep = std::string(47, '=') + "\n";
+using testing::kSep;
 const std::string kThanks = "thanks for using KINLOOM!\n";
 const std::string kInputEnded =
     "\nInput ended before the settings were confirmed.\nKINLOOM aborting\n";

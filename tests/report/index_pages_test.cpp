@@ -20,33 +20,19 @@ using testing::PlainHead;
 class IndexPagesTest : public testing::ReportTest {
  protected:
   // One person per name, each heading the entry of its place in the file.
-  void LoadNames(std::initializer_list<std::string_view> names) {
-    std::string text;
-    int k = 0;
-    for (std::string_view name : names) {
-      text += "0 @I" + std::to_string(k++) + "@ INDI\n1 NAME " +
-              std::string(name) + "\n";
-    }
-    Load(text + "0 @F1@ FAM\n");
-    for (int j = 0; j < k; ++j) testing::Head("I" + std::to_string(j), j);
-    testing::SortByKey();
+  void LoadHeads(std::initializer_list<std::string_view> names) {
+    LoadNames(names);
+    for (std::size_t j = 0; j < names.size(); ++j)
+      testing::Head("I" + std::to_string(j), static_cast<long>(j));
   }
   static std::string Page(std::string_view title, std::string_view body) {
     return Crlf(PlainHead(title) + std::string(kBackToIndex) +
                 std::string(kRule) + std::string(body) + std::string(kTail));
   }
-  std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator("html")) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 TEST_F(IndexPagesTest, PagesPerLetterWithSurnameAnchors) {
-  LoadNames({"John /Smith/", "Adam /van/", "Ann /SMITH/", "Bob /van Dyke/",
+  LoadHeads({"John /Smith/", "Adam /van/", "Ann /SMITH/", "Bob /van Dyke/",
              "Kim", "Zed /van/", "Bo /smith/", "Al /1st/"});
   MakeIndex();
   EXPECT_EQ(Files(),
@@ -77,7 +63,7 @@ TEST_F(IndexPagesTest, PagesPerLetterWithSurnameAnchors) {
 }
 
 TEST_F(IndexPagesTest, OnlyNonLetterKeysGiveTheShortTitle) {
-  LoadNames({"Kim", "Al /'t Hooft/"});
+  LoadHeads({"Kim", "Al /'t Hooft/"});
   MakeIndex();
   EXPECT_EQ(Files(), std::vector<std::string>{"idx0.htm"});
   EXPECT_EQ(Html("idx0.htm"),
@@ -90,7 +76,7 @@ TEST_F(IndexPagesTest, OnlyNonLetterKeysGiveTheShortTitle) {
 
 TEST_F(IndexPagesTest, DatesOnIndexLines) {
   settings.DatesOnIndex_yn = 'Y';
-  LoadNames({"Quin /Quay/"});
+  LoadHeads({"Quin /Quay/"});
   MakeIndex();
   EXPECT_EQ(Html("idxq.htm"),
             Page("Genealogy Index for surnames beginning with Q",
@@ -99,7 +85,7 @@ TEST_F(IndexPagesTest, DatesOnIndexLines) {
 }
 
 TEST_F(IndexPagesTest, RememberedSurnameCarriesOverToTheNextPage) {
-  LoadNames({"Al /Zed/", "Bo /zed/"});
+  LoadHeads({"Al /Zed/", "Bo /zed/"});
   // Filed elsewhere by its key, but the surname is the one just anchored.
   Indi("I1").sort_key = allocstr("~ZED BO ");
   testing::SortByKey();
@@ -112,7 +98,7 @@ TEST_F(IndexPagesTest, RememberedSurnameCarriesOverToTheNextPage) {
 
 TEST_F(IndexPagesTest, LongSurnamesAreComparedWhole) {
   const std::string stem(140, 'a');
-  LoadNames({"Al /A/", "Bo /A/"});
+  LoadHeads({"Al /A/", "Bo /A/"});
   // Longer than a GEDCOM line can carry, so set by hand.
   testing::SetName(Indi("I0"), stem + "b", "Al ");
   testing::SetName(Indi("I1"), stem + "c", "Bo ");

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,27 @@ class ReportTest : public ::testing::Test {
     LoadGedcomText("0 HEAD\n1 CHAR ASCII\n" + std::string(records) +
                    "0 TRLR\n");
     SplitAsciiNames();
+  }
+  // One person per NAME value, identifiers I0, I1, ... in that order, and
+  // one family; names split, sorted by key.
+  void LoadNames(std::initializer_list<std::string_view> names) {
+    std::string text;
+    int k = 0;
+    for (std::string_view name : names) {
+      text += "0 @I" + std::to_string(k++) + "@ INDI\n1 NAME " +
+              std::string(name) + "\n";
+    }
+    Load(text + "0 @F1@ FAM\n");
+    SortByKey();
+  }
+  // The names of the files in html/, sorted.
+  std::vector<std::string> Files() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("html")) {
+      names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
   std::string Html(std::string_view file) {
     return ReadFile(std::filesystem::path("html") / file);

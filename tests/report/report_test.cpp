@@ -36,14 +36,6 @@ class ReportSequenceTest : public testing::ReportTest {
     EXPECT_EQ(ProducePages(out, testing::kTestBuild), 1);
     return out.str();
   }
-  std::vector<std::string> Files() {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator("html")) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 };
 
 std::string Credit() {

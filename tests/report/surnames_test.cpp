@@ -19,16 +19,6 @@ using testing::PlainHead;
 
 class SurnamesTest : public testing::ReportTest {
  protected:
-  void LoadNames(std::initializer_list<std::string_view> names) {
-    std::string text;
-    int k = 0;
-    for (std::string_view name : names) {
-      text += "0 @I" + std::to_string(k++) + "@ INDI\n1 NAME " +
-              std::string(name) + "\n";
-    }
-    Load(text + "0 @F1@ FAM\n");
-    testing::SortByKey();
-  }
   static std::string Page(std::string_view body) {
     return Crlf(PlainHead("Genealogy Surname List") +
                 std::string(kBackToIndex) + std::string(kRule) +
