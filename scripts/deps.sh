@@ -2,7 +2,7 @@
 # Installs what building and testing KINLOOM needs, when it is missing.
 # Debian/Ubuntu only; needs root or sudo the first time.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev)
+packages=(cmake g++ make libgtest-dev libcli11-dev libicu-dev pkg-config)
 if [ "${1:-}" = "--all" ]; then
   # The browser test, the link checker, the fuzzers and the memory checks.
   packages+=(clang-14 libclang-rt-14-dev chromium fonts-liberation linkchecker valgrind python3 time)

@@ -136,6 +136,9 @@ struct RunSettings {
   std::string UserEMail;
   std::string UserHomepage;
   std::string datestring;  // ends with '\n'
+  // Where the pages go, ending with '/'; the dialogue's run always writes
+  // "./html/", which its messages name.
+  std::string OutputDir = "./html/";
 };
 
 struct Genealogy {

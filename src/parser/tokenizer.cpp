@@ -16,11 +16,17 @@ GedReader::GedReader(std::FILE* file, std::size_t buffer_size)
                                        kLineSlack)),
       buffer_size_(buffer_size == 0 ? 1 : buffer_size) {}
 
+GedReader::GedReader(ByteSource* source, std::size_t buffer_size)
+    : GedReader(static_cast<std::FILE*>(nullptr), buffer_size) {
+  source_ = source;
+}
+
 bool GedReader::Fill() {
   pos_ = 0;
   end_ = 0;
-  if (eof_ || file_ == nullptr) return false;
-  end_ = std::fread(buffer_.get(), 1, buffer_size_, file_);
+  if (eof_ || (file_ == nullptr && source_ == nullptr)) return false;
+  end_ = source_ != nullptr ? source_->Read(buffer_.get(), buffer_size_)
+                            : std::fread(buffer_.get(), 1, buffer_size_, file_);
   if (end_ < buffer_size_) eof_ = true;  // end of file or a read error alike
   // Ctrl-Z ends the input wherever it stands.
   if (const void* z = std::memchr(buffer_.get(), 0x1A, end_)) {
@@ -40,6 +46,7 @@ void GedReader::Rewind() {
     std::clearerr(file_);
     std::fseek(file_, 0, SEEK_SET);
   }
+  if (source_ != nullptr) source_->Rewind();
   pos_ = 0;
   end_ = 0;
   eof_ = false;

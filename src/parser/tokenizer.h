@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "kinloom.h"
+#include "parser/source.h"
 #include "utils/strings.h"
 #include "utils/words.h"
 
@@ -50,6 +51,8 @@ class GedReader {
  public:
   // Reads from file, which the reader does not own.
   explicit GedReader(std::FILE* file, std::size_t buffer_size = 1 << 16);
+  // Reads from source, which the reader does not own.
+  explicit GedReader(ByteSource* source, std::size_t buffer_size = 1 << 16);
   // The current line may point into the reader's own storage.
   GedReader(const GedReader&) = delete;
   GedReader& operator=(const GedReader&) = delete;
@@ -127,6 +130,7 @@ class GedReader {
   void CopyLine();
 
   std::FILE* file_;
+  ByteSource* source_ = nullptr;
   std::unique_ptr<char[]> buffer_;
   std::size_t buffer_size_;
   std::size_t pos_ = 0;

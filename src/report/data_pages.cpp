@@ -165,7 +165,7 @@ void MakePages() {
   for (long e = 0; e < ged.pctr; ++e) {
     if (e % n == 0) {
       if (e != 0) HTMLClose(page);
-      page = HTMLOpen(Format("./html/dat%li.htm", e / n), "Genealogy Data");
+      page = HTMLOpen(settings.OutputDir + Format("dat%li.htm", e / n), "Genealogy Data");
     }
     LookAhead(e);
     MakeIndividual(page, e);

@@ -44,7 +44,7 @@ void AppendNames(std::string& line, std::string_view name) {
 
 int MakeGendexTxt() {
   const std::string stars(62, '*');
-  std::FILE* file = std::fopen("./html/gendex.txt", "wb");
+  std::FILE* file = std::fopen((settings.OutputDir + "gendex.txt").c_str(), "wb");
   if (file == nullptr) {
     Die(1, {stars + "\n", "Error opening gendex.txt file for create/write\n",
             "KINLOOM aborting.\n"});

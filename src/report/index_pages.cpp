@@ -16,12 +16,12 @@ namespace {
 CrlfWriter OpenLetterPage(char letter, bool first) {
   CrlfWriter page;
   if (letter != '0') {
-    page = HTMLOpen(Format("./html/idx%c.htm", letter),
+    page = HTMLOpen(settings.OutputDir + Format("idx%c.htm", letter),
                     Format("Genealogy Index for surnames beginning with %c",
                            AsciiUpper(letter)));
   } else {
     // The shorter title when this is the very first index page is intended.
-    page = HTMLOpen("./html/idx0.htm",
+    page = HTMLOpen(settings.OutputDir + "idx0.htm",
                     first ? "Index for surnames beginning with nothing or "
                             "non-alphabetic character"
                           : "Genealogy Index for surnames beginning with "

@@ -58,7 +58,7 @@ void PutCredit(CrlfWriter& page, const BuildStamp& build) {
 }
 
 void MakeMainPage(const BuildStamp& build) {
-  CrlfWriter page = HTMLOpen("./html/" + settings.IndexFileName + ".htm",
+  CrlfWriter page = HTMLOpen(settings.OutputDir + settings.IndexFileName + ".htm",
                              settings.MainPageName);
   page.PutF("<center><p>There are %li individuals and %li families \n",
             ged.SortCtr, ged.NumFamily);

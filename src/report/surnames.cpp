@@ -38,7 +38,7 @@ void PutEntry(CrlfWriter& page, std::string& line, std::string& anchor,
 
 void MakeSurname() {
   ged.num_surnames = 0;
-  CrlfWriter page = HTMLOpen("./html/surname.htm", "Genealogy Surname List");
+  CrlfWriter page = HTMLOpen(settings.OutputDir + "surname.htm", "Genealogy Surname List");
   HTMLLinkToBase(page);
   HTMLBreak(page);
 

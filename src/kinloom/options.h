@@ -1,0 +1,60 @@
+#pragma once
+
+// The command line: what kind of run it asks for and the batch mode's
+// settings, checked whole before anything on disk is touched.
+
+#include <string>
+#include <vector>
+
+namespace kinloom {
+
+struct BatchOptions {
+  std::string file;               // the GEDCOM file
+  std::string output = "html";    // -o, --output
+  std::string title;              // -t, --title; empty: from the file's name
+  bool title_given = false;
+  long per_page = 20;             // -n, --per-page
+  bool gendex = false;
+  bool gender = false;
+  bool index_dates = false;
+  bool is_private = false;        // --private
+  long born_after = 1880;
+  long married_after = 1900;
+  bool colors_given = false;
+  std::string colors[4] = {"FFFFFF", "000000", "FF0000", "0000FF"};  // upper case
+  std::string main_page = "index";
+  std::string background;
+  std::string owner;
+  std::vector<std::string> address;  // at most 10
+  std::string phone;
+  std::string email;
+  std::string homepage;
+  bool quiet = false;             // -q
+  bool verbose = false;           // -v
+  bool strict = false;
+  bool classic = false;           // implies strict and the classic theme
+  bool force = false;
+  std::string theme = "modern";   // "modern" or "classic"
+  std::string lang = "en";
+  std::string base_url;           // ends with '/' when given
+  bool noindex = false;
+  bool no_search = false;
+};
+
+enum class CommandKind {
+  kDialogue,    // no argument at all
+  kHelp,        // text: the help, for standard output
+  kVersion,     // text: the version, for standard output
+  kBatch,       // options
+  kUsageError,  // text: the error lines for standard error, status 2
+};
+
+struct Command {
+  CommandKind kind = CommandKind::kDialogue;
+  BatchOptions options;
+  std::string text;
+};
+
+Command ParseCommandLine(int argc, const char* const* argv);
+
+}  // namespace kinloom
