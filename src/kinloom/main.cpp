@@ -1,18 +1,64 @@
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
+#include "kinloom/batch.h"
 #include "kinloom/driver.h"
+#include "kinloom/options.h"
 
-int main() {
-  std::ios::sync_with_stdio(false);
-  std::cin.tie(&std::cout);
-  const std::time_t now = std::time(nullptr);
+namespace {
+
+// The run's date: SOURCE_DATE_EPOCH when set (reproducible sites), else now.
+std::string RunDate(bool honour_source_date) {
+  std::time_t when = std::time(nullptr);
+  if (honour_source_date) {
+    if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
+      char* end = nullptr;
+      const long long v = std::strtoll(epoch, &end, 10);
+      if (end != epoch && *end == '\0' && v >= 0) when = static_cast<std::time_t>(v);
+    }
+  }
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&when, &local);
+  return kinloom::DateString(local);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::ios::sync_with_stdio(false);
+  // A write beyond a file-size limit then fails like a full disk, with the
+  // failing step's message, instead of killing the program silently.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const kinloom::Command command = kinloom::ParseCommandLine(argc, argv);
+  switch (command.kind) {
+  case kinloom::CommandKind::kHelp:
+  case kinloom::CommandKind::kVersion:
+    std::cout << command.text;
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+  case kinloom::CommandKind::kUsageError:
+    std::cerr << command.text;
+    return 2;
+  case kinloom::CommandKind::kBatch: {
+    kinloom::BatchEnv env;
+    env.out = &std::cout;
+    env.err = &std::cerr;
+    env.err_is_terminal = isatty(STDERR_FILENO) == 1;
+    env.datestring = RunDate(true);
+    env.build = kinloom::BuildStampOf(__DATE__, __TIME__);
+    return kinloom::RunBatch(command.options, env);
+  }
+  case kinloom::CommandKind::kDialogue: break;
+  }
+  std::cin.tie(&std::cout);
   kinloom::RunEnv env;
   env.in = &std::cin;
   env.out = &std::cout;
-  env.datestring = kinloom::DateString(local);
+  env.datestring = RunDate(false);
   env.build = kinloom::BuildStampOf(__DATE__, __TIME__);
   return kinloom::RunKinloom(env);
 }

@@ -1,0 +1,25 @@
+#pragma once
+
+// The batch mode's run: settings from the command line, the rules they
+// select, the pipeline, the console of a script and staged publishing.
+
+#include <iosfwd>
+#include <string>
+
+#include "kinloom/options.h"
+#include "report/report.h"
+
+namespace kinloom {
+
+struct BatchEnv {
+  std::ostream* out = nullptr;  // the closing line
+  std::ostream* err = nullptr;  // progress, warnings, errors
+  bool err_is_terminal = false;  // progress bars instead of phase lines
+  std::string datestring;        // the run's date text, ending with '\n'
+  BuildStamp build;
+};
+
+// A whole batch run; the exit status (0 written, 1 failed).
+int RunBatch(const BatchOptions& options, BatchEnv& env);
+
+}  // namespace kinloom
