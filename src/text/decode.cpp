@@ -4,6 +4,8 @@
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -291,7 +293,9 @@ DecodingSource::DecodingSource(std::FILE* file, const EncodingChoice& choice, Wa
     Utf8Seq& seq = high_[b - 0x80];
     seq.len = static_cast<unsigned char>(AppendUtf8At(seq.bytes, 0, c));
   }
-  std::fseek(file_, static_cast<long>(bom_), SEEK_SET);
+  if (encoding_ == Encoding::kAnsel) composed_ = std::make_unique<Composed[]>(128 * 32);
+  read_offset_ = static_cast<long>(bom_);
+  std::fseek(file_, read_offset_, SEEK_SET);
 }
 
 DecodingSource::~DecodingSource() = default;
@@ -309,7 +313,7 @@ void DecodingSource::Rewind() {
   dirty_ = false;
   line_start_ = 0;
   marks_.clear();
-  lines_ = 0;
+  read_offset_ = static_cast<long>(bom_);
   if (!first_pass_done_) {
     // A pass broken off counts again from the start.
     invalid_ = 0;
@@ -343,12 +347,14 @@ bool DecodingSource::Refill() {
   }
   if (done_) return false;
   if (!eof_) {
+    in_offset_ = read_offset_ - static_cast<long>(carry_);
     const std::size_t got = std::fread(in_.get() + carry_, 1, block_size_, file_);
+    read_offset_ += static_cast<long>(got);
     if (got < block_size_) eof_ = true;  // the end of the file or a read error alike
     const std::size_t n = carry_ + got;
     // Room for the worst case: every byte three bytes of UTF-8 (a UTF-16
     // pair four), and the ANSEL marks still waiting for their base.
-    const std::size_t room = out_len_ + 4 * n + marks_.size() + 64;
+    const std::size_t room = out_len_ + 4 * n + 3 * marks_.size() + 64;
     if (out_.size() < room) out_.resize(std::max(room, 2 * out_.size()));
     std::size_t used = n;
     switch (encoding_) {
@@ -381,8 +387,6 @@ bool DecodingSource::Refill() {
     }
     ready_end_ = end;
   }
-  if (!first_pass_done_ && first_invalid_line_ == 0)
-    lines_ += std::count(out_.data(), out_.data() + ready_end_, '\n');
   return true;
 }
 
@@ -418,11 +422,44 @@ void DecodingSource::MarkDirty(std::size_t o) {
   line_start_ = start;
 }
 
-void DecodingSource::NoteInvalid(std::size_t o) {
+void DecodingSource::NoteInvalid(std::size_t i) {
   if (first_pass_done_) return;
-  ++invalid_;
-  if (first_invalid_line_ == 0)
-    first_invalid_line_ = lines_ + std::count(out_.data(), out_.data() + o, '\n') + 1;
+  if (invalid_++ == 0) first_invalid_line_ = LineAt(in_offset_ + static_cast<long>(i));
+}
+
+long DecodingSource::LineAt(long offset) const {
+  // Counted from the file itself, and only for the first invalid sequence:
+  // the decoding of a sound file spends nothing on line numbers.
+  const bool utf16 = encoding_ == Encoding::kUtf16Le || encoding_ == Encoding::kUtf16Be;
+  const std::size_t unit = utf16 ? 2 : 1;
+  const std::size_t low = encoding_ == Encoding::kUtf16Be ? 1 : 0;
+  const int fd = fileno(file_);
+  std::string buf(1 << 16, '\0');
+  long lines = 1;
+  bool after_cr = false;
+  long pos = static_cast<long>(bom_);
+  while (pos < offset) {
+    std::size_t want = std::min<std::size_t>(buf.size(), static_cast<std::size_t>(offset - pos));
+    want -= want % unit;
+    if (want == 0) break;
+    const ssize_t got = pread(fd, buf.data(), want, pos);
+    if (got <= 0) break;
+    const std::size_t units = static_cast<std::size_t>(got) / unit;
+    for (std::size_t k = 0; k < units; ++k) {
+      const char* u = buf.data() + k * unit;
+      const bool ascii_only = !utf16 || u[1 - low] == 0;
+      const char c = ascii_only ? u[low] : 'x';
+      if (c == '\n') {
+        if (!after_cr) ++lines;
+        after_cr = false;
+      } else {
+        after_cr = c == '\r';
+        if (after_cr) ++lines;
+      }
+    }
+    pos += static_cast<long>(units * unit);
+  }
+  return lines;
 }
 
 std::size_t DecodingSource::EndLine(std::size_t o) {
@@ -454,6 +491,40 @@ std::size_t DecodingSource::Normalise(std::size_t start, std::size_t end, std::s
   return start + scratch_.size();
 }
 
+std::size_t DecodingSource::AppendCluster(std::size_t o, const char* base, std::size_t base_len) {
+  // A base and its marks are normalised on their own: nothing before an
+  // ANSEL base letter joins it, and what follows is the next base. The usual
+  // cluster, an ASCII letter with one mark, is composed once per file.
+  Composed* slot = nullptr;
+  if (marks_.size() == 1 && base_len == 1) {
+    slot = &composed_[static_cast<unsigned char>(base[0]) * 32 + (static_cast<unsigned char>(marks_[0]) - 0xE0)];
+    if (slot->len != Composed::kUnknown) {
+      std::memcpy(out_.data() + o, slot->bytes, slot->len);
+      marks_.clear();
+      return o + slot->len;
+    }
+  }
+  std::string cluster(base, base_len);
+  for (const char m : marks_) AppendUtf8(cluster, AnselMark(static_cast<unsigned char>(m)));
+  marks_.clear();
+  static const icu::Normalizer2* const nfc = NfcInstance();
+  scratch_.clear();
+  UErrorCode status = U_ZERO_ERROR;
+  if (nfc != nullptr) {
+    icu::StringByteSink<std::string> sink(&scratch_);
+    nfc->normalizeUTF8(0, icu::StringPiece(cluster.data(), static_cast<std::int32_t>(cluster.size())), sink,
+                       nullptr, status);
+  }
+  const std::string& text = nfc != nullptr && U_SUCCESS(status) ? scratch_ : cluster;
+  if (o + text.size() + 64 > out_.size()) out_.resize(o + text.size() + out_.size());
+  std::memcpy(out_.data() + o, text.data(), text.size());
+  if (slot != nullptr && text.size() <= sizeof slot->bytes) {
+    slot->len = static_cast<unsigned char>(text.size());
+    std::memcpy(slot->bytes, text.data(), text.size());
+  }
+  return o + text.size();
+}
+
 std::size_t DecodingSource::DecodeSingleByte(const unsigned char* in, std::size_t n) {
   const bool ansel = encoding_ == Encoding::kAnsel;
   std::size_t o = out_len_;
@@ -465,12 +536,11 @@ std::size_t DecodingSource::DecodeSingleByte(const unsigned char* in, std::size_
   while (i < n) {
     if (marks_.empty()) {
       // Most of a file is ASCII: eight bytes at a time, up to the first byte
-      // that needs a look (inside a line being normalised, its end too).
-      const std::uint64_t lf = dirty_ ? kEveryByte * '\n' : kEveryByte * '\r';
+      // that needs a look.
       char* out = out_.data();
       while (n - i >= 8) {
         const std::uint64_t w = LoadWord(reinterpret_cast<const char*>(in + i));
-        if (((w & kHighBits) | ZeroBytes(w ^ (kEveryByte * '\r')) | ZeroBytes(w ^ lf)) != 0) break;
+        if (((w & kHighBits) | ZeroBytes(w ^ (kEveryByte * '\r'))) != 0) break;
         std::memcpy(out + o, in + i, 8);
         o += 8;
         i += 8;
@@ -479,50 +549,45 @@ std::size_t DecodingSource::DecodeSingleByte(const unsigned char* in, std::size_
     }
     const unsigned char b = in[i++];
     if (b < 0x80) {
-      if (b == '\n' || b == '\r') {
-        o = EndLine(o);
+      if (!marks_.empty()) {
+        // A mark belongs to the character after it; before a blank, a
+        // control or the line end it has none and is dropped.
+        if (b > ' ' && b != 0x7F) {
+          const char c = static_cast<char>(b);
+          o = AppendCluster(o, &c, 1);
+          continue;
+        }
+        marks_.clear();
+      }
+      if (b == '\r') {
         out_[o++] = '\n';
-        if (b == '\r') {
-          if (i < n) {
-            if (in[i] == '\n') ++i;
-          } else {
-            after_cr_ = true;
-          }
+        if (i < n) {
+          if (in[i] == '\n') ++i;
+        } else {
+          after_cr_ = true;
         }
         continue;
       }
       out_[o++] = static_cast<char>(b);
-      if (!marks_.empty()) {
-        // A mark belongs to the character after it; before a blank or a
-        // control it has none and is dropped.
-        if (b > ' ' && b != 0x7F) {
-          std::memcpy(out_.data() + o, marks_.data(), marks_.size());
-          o += marks_.size();
-        }
-        marks_.clear();
-      }
       continue;
     }
-    if (ansel) {
-      if (const char32_t mark = AnselMark(b); mark != 0) {
-        MarkDirty(o);
-        char bytes[4];
-        marks_.append(bytes, AppendUtf8At(bytes, 0, mark));
-        continue;
-      }
+    if (ansel && AnselMark(b) != 0) {
+      marks_ += static_cast<char>(b);
+      continue;
     }
     const Utf8Seq& seq = high_[b - 0x80];
-    if (seq.len == 0) {
-      NoteInvalid(o);
-      o = AppendReplacement(out_.data(), o);
-    } else {
-      std::memcpy(out_.data() + o, seq.bytes, seq.len);
-      o += seq.len;
+    const char* bytes = seq.bytes;
+    std::size_t len = seq.len;
+    if (len == 0) {
+      NoteInvalid(i - 1);
+      bytes = reinterpret_cast<const char*>(kReplacementUtf8);
+      len = 3;
     }
     if (!marks_.empty()) {
-      std::memcpy(out_.data() + o, marks_.data(), marks_.size());
-      o += marks_.size();
-      marks_.clear();
+      o = AppendCluster(o, bytes, len);
+    } else {
+      std::memcpy(out_.data() + o, bytes, len);
+      o += len;
     }
   }
   out_len_ = o;
@@ -569,7 +634,7 @@ std::size_t DecodingSource::DecodeUtf8(const unsigned char* in, std::size_t n, b
     }
     const Lead lead = Utf8Lead(b);
     if (lead.len == 0) {
-      NoteInvalid(o);
+      NoteInvalid(i);
       o = AppendReplacement(out_.data(), o);
       ++i;
       continue;
@@ -577,12 +642,15 @@ std::size_t DecodingSource::DecodeUtf8(const unsigned char* in, std::size_t n, b
     bool cut = false;
     const std::size_t k = Utf8Valid(in + i, n - i, lead, &cut);
     if (cut && !at_end) break;  // the rest comes with the next block
-    MarkDirty(o);
     if (k == lead.len) {
+      // Up to U+02FF every character is a starter that NFC leaves alone and
+      // that nothing before it joins; only from the combining marks on may a
+      // line need normalising.
+      if (b >= 0xCC) MarkDirty(o);
       std::memcpy(out_.data() + o, in + i, k);
       o += k;
     } else {
-      NoteInvalid(o);
+      NoteInvalid(i);
       o = AppendReplacement(out_.data(), o);
     }
     i += k;
@@ -636,9 +704,9 @@ std::size_t DecodingSource::DecodeUtf16(const unsigned char* in, std::size_t n, 
     } else if (c >= 0xDC00 && c <= 0xDFFF) {
       valid = false;  // a lone low surrogate
     }
-    MarkDirty(o);
+    if (c >= 0x300) MarkDirty(o);
     if (!valid) {
-      NoteInvalid(o);
+      NoteInvalid(i);
       c = kReplacementChar;
     }
     o = AppendUtf8At(out_.data(), o, c);
@@ -646,7 +714,7 @@ std::size_t DecodingSource::DecodeUtf16(const unsigned char* in, std::size_t n, 
   }
   if (at_end && i < n) {
     // An odd byte at the end is half a character.
-    NoteInvalid(o);
+    NoteInvalid(i);
     o = AppendReplacement(out_.data(), o);
     i = n;
   }

@@ -69,7 +69,12 @@ class DecodingSource : public ByteSource {
   // normalised if it has to be. The new end of the output.
   std::size_t EndLine(std::size_t o);
   void MarkDirty(std::size_t o);
-  void NoteInvalid(std::size_t o);
+  // An invalid sequence at in_[i].
+  void NoteInvalid(std::size_t i);
+  // The line of the file that the byte at offset lies on.
+  long LineAt(long offset) const;
+  // An ANSEL base character (UTF-8) and the marks before it, normalised.
+  std::size_t AppendCluster(std::size_t o, const char* base, std::size_t base_len);
   // out_[start, end) in NFC, out_[end, tail) moved behind it; the new end.
   std::size_t Normalise(std::size_t start, std::size_t end, std::size_t tail);
   void Finish();
@@ -92,16 +97,24 @@ class DecodingSource : public ByteSource {
   bool after_cr_ = false;      // the last line end was a CR: an LF next is its
   bool dirty_ = false;         // the current line needs normalising
   std::size_t line_start_ = 0;
-  std::string marks_;          // ANSEL marks waiting for their base, as UTF-8
+  std::string marks_;          // ANSEL mark bytes waiting for their base
+  long read_offset_ = 0;       // of the next byte read from the file
+  long in_offset_ = 0;         // of in_[0]
   std::string scratch_;
   struct Utf8Seq {
     unsigned char len;  // 0: not a character of the encoding
     char bytes[4];
   };
   Utf8Seq high_[128] = {};     // bytes 0x80 to 0xFF of a single-byte encoding
+  struct Composed {
+    static constexpr unsigned char kUnknown = 0xFF;
+    unsigned char len = kUnknown;
+    char bytes[7];
+  };
+  // ANSEL: each ASCII base with each mark, once composed (base * 32 + mark).
+  std::unique_ptr<Composed[]> composed_;
 
   bool first_pass_done_ = false;
-  long lines_ = 0;  // line ends handed on before the current output
   long invalid_ = 0;
   long first_invalid_line_ = 0;
   bool reported_ = false;
