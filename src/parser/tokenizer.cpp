@@ -57,17 +57,7 @@ bool GedReader::Fill() {
   // its first LF, which memchr finds fastest.
   clean_ = std::memchr(buffer_.get(), '\r', end_) == nullptr &&
            std::memchr(buffer_.get(), '\0', end_) == nullptr;
-  if (at_start_) {
-    at_start_ = false;
-    SkipMark();
-    if (pos_ == end_ && !eof_) return Fill();
-  }
-  return end_ > pos_;
-}
-
-void GedReader::SkipMark() {
-  if (rules_.level_first && end_ >= 3 && std::memcmp(buffer_.get(), "\xEF\xBB\xBF", 3) == 0)
-    pos_ = 3;
+  return end_ > 0;
 }
 
 void GedReader::Rewind() {
@@ -79,7 +69,6 @@ void GedReader::Rewind() {
   pos_ = 0;
   end_ = 0;
   eof_ = false;
-  at_start_ = true;
   line_len_ = 0;
   ptr_ = 0;
 }
@@ -193,6 +182,8 @@ int GedReader::ReadLine() {
 int GedReader::LevelAnywhere() {
   std::size_t i = 0;
   if (rules_.level_first) {
+    // A byte-order mark (U+FEFF in UTF-8) is no character of the line.
+    if (line_len_ >= 3 && std::memcmp(line_, "\xEF\xBB\xBF", 3) == 0) i = 3;
     while (i < line_len_ && (line_[i] == ' ' || line_[i] == '\t')) ++i;
     if (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i]))) i = line_len_;
   } else {

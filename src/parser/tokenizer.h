@@ -36,8 +36,8 @@ struct LineRules {
   // A CR ends its line (a CR LF pair ends one line); else it is dropped.
   bool cr_ends_line = false;
   // Only blanks and tabs may stand before the level (else the line has no
-  // level), and a UTF-8 byte-order mark before the first line is passed
-  // over; else every character before the first digit is passed over.
+  // level), and a UTF-8 byte-order mark before them is passed over; else
+  // every character before the first digit is passed over.
   bool level_first = false;
 };
 
@@ -149,8 +149,6 @@ class GedReader {
   void CopyLine();
   // Room for n bytes of a copied line.
   void ReserveCopy(std::size_t n);
-  // Passes over a byte-order mark at the start of the input.
-  void SkipMark();
   // After a CR that ended a line: its LF, when one follows, ends the same line.
   void SkipLfAfterCr();
 
@@ -163,7 +161,6 @@ class GedReader {
   bool eof_ = false;
   bool clean_ = false;  // the block holds no CR and no NUL
   LineRules rules_;
-  bool at_start_ = true;  // nothing read since the start of the input
   // The current line: in the block when it lies there whole, else in copy_.
   // The copy grows only for lines longer than the classic used length.
   std::unique_ptr<char[]> copy_;
