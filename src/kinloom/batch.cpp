@@ -30,6 +30,7 @@
 #include "report/classic_theme.h"
 #include "report/gendex_utf8.h"
 #include "report/report.h"
+#include "text/decode.h"
 #include "text/escape.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
@@ -69,6 +70,14 @@ struct Rules {
 
 std::unique_ptr<ByteSource> RawSource(std::FILE* file, const std::string&, Console&, Warnings&) {
   return std::make_unique<FileSource>(file);
+}
+
+// The batch mode reads the file decoded, in the encoding its bytes declare.
+std::unique_ptr<ByteSource> DecodedSource(std::FILE* file, const std::string& name, Console& console,
+                                          Warnings& warnings) {
+  const EncodingChoice choice = ChooseEncoding(file);
+  console.Note(EncodingLine(name, choice));
+  return std::make_unique<DecodingSource>(file, choice, &warnings, name);
 }
 
 void ClassicCounts(const PrescanFacts&, const LoadRules&) {
@@ -121,12 +130,12 @@ Rules RulesFor(const BatchOptions& o) {
   }
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   if (o.theme == "classic") {
-    return Rules{RawSource,        BatchLoadRules(references, NumericRefHtml, o.file),
+    return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, o.file),
                  BatchCounts,      AsNumericRefs,
                  NumericRefNames,  HideLivingPlaces,
                  ClassicThemeSite};
   }
-  return Rules{RawSource,  BatchLoadRules(references, Utf8Html, o.file),
+  return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
                BatchCounts, AsUtf8Html,
                Utf8Names,  HideLivingPlaces,
                ModernSite};
