@@ -345,6 +345,8 @@ bool DecodingSource::Refill() {
     ready_pos_ = 0;
     ready_end_ = 0;
   }
+  // What stays holds no line end, so a long line is not searched again.
+  const std::size_t held = out_len_;
   if (done_) return false;
   if (!eof_) {
     in_offset_ = read_offset_ - static_cast<long>(carry_);
@@ -371,7 +373,8 @@ bool DecodingSource::Refill() {
     ready_end_ = out_len_;
   } else {
     std::size_t end = out_len_;
-    while (end > 0 && out_[end - 1] != '\n') --end;
+    while (end > held && out_[end - 1] != '\n') --end;
+    if (end == held) end = 0;
     if (end == 0 && out_len_ > kMaxHeldLine) {
       // Normalisation never joins a character with an ASCII one after it, so
       // the text before the last ASCII byte can go as it is.
