@@ -26,6 +26,7 @@
 #include "process/written_names.h"
 #include "publish/publish.h"
 #include "report/classic_theme.h"
+#include "search/search.h"
 #include "report/gendex_utf8.h"
 #include "report/report.h"
 #include "text/escape.h"
@@ -110,6 +111,11 @@ void ClassicThemeSite(const BuildStamp& build, Warnings&) {
 // The modern pages; until they land, the classic form of the same site.
 void ModernSite(const BuildStamp& build, Warnings& warnings) { ClassicThemeSite(build, warnings); }
 
+void ModernSiteWithSearch(const BuildStamp& build, Warnings& warnings) {
+  ModernSite(build, warnings);
+  WriteSearch(settings.OutputDir);
+}
+
 Rules RulesFor(const BatchOptions& o) {
   if (o.classic) {
     return Rules{RawSource, ClassicCounts, AsWritten, ClassicNames, NothingMoreHidden, ClassicSite};
@@ -117,7 +123,8 @@ Rules RulesFor(const BatchOptions& o) {
   if (o.theme == "classic") {
     return Rules{RawSource, BatchCounts, AsNumericRefs, NumericRefNames, HideLivingPlaces, ClassicThemeSite};
   }
-  return Rules{RawSource, BatchCounts, AsUtf8Html, Utf8Names, HideLivingPlaces, ModernSite};
+  return Rules{RawSource, BatchCounts, AsUtf8Html, Utf8Names, HideLivingPlaces,
+               o.no_search ? ModernSite : ModernSiteWithSearch};
 }
 
 void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& datestring) {

@@ -109,6 +109,13 @@ class WordMaker {
   AsciiTransliterator ascii_;
 };
 
+std::string_view Trimmed(const std::string& s) {
+  std::string_view v(s);
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+  return v;
+}
+
 // The shared start of a and b in UTF-16 units, as the script counts string
 // lengths, and in bytes; never more than kMaxShared units.
 std::pair<std::size_t, std::size_t> SharedStart(std::string_view a, std::string_view b) {
@@ -331,9 +338,10 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
     mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
     for (const std::uint32_t w : mine) table.people[w].push_back(count);
 
-    name = PlainFromHtml(Str(p.surname));
+    // The blanks around a name part that the file left in are not shown.
+    name = Trimmed(PlainFromHtml(Str(p.surname)));
     name += ", ";
-    AppendPlainFromHtml(name, Str(p.given_names));
+    name += Trimmed(PlainFromHtml(Str(p.given_names)));
     if (chunk.empty()) {
       AppendCall(chunk, "p", std::to_string(count / kSearchChunk));
       chunk += '[';
