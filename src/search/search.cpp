@@ -109,8 +109,16 @@ class WordMaker {
   AsciiTransliterator ascii_;
 };
 
-std::string_view Trimmed(const std::string& s) {
-  std::string_view v(s);
+// Page-form text as plain text; most names hold no entity, and are taken as
+// they stand.
+std::string_view Plain(std::string_view html, std::string& buffer) {
+  if (html.find('&') == std::string_view::npos) return html;
+  buffer.clear();
+  AppendPlainFromHtml(buffer, html);
+  return buffer;
+}
+
+std::string_view Trimmed(std::string_view v) {
   while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
   while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
   return v;
@@ -119,6 +127,9 @@ std::string_view Trimmed(const std::string& s) {
 // The shared start of a and b in UTF-16 units, as the script counts string
 // lengths, and in bytes; never more than kMaxShared units.
 std::pair<std::size_t, std::size_t> SharedStart(std::string_view a, std::string_view b) {
+  std::size_t same = 0;
+  while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+  a = a.substr(0, same + (same < a.size() ? 1 : 0));
   std::size_t units = 0, i = 0;
   while (i < a.size() && i < b.size()) {
     std::size_t ia = i, ib = i;
@@ -313,7 +324,7 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
   };
 
   std::string chunk;
-  std::string name, previous;
+  std::string name, previous, plain;
   std::vector<char> letters;
   std::vector<std::uint32_t> mine;
   std::uint32_t count = 0;
@@ -339,9 +350,9 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
     for (const std::uint32_t w : mine) table.people[w].push_back(count);
 
     // The blanks around a name part that the file left in are not shown.
-    name = Trimmed(PlainFromHtml(Str(p.surname)));
+    name = Trimmed(Plain(Str(p.surname), plain));
     name += ", ";
-    name += Trimmed(PlainFromHtml(Str(p.given_names)));
+    name += Trimmed(Plain(Str(p.given_names), plain));
     if (chunk.empty()) {
       AppendCall(chunk, "p", std::to_string(count / kSearchChunk));
       chunk += '[';
@@ -356,9 +367,9 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
     chunk += ',';
     const bool living = settings.Eclipse_yn == 'Y' && p.deceased == 'N';
     if (s.years && !living) {
-      chunk += YearOf(PlainFromHtml(Str(p.birth_date)));
+      chunk += YearOf(Plain(Str(p.birth_date), plain));
       chunk += ',';
-      chunk += YearOf(PlainFromHtml(Str(p.death_date)));
+      chunk += YearOf(Plain(Str(p.death_date), plain));
     } else {
       chunk += ',';
     }

@@ -20,7 +20,7 @@
 
 namespace kinloom {
 
-inline constexpr long kSearchChunk = 512;  // people per search-pN.js
+inline constexpr long kSearchChunk = 2048;  // people per search-pN.js
 
 struct SearchSettings {
   // The birth and death years beside each name (never a living person's

@@ -31,12 +31,12 @@ trap 'rm -rf "$work"' EXIT
 site() {  # name gedcom [options]
   local name=$1 ged=$2
   shift 2
-  if ! "$kinloom" -q "$@" -o "$work/$name" "$ged" >"$work/$name.log" 2>&1; then
-    grep -q "not built yet" "$work/$name.log" && skip "the batch mode is not built yet"
+  if ! (cd "$work" && "$kinloom" -q "$@" -o "$work/$name" "$ged") >"$work/$name.log" 2>&1; then
     echo "search.sh: kinloom failed on $ged:" >&2
     tail -5 "$work/$name.log" >&2
     exit 1
   fi
+  [ -f "$work/$name/search.htm" ] || skip "the batch mode does not take -o yet"
 }
 
 failed=0

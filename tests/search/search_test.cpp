@@ -176,7 +176,7 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
                               "search-w-an.js", "search-w-ha.js", "search-w-m_fc_.js",
                               "search-w-ma.js", "search-w-mu.js", "search-w-zo.js"}));
   EXPECT_EQ(File("search-index.js"),
-            "kinloomSearchData(\"i\",\"\",{\"n\":4,\"c\":512,\"e\":20,\"k\":[\"ad\",\"an\",\"ha\","
+            "kinloomSearchData(\"i\",\"\",{\"n\":4,\"c\":2048,\"e\":20,\"k\":[\"ad\",\"an\",\"ha\","
             "\"ma\",\"mu\",\"m\xC3\xBC\",\"zo\"]});\n");
   // Each name after the first shares its start with the one before: the
   // first character says how many UTF-16 units.
@@ -196,15 +196,16 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   EXPECT_NE(page.find("<script src=\"search.js\"></script>"), std::string::npos);
 }
 
-TEST_F(WriteSearchTest, PartsOfFiveHundredAndTwelvePeople) {
-  for (int k = 0; k < 1030; ++k) Add("Smith", "Given" + std::to_string(k));
+TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
+  static_assert(kSearchChunk == 2048, "the expected bytes below count on it");
+  for (int k = 0; k < 2 * kSearchChunk + 6; ++k) Add("Smith", "Given" + std::to_string(k));
   WriteSearch("site");
   EXPECT_TRUE(std::filesystem::exists("site/search-p2.js"));
   EXPECT_FALSE(std::filesystem::exists("site/search-p3.js"));
   // The front coding starts again in each part.
   EXPECT_TRUE(File("search-p1.js").starts_with(
-      "kinloomSearchData(\"p\",\"1\",[\"0E8,,,Smith, Given512\",\"EE9,,,3\","));
-  EXPECT_EQ(File("search-w-sm.js"), "kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3XW4\"]);\n");
+      "kinloomSearchData(\"p\",\"1\",[\"01KW,,,Smith, Given2048\",\"F1KX,,,9\","));
+  EXPECT_EQ(File("search-w-sm.js"), "kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n");
 }
 
 TEST_F(WriteSearchTest, HostileNamesStayData) {
