@@ -1,12 +1,241 @@
 #include "kinloom/batch.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
 #include <ostream>
+#include <string_view>
+
+#include "diag/warnings.h"
+#include "kinloom.h"
+#include "kinloom/console.h"
+#include "kinloom/driver.h"
+#include "load/loader.h"
+#include "load/prescan.h"
+#include "parser/tokenizer.h"
+#include "process/living.h"
+#include "process/names.h"
+#include "process/pages.h"
+#include "process/privacy.h"
+#include "process/site_model.h"
+#include "process/sort.h"
+#include "process/written_names.h"
+#include "publish/publish.h"
+#include "report/classic_theme.h"
+#include "report/gendex_utf8.h"
+#include "report/report.h"
+#include "text/escape.h"
+#include "utils/charset.h"
+#include "utils/fatal.h"
+#include "utils/idindex.h"
 
 namespace kinloom {
 
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kFileBufferSize = 1 << 16;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// What a batch run hands each step, decided once from the options. The
+// dialogue's rules (--classic) select exactly the dialogue's functions.
+struct Rules {
+  // The file as the reader sees it: its bytes, or decoded to UTF-8.
+  std::unique_ptr<ByteSource> (*open_source)(std::FILE* file, const std::string& name, Console& console,
+                                             Warnings& warnings);
+  // After pass 1: the refusal, if the file cannot make a site.
+  void (*check_counts)(const std::string& name);
+  // Texts of the options as the pages hold them.
+  std::string (*option_text)(std::string_view text);
+  // Names, sort keys and index letters.
+  void (*break_names)(Warnings& warnings);
+  // What --private hides beyond the dates.
+  void (*hide_private)();
+  // Every page and gendex.txt.
+  void (*write_site)(const BuildStamp& build, Warnings& warnings);
+};
+
+std::unique_ptr<ByteSource> RawSource(std::FILE* file, const std::string&, Console&, Warnings&) {
+  return std::make_unique<FileSource>(file);
+}
+
+void ClassicCounts(const std::string&) {
+  if (!(ged.MAX_FAMILIES > 1 && ged.MAX_INDIVIDUALS > 2)) {
+    Die(1, {"Error detected reading GEDCOM file, possible incorrect\n",
+            "gedcom format, empty file, or non-gedcom file.\n", "KINLOOM aborting\n"});
+  }
+}
+
+void BatchCounts(const std::string& name) {
+  if (ged.MAX_INDIVIDUALS <= 1) Die(1, {Format("kinloom: no individual records in %s\n", name.c_str())});
+}
+
+std::string AsWritten(std::string_view text) { return std::string(text); }
+std::string AsNumericRefs(std::string_view text) {
+  std::string out;
+  AppendNumericRefHtml(out, text);
+  return out;
+}
+std::string AsUtf8Html(std::string_view text) {
+  std::string out;
+  AppendUtf8Html(out, text);
+  return out;
+}
+
+void ClassicNames(Warnings&) { BreakNames(); }
+void NumericRefNames(Warnings& w) { BreakWrittenNames(NumericRefHtml, w); }
+void Utf8Names(Warnings& w) { BreakWrittenNames(Utf8Html, w); }
+
+void NothingMoreHidden() {}
+
+void ClassicSite(const BuildStamp& build, Warnings&) {
+  std::ostream discard(nullptr);
+  ProducePages(discard, build);
+}
+
+void ClassicThemeSite(const BuildStamp& build, Warnings&) {
+  const SiteModel model = BuildSiteModel();
+  ProduceClassicSite(model, build);
+  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
+}
+
+// The modern pages; until they land, the classic form of the same site.
+void ModernSite(const BuildStamp& build, Warnings& warnings) { ClassicThemeSite(build, warnings); }
+
+Rules RulesFor(const BatchOptions& o) {
+  if (o.classic) {
+    return Rules{RawSource, ClassicCounts, AsWritten, ClassicNames, NothingMoreHidden, ClassicSite};
+  }
+  if (o.theme == "classic") {
+    return Rules{RawSource, BatchCounts, AsNumericRefs, NumericRefNames, HideLivingPlaces, ClassicThemeSite};
+  }
+  return Rules{RawSource, BatchCounts, AsUtf8Html, Utf8Names, HideLivingPlaces, ModernSite};
+}
+
+void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& datestring) {
+  RunSettings& s = settings;
+  s.InFileName = o.file;
+  s.idx_per_page = o.per_page;
+  s.Gendex_yn = o.gendex ? 'Y' : 'N';
+  s.Gender_yn = o.gender ? 'Y' : 'N';
+  s.Eclipse_yn = o.is_private ? 'Y' : 'N';
+  s.BornAfterYear = o.born_after;
+  s.MarriedAfterYear = o.married_after;
+  s.DatesOnIndex_yn = o.index_dates ? 'Y' : 'N';
+  s.Colors_yn = o.colors_given ? 'Y' : 'N';
+  s.Colors_background = o.colors[0];
+  s.Colors_text = o.colors[1];
+  s.Colors_link = o.colors[2];
+  s.Colors_vlink = o.colors[3];
+  s.IndexFileName = o.main_page;
+  s.BackgroundImage = rules.option_text(o.background);
+  s.MainPageName = rules.option_text(o.title);
+  s.UserName = rules.option_text(o.owner);
+  for (std::size_t k = 0; k < o.address.size() && k < s.UserAddress.size(); ++k)
+    s.UserAddress[k] = rules.option_text(o.address[k]);
+  s.UserPhone = rules.option_text(o.phone);
+  s.UserEMail = rules.option_text(o.email);
+  s.UserHomepage = rules.option_text(o.homepage);
+  s.datestring = datestring;
+}
+
+std::size_t FileSize(std::FILE* file) {
+  struct stat st {};
+  if (fstat(fileno(file), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::size_t>(st.st_size);
+}
+
+long FilesIn(const fs::path& dir) {
+  long n = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && it->path().filename().string()[0] != '.') ++n;
+  }
+  return n;
+}
+
+int Run(const BatchOptions& o, BatchEnv& env) {
+  const Rules rules = RulesFor(o);
+  Console console(*env.err, env.err_is_terminal, o.quiet);
+  Warnings warnings(env.err, o.verbose);
+  std::ostream discard(nullptr);
+
+  FillSettings(o, rules, env.datestring);
+
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(o.file.c_str(), "rb"));
+  if (!file) {
+    *env.err << "kinloom: cannot read " << o.file << ": " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  StagedSite site = StagedSite::Open(fs::path(o.output), o.force);
+  settings.OutputDir = site.pages_dir().string() + "/";
+
+  std::unique_ptr<ByteSource> source = rules.open_source(file.get(), o.file, console, warnings);
+  ProgressSource progress(*source, FileSize(file.get()), console);
+  GedReader reader(&progress, kFileBufferSize);
+
+  console.Phase("reading " + o.file + " (pass 1/2)");
+  PreProcessGed(reader, discard);
+  rules.check_counts(o.file);
+  AllocateTables();
+  console.Phase("reading " + o.file + " (pass 2/2)");
+  reader.Rewind();
+  LoadGed(reader, discard);
+  console.EndPhase();
+
+  if (settings.Eclipse_yn == 'Y') {
+    if (ged.Lvg_Flags_Detected == 'N') GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, discard);
+    rules.hide_private();
+  }
+  console.Phase("sorting");
+  rules.break_names(warnings);
+  DeterminePage();
+  SortIndividuals(discard);
+  console.Phase("writing pages");
+  rules.write_site(env.build, warnings);
+  console.EndPhase();
+  const long individuals = ged.SortCtr;
+  const long families = ged.NumFamily;
+  site.Commit();
+  warnings.Finish();
+
+  const fs::path main_page = fs::path(o.output) / (o.main_page + ".htm");
+  *env.out << main_page.string() << ": " << individuals << " individuals, " << families << " families, "
+           << FilesIn(o.output) << " files";
+  if (warnings.total() > 0) *env.out << ", " << warnings.total() << " warnings";
+  *env.out << '\n';
+  env.out->flush();
+  return 0;
+}
+
+}  // namespace
+
 int RunBatch(const BatchOptions& options, BatchEnv& env) {
-  *env.err << "kinloom: batch mode is not built yet: " << options.file << '\n';
-  return 1;
+  ResetRun();
+  int status = 0;
+  try {
+    status = Run(options, env);
+  } catch (const Fatal& f) {
+    for (const std::string& line : f.lines) *env.err << line;
+    status = 1;
+  } catch (const PublishError& e) {
+    *env.err << "kinloom: " << e.message << '\n';
+    status = 1;
+  } catch (const std::bad_alloc&) {
+    *env.err << "kinloom: out of memory\n";
+    status = 1;
+  }
+  ged = Genealogy{};
+  env.err->flush();
+  return status;
 }
 
 }  // namespace kinloom

@@ -11,19 +11,25 @@
 
 namespace {
 
-// The run's date: SOURCE_DATE_EPOCH when set (reproducible sites), else now.
+// The run's date: SOURCE_DATE_EPOCH when set (the reproducible-builds
+// convention, read as UTC so that the same value gives the same pages
+// everywhere), else the local time now.
 std::string RunDate(bool honour_source_date) {
-  std::time_t when = std::time(nullptr);
+  std::tm when{};
   if (honour_source_date) {
     if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
       char* end = nullptr;
       const long long v = std::strtoll(epoch, &end, 10);
-      if (end != epoch && *end == '\0' && v >= 0) when = static_cast<std::time_t>(v);
+      if (end != epoch && *end == '\0' && v >= 0) {
+        const auto t = static_cast<std::time_t>(v);
+        gmtime_r(&t, &when);
+        return kinloom::DateString(when);
+      }
     }
   }
-  std::tm local{};
-  localtime_r(&when, &local);
-  return kinloom::DateString(local);
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &when);
+  return kinloom::DateString(when);
 }
 
 }  // namespace

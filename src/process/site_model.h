@@ -27,4 +27,7 @@ inline std::size_t LetterSlot(char letter) {
   return letter >= 'a' && letter <= 'z' ? static_cast<std::size_t>(letter - 'a') : 26;
 }
 
+// The model of the sorted people of ged (sort keys of BreakWrittenNames).
+SiteModel BuildSiteModel();
+
 }  // namespace kinloom

@@ -57,6 +57,8 @@ void PutCredit(CrlfWriter& page, const BuildStamp& build) {
   page.Put(credit);
 }
 
+}  // namespace
+
 void MakeMainPage(const BuildStamp& build) {
   CrlfWriter page = HTMLOpen(settings.OutputDir + settings.IndexFileName + ".htm",
                              settings.MainPageName);
@@ -77,8 +79,6 @@ void MakeMainPage(const BuildStamp& build) {
   PutCredit(page, build);
   HTMLClose(page);
 }
-
-}  // namespace
 
 int ProducePages(std::ostream& out, const BuildStamp& build) {
   out << "...Generating index files\n";

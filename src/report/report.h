@@ -15,4 +15,7 @@ struct BuildStamp {
 // before each step. Returns 1.
 int ProducePages(std::ostream& out, const BuildStamp& build);
 
+// The main page alone (settings.IndexFileName), which counts ged.num_surnames.
+void MakeMainPage(const BuildStamp& build);
+
 }  // namespace kinloom

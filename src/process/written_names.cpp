@@ -1,0 +1,113 @@
+#include "process/written_names.h"
+
+#include <string>
+
+#include "diag/warnings.h"
+#include "text/unicode.h"
+#include "utils/fatal.h"
+#include "utils/strings.h"
+
+namespace kinloom {
+
+namespace {
+
+struct NameParts {
+  std::string_view given;
+  std::string_view surname;
+  std::string_view suffix;
+};
+
+// As the classic split: the given part before the first slash (its blank
+// kept), the surname up to the next slash, a suffix after it.
+NameParts SplitName(std::string_view name) {
+  NameParts parts;
+  const std::size_t open = name.find('/');
+  parts.given = name.substr(0, open);
+  if (open == std::string_view::npos) return parts;
+  const std::string_view rest = name.substr(open + 1);
+  const std::size_t close = rest.find('/');
+  parts.surname = rest.substr(0, close);
+  if (close != std::string_view::npos) parts.suffix = rest.substr(close + 1);
+  return parts;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+void AppendUpperAscii(std::string& key, std::string_view ascii) {
+  for (const char c : ascii) key += AsciiUpper(c);
+}
+
+}  // namespace
+
+std::string WrittenSurname(std::string_view surname) {
+  const std::string lower = LowerCase(Nfc(surname));
+  return std::string(TrimBlanks(lower));
+}
+
+std::string_view WrittenSurnameOfKey(std::string_view sort_key) {
+  const std::size_t a = sort_key.find(kKeyEnd);
+  if (a == std::string_view::npos) return {};
+  const std::size_t b = sort_key.find(kKeyEnd, a + 1);
+  return sort_key.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1);
+}
+
+void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) {
+  ged.alpha_usage.fill(0);
+  AsciiTransliterator ascii;
+  std::string key;
+  std::string title;
+  const Text empty = allocstr("");
+  const Text no_name = page_text(kNoName);
+  long nameless = 0;
+  for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
+    Individual& p = ged.individual[static_cast<std::size_t>(slot)];
+    if (p.valid != 'Y' && p.valid != 'N') continue;
+    if (p.tag != 'I') continue;
+    p.valid = 'Y';
+
+    const NameParts parts = SplitName(Str(p.name));
+    if (!parts.suffix.empty()) {
+      title.assign(Str(p.title));
+      title += Str(page_text(parts.suffix));
+      p.title = allocstr(title);
+    }
+    if (!p.title.present()) p.title = empty;
+
+    const bool has_name = NullString(p.name) == 0;
+    if (!has_name) ++nameless;
+    const std::string written = WrittenSurname(parts.surname);
+    // The reader hands over NFC text already.
+    const std::string_view surname_ascii = TrimBlanks(ascii.Ascii(parts.surname));
+
+    key.clear();
+    if (written.empty()) {
+      key += '~';
+    } else {
+      if (surname_ascii.empty() || !IsAsciiLetter(static_cast<unsigned char>(surname_ascii[0])))
+        key += '~';
+      AppendUpperAscii(key, surname_ascii);
+    }
+    key += kKeyEnd;
+    key += written;
+    key += kKeyEnd;
+    AppendUpperAscii(key, TrimBlanks(ascii.Ascii(parts.given)));
+
+    p.surname = written.empty() ? empty : page_text(parts.surname);
+    p.given_names = !has_name ? no_name : parts.given.empty() ? empty : page_text(parts.given);
+    p.sort_key = allocstr(key);
+
+    const auto first = static_cast<unsigned char>(key[0]);
+    ged.alpha_usage[IsAsciiLetter(first) ? static_cast<std::size_t>(AsciiUpper(static_cast<char>(first)) - 'A')
+                                         : 26] = 1;
+  }
+  if (nameless > 0) {
+    warnings.Warn("no name", Format("%li individual%s without a NAME, shown as \"(no name)\" and listed on idx0.htm",
+                                    nameless, nameless == 1 ? "" : "s"));
+  }
+}
+
+}  // namespace kinloom
