@@ -1,17 +1,16 @@
 #include "publish/publish.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <set>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <map>
-#include <set>
 #include <system_error>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 #include "publish/signal_cleanup.h"
@@ -28,7 +27,8 @@ constexpr unsigned kRenameNoReplace = 1u << 0;
 constexpr unsigned kRenameExchange = 1u << 1;
 
 int RenameAt2(const fs::path& from, const fs::path& to, unsigned flags) {
-  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
+  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(),
+                                    AT_FDCWD, to.c_str(), flags));
 }
 
 // The staging directory of a run and the old site set aside where the file
@@ -38,10 +38,13 @@ constexpr const char* kNewTag = ".kinloom-new-";
 constexpr const char* kOldTag = ".kinloom-old-";
 
 fs::path Beside(const fs::path& target, const char* tag, long pid) {
-  return target.parent_path() / ("." + target.filename().string() + tag + std::to_string(pid));
+  return target.parent_path() /
+         ("." + target.filename().string() + tag + std::to_string(pid));
 }
 
-std::string SysError(int err) { return std::strerror(err); }
+std::string SysError(int err) {
+  return std::strerror(err);
+}
 
 fs::path WithoutTrailingSlash(fs::path p) {
   while (!p.has_filename() && p.has_relative_path()) p = p.parent_path();
@@ -55,13 +58,21 @@ fs::path Resolve(const fs::path& dir) {
   fs::path p = WithoutTrailingSlash(fs::absolute(dir).lexically_normal());
   for (int hops = 0;; ++hops) {
     std::error_code ec;
-    p = WithoutTrailingSlash(fs::weakly_canonical(p.parent_path(), ec) / p.filename());
-    if (ec) throw PublishError{"cannot resolve " + dir.string() + ": " + ec.message()};
+    p = WithoutTrailingSlash(fs::weakly_canonical(p.parent_path(), ec) /
+                             p.filename());
+    if (ec)
+      throw PublishError{"cannot resolve " + dir.string() + ": " +
+                         ec.message()};
     if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
-    if (hops == 40) throw PublishError{"too many symbolic links in " + dir.string()};
+    if (hops == 40)
+      throw PublishError{"too many symbolic links in " + dir.string()};
     const fs::path link = fs::read_symlink(p, ec);
-    if (ec) throw PublishError{"cannot read the link " + p.string() + ": " + ec.message()};
-    p = WithoutTrailingSlash((link.is_absolute() ? link : p.parent_path() / link).lexically_normal());
+    if (ec)
+      throw PublishError{"cannot read the link " + p.string() + ": " +
+                         ec.message()};
+    p = WithoutTrailingSlash(
+        (link.is_absolute() ? link : p.parent_path() / link)
+            .lexically_normal());
   }
 }
 
@@ -79,7 +90,8 @@ void RemoveLeftovers(const fs::path& target) {
   const std::string name = "." + target.filename().string();
   std::vector<std::pair<fs::path, bool>> found;  // the path, whether set aside
   std::error_code ec;
-  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(target.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     for (const char* tag : {kNewTag, kOldTag}) {
       const std::string prefix = name + tag;
@@ -88,7 +100,8 @@ void RemoveLeftovers(const fs::path& target) {
         continue;
       const std::string digits = entry.substr(prefix.size());
       if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (!Alive(std::stol(digits))) found.emplace_back(it->path(), tag == kOldTag);
+      if (!Alive(std::stol(digits)))
+        found.emplace_back(it->path(), tag == kOldTag);
     }
   }
   for (const auto& [path, set_aside] : found) {
@@ -103,13 +116,17 @@ void RemoveLeftovers(const fs::path& target) {
 bool IsMountPoint(const fs::path& dir) {
   struct stat self {};
   struct stat parent {};
-  if (::stat(dir.c_str(), &self) != 0 || ::stat(dir.parent_path().c_str(), &parent) != 0) return false;
+  if (::stat(dir.c_str(), &self) != 0 ||
+      ::stat(dir.parent_path().c_str(), &parent) != 0)
+    return false;
   if (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino) return true;
 #ifdef STATX_ATTR_MOUNT_ROOT
   // A bind mount of a folder of the same file system has the same device.
   struct statx sx {};
-  if (::statx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &sx) == 0 &&
-      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
+  if (::statx(AT_FDCWD, dir.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS,
+              &sx) == 0 &&
+      (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+      (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0)
     return true;
 #endif
   return false;
@@ -136,8 +153,10 @@ std::map<std::string, Stamp> StampsUnder(const fs::path& dir) {
   for (const std::string& rel : FilesUnder(dir)) {
     struct stat st {};
     if (::lstat((dir / rel).c_str(), &st) != 0) continue;
-    stamps[rel] = Stamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-                        st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    stamps[rel] =
+        Stamp{st.st_dev,         st.st_ino,          st.st_size,
+              st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+              st.st_ctim.tv_nsec};
   }
   return stamps;
 }
@@ -166,17 +185,20 @@ bool ReachedWithoutLinks(const fs::path& dir, const std::string& rel) {
 void ClearInPlace(const fs::path& dir, SiteKind kind) {
   std::set<std::string> doomed = FilesWrittenBefore(dir, kind);
   std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
+       it.increment(ec)) {
     const std::string name = it->path().filename().string();
     const fs::file_status st = it->symlink_status(ec);
-    if ((fs::is_regular_file(st) || fs::is_symlink(st)) && (EndsWith(name, ".htm") || EndsWith(name, ".txt")))
+    if ((fs::is_regular_file(st) || fs::is_symlink(st)) &&
+        (EndsWith(name, ".htm") || EndsWith(name, ".txt")))
       doomed.insert(name);
   }
   doomed.insert(kMarkerName);
   for (const std::string& rel : doomed) {
     std::error_code ignored;
     const fs::path path = dir / rel;
-    if (ReachedWithoutLinks(dir, rel) && !fs::is_directory(fs::symlink_status(path, ignored)))
+    if (ReachedWithoutLinks(dir, rel) &&
+        !fs::is_directory(fs::symlink_status(path, ignored)))
       fs::remove(path, ignored);
   }
 }
@@ -184,9 +206,9 @@ void ClearInPlace(const fs::path& dir, SiteKind kind) {
 }  // namespace
 
 struct StagedSite::State {
-  fs::path shown;    // as the run was given it, for messages
-  fs::path target;   // the real directory, absolute, links followed
-  fs::path pages;    // the staging directory, or the site itself with force
+  fs::path shown;   // as the run was given it, for messages
+  fs::path target;  // the real directory, absolute, links followed
+  fs::path pages;   // the staging directory, or the site itself with force
   bool force = false;
   bool existed = false;
   bool committed = false;
@@ -198,7 +220,8 @@ struct StagedSite::State {
   std::unique_ptr<SignalCleanup> guard;
 };
 
-StagedSite::StagedSite(std::unique_ptr<State> state) : state_(std::move(state)) {}
+StagedSite::StagedSite(std::unique_ptr<State> state)
+    : state_(std::move(state)) {}
 StagedSite::StagedSite(StagedSite&&) noexcept = default;
 StagedSite& StagedSite::operator=(StagedSite&&) noexcept = default;
 
@@ -220,7 +243,8 @@ StagedSite StagedSite::Open(const fs::path& dir, bool force) {
   if (fs::is_directory(parent, ec)) RemoveLeftovers(s->target);
 
   const SiteKind kind = KindOf(s->target);
-  if (kind == SiteKind::kNotDirectory) throw PublishError{shown + " is not a directory"};
+  if (kind == SiteKind::kNotDirectory)
+    throw PublishError{shown + " is not a directory"};
   s->existed = kind != SiteKind::kAbsent;
 
   if (force) {
@@ -232,13 +256,19 @@ StagedSite StagedSite::Open(const fs::path& dir, bool force) {
     return StagedSite(std::move(s));
   }
 
-  const std::string refused = "; nothing was changed (--force writes the site in place)";
+  const std::string refused =
+      "; nothing was changed (--force writes the site in place)";
   if (kind == SiteKind::kForeign)
-    throw PublishError{shown + " is neither empty nor a site KINLOOM wrote" + refused};
+    throw PublishError{shown + " is neither empty nor a site KINLOOM wrote" +
+                       refused};
   if (s->existed && IsMountPoint(s->target))
-    throw PublishError{shown + " is a mount point, which cannot be exchanged for a new site" + refused};
+    throw PublishError{
+        shown + " is a mount point, which cannot be exchanged for a new site" +
+        refused};
   fs::create_directories(parent, ec);
-  if (ec) throw PublishError{"cannot create " + parent.string() + ": " + ec.message()};
+  if (ec)
+    throw PublishError{"cannot create " + parent.string() + ": " +
+                       ec.message()};
 
   s->pages = Beside(s->target, kNewTag, static_cast<long>(::getpid()));
   struct stat old_dir {};
@@ -255,9 +285,12 @@ StagedSite StagedSite::Open(const fs::path& dir, bool force) {
     if (made != 0) {
       const int err = errno;
       if (err == EACCES || err == EPERM || err == EROFS)
-        throw PublishError{"cannot write " + parent.string() + ", the directory that holds " + shown + " (" +
-                           SysError(err) + "), so the site cannot be replaced in one step" + refused};
-      throw PublishError{"cannot create " + s->pages.string() + ": " + SysError(err)};
+        throw PublishError{
+            "cannot write " + parent.string() + ", the directory that holds " +
+            shown + " (" + SysError(err) +
+            "), so the site cannot be replaced in one step" + refused};
+      throw PublishError{"cannot create " + s->pages.string() + ": " +
+                         SysError(err)};
     }
     s->guard = std::make_unique<SignalCleanup>(s->pages.string());
   }
@@ -270,7 +303,9 @@ StagedSite StagedSite::Open(const fs::path& dir, bool force) {
   return StagedSite(std::move(s));
 }
 
-const fs::path& StagedSite::pages_dir() const { return state_->pages; }
+const fs::path& StagedSite::pages_dir() const {
+  return state_->pages;
+}
 
 void StagedSite::Commit() {
   State& s = *state_;
@@ -279,7 +314,8 @@ void StagedSite::Commit() {
     std::vector<std::string> written;
     for (const auto& [rel, stamp] : StampsUnder(s.target)) {
       const auto was = s.there_before_pages.find(rel);
-      if (was == s.there_before_pages.end() || was->second != stamp) written.push_back(rel);
+      if (was == s.there_before_pages.end() || was->second != stamp)
+        written.push_back(rel);
     }
     WriteMarker(s.target, written);
     s.committed = true;
@@ -294,13 +330,16 @@ void StagedSite::Commit() {
   }
   WriteMarker(s.pages, written);
   if (s.existed) {
+    KeepTimesOfSame(s.target, s.pages, {kMarkerName});
     // The new site is served as the old one was. Its mode is given last, as
     // it may forbid the run to write; giving the owner back needs privileges,
     // and without them the copied mode still lets the server read the site.
     if (::lchown(s.pages.c_str(), s.old_uid, s.old_gid) != 0 && errno != EPERM)
-      throw PublishError{"cannot give " + s.pages.string() + " its owner: " + SysError(errno)};
+      throw PublishError{"cannot give " + s.pages.string() +
+                         " its owner: " + SysError(errno)};
     if (::chmod(s.pages.c_str(), s.old_mode) != 0)
-      throw PublishError{"cannot give " + s.pages.string() + " its mode: " + SysError(errno)};
+      throw PublishError{"cannot give " + s.pages.string() +
+                         " its mode: " + SysError(errno)};
   }
   // After a power cut the exchange must not show pages still unwritten.
   SyncDirectory(s.pages, true);
@@ -312,27 +351,33 @@ void StagedSite::Commit() {
     if (!s.existed) {
       if (RenameAt2(s.pages, s.target, kRenameNoReplace) != 0) {
         const int err = errno;
-        if (err != EINVAL && err != ENOSYS) throw PublishError{"cannot create " + shown + ": " + SysError(err)};
+        if (err != EINVAL && err != ENOSYS)
+          throw PublishError{"cannot create " + shown + ": " + SysError(err)};
         if (::rename(s.pages.c_str(), s.target.c_str()) != 0)
           throw PublishError{"cannot create " + shown + ": " + SysError(errno)};
       }
       s.guard->Disarm();
     } else if (RenameAt2(s.pages, s.target, kRenameExchange) == 0) {
-      old_site = s.pages;  // the guard goes on removing this path: the old site now
+      old_site =
+          s.pages;  // the guard goes on removing this path: the old site now
     } else {
       const int err = errno;
       if (err != EINVAL && err != ENOSYS)
-        throw PublishError{"cannot exchange " + shown + " for the new site (" + SysError(err) +
-                           "); the old site is unchanged (--force writes the site in place)"};
+        throw PublishError{
+            "cannot exchange " + shown + " for the new site (" + SysError(err) +
+            "); the old site is unchanged (--force writes the site in place)"};
       // The file system cannot exchange: the old site goes aside for the
       // moment between two renames, and comes back if the second fails.
-      const fs::path aside = Beside(s.target, kOldTag, static_cast<long>(::getpid()));
+      const fs::path aside =
+          Beside(s.target, kOldTag, static_cast<long>(::getpid()));
       if (::rename(s.target.c_str(), aside.c_str()) != 0)
-        throw PublishError{"cannot move " + shown + " aside: " + SysError(errno) + "; the old site is unchanged"};
+        throw PublishError{"cannot move " + shown + " aside: " +
+                           SysError(errno) + "; the old site is unchanged"};
       if (::rename(s.pages.c_str(), s.target.c_str()) != 0) {
         const int second = errno;
         ::rename(aside.c_str(), s.target.c_str());
-        throw PublishError{"cannot put the new site in place of " + shown + ": " + SysError(second) +
+        throw PublishError{"cannot put the new site in place of " + shown +
+                           ": " + SysError(second) +
                            "; the old site is unchanged"};
       }
       s.guard->Retarget(aside.string());

@@ -1,13 +1,12 @@
 #include "publish/signal_cleanup.h"
 
+#include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "publish/publish.h"
 
@@ -49,14 +48,18 @@ void EmptyDirectory(int fd, int depth) noexcept {
       for (long at = 0; at < n;) {
         unsigned short reclen = 0;
         std::memcpy(&reclen, buffer + at + kRecLenAt, sizeof reclen);
-        const unsigned char type = static_cast<unsigned char>(buffer[at + kTypeAt]);
+        const unsigned char type =
+            static_cast<unsigned char>(buffer[at + kTypeAt]);
         const char* name = buffer + at + kNameAt;
         at += reclen;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (name[0] == '.' &&
+            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+          continue;
         any = true;
         if (type != DT_DIR && unlinkat(fd, name, 0) == 0) continue;
         if (depth >= kMaxDepth) continue;
-        const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int sub =
+            openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sub < 0) continue;
         EmptyDirectory(sub, depth + 1);
         close(sub);
@@ -91,7 +94,8 @@ void Install() {
     sigaction(kSignals[i], nullptr, &previous[i]);
     // A run started in the background of a script ignores SIGINT, and must
     // go on doing so.
-    installed[i] = (previous[i].sa_flags & SA_SIGINFO) != 0 || previous[i].sa_handler != SIG_IGN;
+    installed[i] = (previous[i].sa_flags & SA_SIGINFO) != 0 ||
+                   previous[i].sa_handler != SIG_IGN;
     if (installed[i]) sigaction(kSignals[i], &now, nullptr);
   }
 }
@@ -104,7 +108,8 @@ void Uninstall() {
 }
 
 void Save(Slot& slot, const std::string& path) {
-  if (path.size() >= sizeof slot.path) throw PublishError{"path too long: " + path};
+  if (path.size() >= sizeof slot.path)
+    throw PublishError{"path too long: " + path};
   SignalsHeld hold;
   slot.armed = 0;
   std::memcpy(slot.path, path.c_str(), path.size() + 1);
@@ -138,9 +143,13 @@ SignalCleanup::~SignalCleanup() {
   if (--guards == 0) Uninstall();
 }
 
-void SignalCleanup::Retarget(const std::string& path) { Save(slots[slot_], path); }
+void SignalCleanup::Retarget(const std::string& path) {
+  Save(slots[slot_], path);
+}
 
-void SignalCleanup::Disarm() { slots[slot_].armed = 0; }
+void SignalCleanup::Disarm() {
+  slots[slot_].armed = 0;
+}
 
 SignalsHeld::SignalsHeld() {
   sigset_t held;
@@ -149,6 +158,8 @@ SignalsHeld::SignalsHeld() {
   sigprocmask(SIG_BLOCK, &held, &before_);
 }
 
-SignalsHeld::~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+SignalsHeld::~SignalsHeld() {
+  sigprocmask(SIG_SETMASK, &before_, nullptr);
+}
 
 }  // namespace kinloom

@@ -6,7 +6,6 @@
 // the tree is removed with async-signal-safe calls only.
 
 #include <signal.h>
-
 #include <string>
 
 namespace kinloom {

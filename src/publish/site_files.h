@@ -14,14 +14,15 @@ namespace kinloom {
 // a file the run that wrote the site wrote, so that the next run knows which
 // files are its own and which the owner put there.
 inline constexpr const char* kMarkerName = ".kinloom-site";
-inline constexpr const char* kMarkerSignature = "KINLOOM site: files written by its last run";
+inline constexpr const char* kMarkerSignature =
+    "KINLOOM site: files written by its last run";
 
 enum class SiteKind {
   kAbsent,
   kEmpty,
-  kBatch,          // holds the marker
-  kClassic,        // surname.htm and a main page with KINLOOM's credit line
-  kForeign,        // anything else that is not empty
+  kBatch,    // holds the marker
+  kClassic,  // surname.htm and a main page with KINLOOM's credit line
+  kForeign,  // anything else that is not empty
   kNotDirectory,
 };
 
@@ -30,13 +31,15 @@ SiteKind KindOf(const std::filesystem::path& dir);
 
 // The files the run that wrote dir wrote: the marker's list (names that
 // would leave dir are dropped), or for a classic site its *.htm and *.txt.
-std::set<std::string> FilesWrittenBefore(const std::filesystem::path& dir, SiteKind kind);
+std::set<std::string> FilesWrittenBefore(const std::filesystem::path& dir,
+                                         SiteKind kind);
 
 // Every file under dir that is not a directory, sorted; the marker aside.
 std::vector<std::string> FilesUnder(const std::filesystem::path& dir);
 
 // Writes the marker listing files into dir. Throws PublishError.
-void WriteMarker(const std::filesystem::path& dir, const std::vector<std::string>& files);
+void WriteMarker(const std::filesystem::path& dir,
+                 const std::vector<std::string>& files);
 
 // Brings every file of from that is not in skip and not already in to into
 // to, as a hard link (a copy where the file system refuses one), with the
@@ -48,7 +51,8 @@ void Carry(const std::filesystem::path& from, const std::filesystem::path& to,
 // For each of pages whose bytes in to equal the same file's in from, gives
 // the file in to the access and modification times of the one in from.
 // Throws PublishError.
-void KeepTimesOfSame(const std::filesystem::path& from, const std::filesystem::path& to,
+void KeepTimesOfSame(const std::filesystem::path& from,
+                     const std::filesystem::path& to,
                      const std::vector<std::string>& pages);
 
 }  // namespace kinloom
