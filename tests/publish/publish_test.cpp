@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <signal.h>
+#include <sstream>
 #include <string>
 #include <sys/mount.h>
 #include <sys/resource.h>
@@ -108,11 +109,12 @@ std::string PublishError_(const fs::path& dir, bool force = false) {
   return "(accepted)";
 }
 
+// A pid no process can have: a child's pid, once reaped, may be given to
+// the next process started on a busy machine.
 long DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
+  long pid_max = 0;
+  std::istringstream(ReadFile("/proc/sys/kernel/pid_max")) >> pid_max;
+  return pid_max > 0 ? pid_max : 4194304;
 }
 
 struct Publishing : ::testing::Test {
