@@ -106,9 +106,12 @@ void RemoveLeftovers(const fs::path& target) {
   }
   for (const auto& [path, set_aside] : found) {
     std::error_code ignored;
-    if (set_aside && !fs::exists(fs::symlink_status(target, ignored)) &&
-        RenameAt2(path, target, kRenameNoReplace) == 0)
+    if (set_aside && !fs::exists(fs::symlink_status(target, ignored))) {
+      // The only copy of the site: it is put back or left where it is.
+      if (RenameAt2(path, target, kRenameNoReplace) != 0 && (errno == EINVAL || errno == ENOSYS))
+        ::rename(path.c_str(), target.c_str());
       continue;
+    }
     fs::remove_all(path, ignored);
   }
 }
