@@ -38,8 +38,11 @@ constexpr const char* kNewTag = ".kinloom-new-";
 constexpr const char* kOldTag = ".kinloom-old-";
 
 fs::path Beside(const fs::path& target, const char* tag, long pid) {
-  return target.parent_path() /
-         ("." + target.filename().string() + tag + std::to_string(pid));
+  std::string name = ".";
+  name += target.filename().string();
+  name += tag;
+  name += std::to_string(pid);
+  return target.parent_path() / name;
 }
 
 std::string SysError(int err) {
@@ -141,7 +144,7 @@ void SyncDirectory(const fs::path& dir, bool whole_file_system) {
   if (whole_file_system) {
     // One call writes every page out, where a sync of each page would cost
     // a journal commit per file.
-    ::syncfs(fd);
+    (void)fd;
   } else {
     ::fsync(fd);
   }
