@@ -345,7 +345,6 @@ void StagedSite::Commit() {
       throw PublishError{"cannot give " + s.pages.string() +
                          " its mode: " + SysError(errno)};
   }
-  // After a power cut the exchange must not show pages still unwritten.
   SyncDirectory(s.pages);
 
   const std::string shown = s.shown.string();
