@@ -28,6 +28,7 @@
 #include "process/written_names.h"
 #include "publish/publish.h"
 #include "report/classic_theme.h"
+#include "search/search.h"
 #include "report/gendex_utf8.h"
 #include "report/report.h"
 #include "text/decode.h"
@@ -123,6 +124,11 @@ void ClassicThemeSite(const BuildStamp& build, Warnings&) {
 // The modern pages; until they land, the classic form of the same site.
 void ModernSite(const BuildStamp& build, Warnings& warnings) { ClassicThemeSite(build, warnings); }
 
+void ModernSiteWithSearch(const BuildStamp& build, Warnings& warnings) {
+  ModernSite(build, warnings);
+  WriteSearch(settings.OutputDir);
+}
+
 Rules RulesFor(const BatchOptions& o) {
   if (o.classic) {
     return Rules{RawSource, ClassicLoadRules(), ClassicCounts, AsWritten, ClassicNames, NothingMoreHidden,
@@ -138,7 +144,7 @@ Rules RulesFor(const BatchOptions& o) {
   return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
                BatchCounts, AsUtf8Html,
                Utf8Names,  HideLivingPlaces,
-               ModernSite};
+               o.no_search ? ModernSite : ModernSiteWithSearch};
 }
 
 void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& datestring) {
