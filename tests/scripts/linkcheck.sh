@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks every link of generated sites with Debian's linkchecker, starting at
 # each main page, anchors included (its AnchorCheck plugin), and fails on any
-# broken link or missing anchor. The sites: the demo sample, and every golden
-# run of tests/data/runs that brings its own input.ged.
+# broken link or missing anchor. The sites: the demo sample, every golden
+# run of tests/data/runs that brings its own input.ged, and the batch mode's
+# sites of every shared real file that makes one, in both page forms.
 #   tests/scripts/linkcheck.sh [path/to/kinloom]    (default build/ci/kinloom)
 # Exits 77 (skipped) when linkchecker is missing, but fails when CI=true.
 #
@@ -59,6 +60,44 @@ for run in "$root"/tests/data/runs/*/; do
 done
 
 failed=0
+# Batch sites: their identifiers are plain ASCII, so every link is checked.
+# linkchecker reads a page again for every anchor it checks, so the sites
+# are made with one family group per page, which keeps each page small; the
+# files over 200 kB, whose sites would take it many minutes, are left to the
+# suite's own link test, which checks every link of every shared file's
+# site; and they are checked eight at a time. KINLOOM_LINKCHECK_BATCH=0 leaves them out
+# (the sanitizer build makes the same pages).
+shared="$root/../shared/gedcom"
+if [ -d "$shared" ] && [ "${KINLOOM_LINKCHECK_BATCH:-1}" != 0 ]; then
+  export checker work
+  check_batch() {  # FILE THEME
+    local name dir
+    name="batch-$2-$(basename "$1")"
+    dir="$work/$name"
+    mkdir -p "$dir"
+    "$kinloom" -q --theme "$2" -n 1 -o "$dir/site" "$1" > /dev/null 2> "$dir/err.txt" || {
+      grep -q "no individual records" "$dir/err.txt" && return 0
+      echo "linkcheck.sh: $name: the run failed:" >&2; tail -3 "$dir/err.txt" >&2; return 1
+    }
+    chmod -R a+rX "$dir"
+    if "$checker" -f "$work/linkcheckerrc" --no-status --no-robots "$dir/site/index.htm" \
+      > "$dir/linkcheck.out" 2>&1; then
+      echo "linkcheck.sh: $name: $(grep -E 'links in .* URLs checked' "$dir/linkcheck.out")"
+    else
+      echo "linkcheck.sh: $name: FAILED" >&2
+      grep -v -E 'Running as root user|Checking intern URLs only' "$dir/linkcheck.out" >&2 || true
+      return 1
+    fi
+  }
+  export -f check_batch
+  export kinloom
+  for theme in classic modern; do
+    for f in "$shared"/*.ged "$shared"/*.GED; do
+      [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 200000 ] && printf '%s\0%s\0' "$f" "$theme"
+    done
+  done | xargs -0 -n 2 -P 8 bash -c 'check_batch "$0" "$1"' || failed=1
+fi
+
 for name in "${sites[@]}"; do
   dir="$work/$name"
   chmod -R a+rX "$dir"
