@@ -93,7 +93,7 @@ if [ -d "$shared" ] && [ "${KINLOOM_LINKCHECK_BATCH:-1}" != 0 ]; then
   export kinloom
   for theme in classic modern; do
     for f in "$shared"/*.ged "$shared"/*.GED; do
-      [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 200000 ] && printf '%s\0%s\0' "$f" "$theme"
+      if [ -f "$f" ] && [ "$(stat -c %s "$f")" -le 200000 ]; then printf '%s\0%s\0' "$f" "$theme"; fi
     done
   done | xargs -0 -n 2 -P 8 bash -c 'check_batch "$0" "$1"' || failed=1
 fi
