@@ -8,6 +8,7 @@
 #include "assets.h"
 #include "diag/warnings.h"
 #include "kinloom.h"
+#include "process/written_names.h"
 #include "text/escape.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -66,6 +67,8 @@ std::string DisplayName(const Individual& p) {
   }
   if (!name.empty() && !rest.empty()) name += ", ";
   name += rest;
+  // A NAME of blanks and slashes alone leaves nothing to show.
+  if (name.empty()) name = kNoName;
   return name;
 }
 
