@@ -4,8 +4,9 @@
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev libcli11-dev libicu-dev pkg-config)
 if [ "${1:-}" = "--all" ]; then
-  # The browser test, the link checker, the fuzzers and the memory checks.
-  packages+=(clang-14 libclang-rt-14-dev chromium fonts-liberation linkchecker valgrind python3 time)
+  # The browser test, the link checker, the man page check, the fuzzers and
+  # the memory checks.
+  packages+=(clang-14 libclang-rt-14-dev chromium fonts-liberation linkchecker groff man-db valgrind python3 time)
   # The checks of the modern pages: Java for the Nu HTML Checker, npm for it,
   # axe-core and puppeteer-core (tests/scripts/npm-tools.sh installs those).
   packages+=(default-jre-headless)

@@ -14,8 +14,10 @@
 #include "kinloom.h"
 #include "kinloom/console.h"
 #include "kinloom/driver.h"
+#include "load/load_rules.h"
 #include "load/loader.h"
 #include "load/prescan.h"
+#include <optional>
 #include "parser/tokenizer.h"
 #include "process/living.h"
 #include "process/names.h"
@@ -26,8 +28,10 @@
 #include "process/written_names.h"
 #include "publish/publish.h"
 #include "report/classic_theme.h"
+#include "search/search.h"
 #include "report/gendex_utf8.h"
 #include "report/report.h"
+#include "text/decode.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"
 #include "utils/charset.h"
@@ -52,8 +56,10 @@ struct Rules {
   // The file as the reader sees it: its bytes, or decoded to UTF-8.
   std::unique_ptr<ByteSource> (*open_source)(std::FILE* file, const std::string& name, Console& console,
                                              Warnings& warnings);
+  // How the passes read and resolve.
+  LoadRules load;
   // After pass 1: the refusal, if the file cannot make a site.
-  void (*check_counts)(const std::string& name);
+  void (*check_counts)(const PrescanFacts& facts, const LoadRules& load);
   // Texts of the options as the pages hold them.
   std::string (*option_text)(std::string_view text);
   // Names, sort keys and index letters.
@@ -68,15 +74,23 @@ std::unique_ptr<ByteSource> RawSource(std::FILE* file, const std::string&, Conso
   return std::make_unique<FileSource>(file);
 }
 
-void ClassicCounts(const std::string&) {
+// The batch mode reads the file decoded, in the encoding its bytes declare.
+std::unique_ptr<ByteSource> DecodedSource(std::FILE* file, const std::string& name, Console& console,
+                                          Warnings& warnings) {
+  const EncodingChoice choice = ChooseEncoding(file);
+  console.Note(EncodingLine(name, choice));
+  return std::make_unique<DecodingSource>(file, choice, &warnings, name);
+}
+
+void ClassicCounts(const PrescanFacts&, const LoadRules&) {
   if (!(ged.MAX_FAMILIES > 1 && ged.MAX_INDIVIDUALS > 2)) {
     Die(1, {"Error detected reading GEDCOM file, possible incorrect\n",
             "gedcom format, empty file, or non-gedcom file.\n", "KINLOOM aborting\n"});
   }
 }
 
-void BatchCounts(const std::string& name) {
-  if (ged.MAX_INDIVIDUALS <= 1) Die(1, {Format("kinloom: no individual records in %s\n", name.c_str())});
+void BatchCounts(const PrescanFacts& facts, const LoadRules& load) {
+  if (const std::optional<std::string> why = RefusalOf(facts, load)) Die(1, {"kinloom: " + *why + "\n"});
 }
 
 std::string AsWritten(std::string_view text) { return std::string(text); }
@@ -115,14 +129,27 @@ void ModernSite(const BatchOptions& o, const BuildStamp& build, Warnings& warnin
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
 }
 
+void ModernSiteWithSearch(const BatchOptions& o, const BuildStamp& build, Warnings& warnings) {
+  ModernSite(o, build, warnings);
+  WriteSearch(settings.OutputDir);
+}
+
 Rules RulesFor(const BatchOptions& o) {
   if (o.classic) {
-    return Rules{RawSource, ClassicCounts, AsWritten, ClassicNames, NothingMoreHidden, ClassicSite};
+    return Rules{RawSource, ClassicLoadRules(), ClassicCounts, AsWritten, ClassicNames, NothingMoreHidden,
+                 ClassicSite};
   }
+  const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   if (o.theme == "classic") {
-    return Rules{RawSource, BatchCounts, AsNumericRefs, NumericRefNames, HideLivingPlaces, ClassicThemeSite};
+    return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, o.file),
+                 BatchCounts,      AsNumericRefs,
+                 NumericRefNames,  HideLivingPlaces,
+                 ClassicThemeSite};
   }
-  return Rules{RawSource, BatchCounts, AsUtf8Html, Utf8Names, HideLivingPlaces, ModernSite};
+  return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
+               BatchCounts, AsUtf8Html,
+               Utf8Names,  HideLivingPlaces,
+               o.no_search ? ModernSite : ModernSiteWithSearch};
 }
 
 void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& datestring) {
@@ -188,12 +215,12 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   GedReader reader(&progress, kFileBufferSize);
 
   console.Phase("reading " + o.file + " (pass 1/2)");
-  PreProcessGed(reader, discard);
-  rules.check_counts(o.file);
+  const PrescanFacts facts = PreProcessGed(reader, discard, rules.load, warnings);
+  rules.check_counts(facts, rules.load);
   AllocateTables();
   console.Phase("reading " + o.file + " (pass 2/2)");
   reader.Rewind();
-  LoadGed(reader, discard);
+  LoadGed(reader, discard, rules.load, warnings);
   console.EndPhase();
 
   if (settings.Eclipse_yn == 'Y') {

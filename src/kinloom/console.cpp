@@ -40,6 +40,11 @@ void Console::EndPhase() {
   open_ = false;
 }
 
+void Console::Note(std::string_view line) {
+  EndPhase();
+  if (!quiet_) err_ << line << '\n';
+}
+
 std::size_t ProgressSource::Read(char* buf, std::size_t n) {
   const std::size_t got = inner_.Read(buf, n);
   done_ += got;

@@ -23,6 +23,8 @@ class Console {
   // Share of the phase done, 0 to 1; shown on a terminal only.
   void Progress(double done);
   void EndPhase();
+  // A line of its own (without its line end), such as the file's encoding.
+  void Note(std::string_view line);
 
  private:
   std::ostream& err_;

@@ -1,14 +1,615 @@
 #include "kinloom/options.h"
 
-namespace kinloom {
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <string_view>
 
-// Placeholder until the option parser lands: FILE alone.
-Command ParseCommandLine(int argc, const char* const* argv) {
+#include "kinloom.h"
+#include "text/utf8.h"
+#include "utils/strings.h"
+
+namespace kinloom {
+namespace {
+
+constexpr const char* kTryHelp = "Try 'kinloom --help'.\n";
+constexpr long kMaxNumber = 2147483647;
+constexpr long kMaxYear = 9999;
+constexpr std::size_t kMaxAddressLines = 10;
+
+// Values as CLI11 collects them: every occurrence kept, so that a repeated
+// option is seen and refused here instead of the last one quietly winning.
+struct RawOptions {
+  std::vector<std::string> file;
+  std::vector<std::string> output, title, per_page, born_after, married_after,
+      colors, main_page, background, owner, address, phone, email, homepage,
+      theme, lang, base_url;
+  bool gendex = false, gender = false, index_dates = false, is_private = false;
+  bool quiet = false, verbose = false, strict = false, classic = false,
+       force = false;
+  bool noindex = false, no_search = false;
+};
+
+constexpr const char* kUsage =
+    "Usage: kinloom [OPTIONS] FILE\n"
+    "       kinloom\n"
+    "\n"
+    "Turns the GEDCOM file FILE into a static web site of linked HTML pages.\n"
+    "\n"
+    "Without any argument kinloom asks its settings in a console dialogue and\n"
+    "writes the classic site into ./html, after deleting every *.htm and "
+    "*.txt\n"
+    "file there. With FILE it runs in batch mode: no questions, the settings "
+    "from\n"
+    "the options below (the dialogue's defaults otherwise), progress, warnings "
+    "and\n"
+    "errors on standard error and one closing line on standard output. FILE "
+    "may\n"
+    "be UTF-8, UTF-16, ANSEL, Windows-1252, code page 437 or Mac Roman.\n"
+    "\n";
+
+constexpr const char* kFooter =
+    "Themes and the files they write into DIR:\n"
+    "  classic  HTML of few tags, CR LF line ends, characters as entities:\n"
+    "           index.htm (or NAME.htm of --main-page), the main page;\n"
+    "           surname.htm, the surname list; idx<letter>.htm and idx0.htm,\n"
+    "           the index pages; dat<n>.htm, the family groups; gendex.txt\n"
+    "           with --gendex\n"
+    "  modern   HTML5 in UTF-8, LF line ends: the same files under the same\n"
+    "           names, and kinloom.css; search.htm and its index files\n"
+    "           search-*.js (unless --no-search); sitemap.xml and robots.txt\n"
+    "           with --base-url\n"
+    "\n"
+    "Publishing: the new site is written beside DIR and exchanged with it in "
+    "one\n"
+    "step once every page is written; the files of the old DIR that KINLOOM "
+    "did\n"
+    "not write, such as a background image, are carried over. A failed or\n"
+    "interrupted run leaves DIR as it was. A non-empty DIR that is not a "
+    "KINLOOM\n"
+    "site is refused; --force writes into it in place.\n"
+    "\n"
+    "SOURCE_DATE_EPOCH, when set, gives the date the main page shows.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  the site is written\n"
+    "  1  the run failed: FILE cannot be read or is refused, a write failed, "
+    "or\n"
+    "     --strict met a broken reference or a duplicated identifier\n"
+    "  2  usage error; nothing on disk was touched\n"
+    "\n"
+    "See kinloom(1) for the whole manual.";
+
+// The usage and the description come first, FILE is described there, and
+// the options follow in their groups.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_description(const CLI::App*) const override { return ""; }
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return std::string(kUsage);
+  }
+  std::string make_positionals(const CLI::App*) const override { return ""; }
+  // One blank line between groups, not CLI11's two.
+  std::string make_group(std::string group, bool is_positional,
+                         std::vector<const CLI::Option*> opts) const override {
+    std::string out = group + ":\n";
+    for (const CLI::Option* opt : opts) out += make_option(opt, is_positional);
+    return out;
+  }
+};
+
+void Build(CLI::App& app, RawOptions& raw) {
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.get_formatter()->column_width(28);
+  app.footer(kFooter);
+  app.allow_extras();
+  app.add_option("FILE", raw.file)
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  const auto value = [&app](const char* names, std::vector<std::string>& into,
+                            const char* type, const char* what,
+                            const char* group) {
+    app.add_option(names, into, what)
+        ->type_name(type)
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->group(group);
+  };
+  const auto flag = [&app](const char* names, bool& into, const char* what,
+                           const char* group) {
+    app.add_flag(names, into, what)->disable_flag_override()->group(group);
+  };
+
+  const char* site = "Site";
+  value("-o,--output", raw.output, "DIR", "where the site goes (default: html)",
+        site);
+  value("-t,--title", raw.title, "TEXT",
+        "the site's title (default: FILE's name without\ndirectory and "
+        "extension)",
+        site);
+  value("-n,--per-page", raw.per_page, "N",
+        "family groups per data page (default: 20)", site);
+  value("--main-page", raw.main_page, "NAME",
+        "the main page is NAME.htm (default: index);\nletters, digits, _ and - "
+        "only",
+        site);
+  flag("--gendex", raw.gendex, "also write gendex.txt for search services",
+       site);
+  flag("--gender", raw.gender, "show the gender of individuals", site);
+  flag("--index-dates", raw.index_dates,
+       "show birth and death dates on the index pages", site);
+
+  const char* living = "Living people";
+  flag("--private", raw.is_private,
+       "hide the dates of people taken to be living, and\n(but with --classic) "
+       "their places",
+       living);
+  value("--born-after", raw.born_after, "YEAR",
+        "with --private and a file without LVG tags: take\npeople born after "
+        "YEAR to be "
+        "living (default 1880)",
+        living);
+  value("--married-after", raw.married_after, "YEAR",
+        "the same for people married after YEAR\n(default 1900)", living);
+
+  const char* look = "Look";
+  value("--theme", raw.theme, "modern|classic",
+        "the page form (default: modern)", look);
+  value("--colors", raw.colors, "BG,TEXT,LINK,VLINK",
+        "four colours of six hexadecimal digits: the\nbackground, text, links, "
+        "followed links",
+        look);
+  value("--background", raw.background, "IMAGE",
+        "a background image for every page", look);
+  value("--lang", raw.lang, "TAG", "modern: the pages' language (default: en)",
+        look);
+  flag("--no-search", raw.no_search,
+       "modern: no search page and no search index", look);
+  value("--base-url", raw.base_url, "URL",
+        "modern: the http or https address of the site;\nadds sitemap.xml, "
+        "robots.txt and "
+        "canonical links",
+        look);
+  flag("--noindex", raw.noindex,
+       "modern: ask search engines to leave the site out", look);
+
+  const char* owner = "Owner, shown on the main page";
+  value("--owner", raw.owner, "NAME", "the database owner's name", owner);
+  value("--address", raw.address, "LINE",
+        "a line of the address; up to 10, in order", owner);
+  value("--phone", raw.phone, "TEXT", "the owner's phone number", owner);
+  value("--email", raw.email, "ADDRESS", "the owner's e-mail address", owner);
+  value("--homepage", raw.homepage, "URL", "the owner's homepage", owner);
+
+  const char* run = "Run";
+  flag("-q,--quiet", raw.quiet, "no progress: only warnings and errors", run);
+  flag("-v,--verbose", raw.verbose, "every warning, not only 10 of each kind",
+       run);
+  flag("--strict", raw.strict,
+       "a broken reference or a duplicated identifier\nends the run (status 1)",
+       run);
+  flag("--classic", raw.classic,
+       "the dialogue's reading and pages, byte for byte;\nimplies --strict and "
+       "--theme classic",
+       run);
+  flag("--force", raw.force,
+       "write into DIR in place, even when it is not a\nKINLOOM site or cannot "
+       "be exchanged",
+       run);
+  app.set_help_flag("-h,--help", "show this help and exit")->group(run);
+  app.set_version_flag("-V,--version", std::string("kinloom ") + kVersion,
+                       "show the version and exit")
+      ->group(run);
+}
+
+// A value as the error line shows it: quoted, with control characters and
+// bytes that are not UTF-8 written as \xNN, so that the line stays one
+// line of valid text.
+std::string Shown(std::string_view value) {
+  std::string s = "'";
+  std::size_t i = 0;
+  while (i < value.size()) {
+    const std::size_t start = i;
+    const char32_t c = NextCodePoint(value, i);
+    const bool bad = (c == kReplacementChar &&
+                      !value.substr(start).starts_with("\xEF\xBF\xBD")) ||
+                     c < 0x20 || c == 0x7F;
+    if (bad) {
+      for (std::size_t k = start; k < i; ++k) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const auto b = static_cast<unsigned char>(value[k]);
+        s += "\\x";
+        s += kHex[b >> 4];
+        s += kHex[b & 15];
+      }
+    } else {
+      s.append(value.substr(start, i - start));
+    }
+  }
+  return s + "'";
+}
+
+Command UsageError(const std::string& line) {
   Command c;
-  if (argc <= 1) return c;
-  c.kind = CommandKind::kBatch;
-  c.options.file = argv[argc - 1];
+  c.kind = CommandKind::kUsageError;
+  c.text = "kinloom: " + line + "\n" + kTryHelp;
   return c;
+}
+
+// Decimal digits alone, no sign or blank, from 1 to max.
+bool ReadWholeNumber(std::string_view text, long max, long& out) {
+  if (text.empty()) return false;
+  long v = 0;
+  for (const char ch : text) {
+    if (!IsAsciiDigit(static_cast<unsigned char>(ch))) return false;
+    v = v * 10 + (ch - '0');
+    if (v > max) return false;
+  }
+  if (v < 1) return false;
+  out = v;
+  return true;
+}
+
+bool ReadColors(std::string_view text, std::string (&out)[4]) {
+  std::string got[4];
+  std::size_t n = 0;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    const std::string_view part = text.substr(
+        start, comma == std::string_view::npos ? std::string_view::npos
+                                               : comma - start);
+    if (n == 4 || part.size() != 6) return false;
+    for (const char ch : part) {
+      const char up = AsciiUpper(ch);
+      if (!IsAsciiDigit(static_cast<unsigned char>(up)) &&
+          !(up >= 'A' && up <= 'F'))
+        return false;
+      got[n] += up;
+    }
+    ++n;
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  if (n != 4) return false;
+  for (std::size_t k = 0; k < 4; ++k) out[k] = got[k];
+  return true;
+}
+
+// Empty when NAME may be the main page, else what is wrong with it. The
+// names the site writes itself are compared without case: on the file
+// systems of USB sticks and of some desktops "Surname.htm" is surname.htm.
+std::string MainPageProblem(std::string_view name) {
+  if (name.empty()) return "is empty";
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '_' && c != '-') {
+      return "may hold only letters, digits, '_' and '-'";
+    }
+  }
+  const auto starts = [name](std::string_view prefix) {
+    return name.size() >= prefix.size() &&
+           EqualsIgnoreAsciiCase(name.substr(0, prefix.size()), prefix);
+  };
+  bool taken = EqualsIgnoreAsciiCase(name, "surname") ||
+               EqualsIgnoreAsciiCase(name, "gendex") ||
+               EqualsIgnoreAsciiCase(name, "search") ||
+               (name.size() == 4 && starts("idx"));
+  if (!taken && name.size() > 3 && starts("dat")) {
+    taken = true;
+    for (const char ch : name.substr(3)) {
+      if (!IsAsciiDigit(static_cast<unsigned char>(ch))) taken = false;
+    }
+  }
+  return taken ? "is the name of a page the site writes itself" : "";
+}
+
+// A first part of 2 to 8 letters, then parts of 1 to 8 letters or digits,
+// each after one hyphen.
+bool IsLanguageTag(std::string_view tag) {
+  std::size_t start = 0;
+  bool first = true;
+  while (true) {
+    const std::size_t hyphen = tag.find('-', start);
+    const std::string_view part = tag.substr(
+        start, hyphen == std::string_view::npos ? std::string_view::npos
+                                                : hyphen - start);
+    if (part.size() < (first ? 2u : 1u) || part.size() > 8) return false;
+    for (const char ch : part) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (!IsAsciiLetter(c) && (first || !IsAsciiDigit(c))) return false;
+    }
+    if (hyphen == std::string_view::npos) return true;
+    first = false;
+    start = hyphen + 1;
+  }
+}
+
+// An absolute http or https URL to which page names can be appended: a host
+// of letters, digits, dots and hyphens with an optional port, then a path of
+// visible ASCII. A query or a fragment would end up in front of every page
+// name, and quotes or angle brackets have no place in an address, so they are
+// refused rather than escaped.
+bool ReadBaseUrl(std::string_view url, std::string& out) {
+  std::size_t rest;
+  if (url.size() > 7 && EqualsIgnoreAsciiCase(url.substr(0, 7), "http://")) {
+    rest = 7;
+  } else if (url.size() > 8 &&
+             EqualsIgnoreAsciiCase(url.substr(0, 8), "https://")) {
+    rest = 8;
+  } else {
+    return false;
+  }
+  std::size_t i = rest;
+  while (i < url.size()) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '.' && c != '-') break;
+    ++i;
+  }
+  if (i == rest) return false;
+  if (i < url.size() && url[i] == ':') {
+    const std::size_t port = ++i;
+    while (i < url.size() && IsAsciiDigit(static_cast<unsigned char>(url[i])))
+      ++i;
+    if (i == port) return false;
+  }
+  if (i < url.size() && url[i] != '/') return false;
+  for (; i < url.size(); ++i) {
+    const auto c = static_cast<unsigned char>(url[i]);
+    if (c <= 0x20 || c >= 0x7F) return false;
+    if (std::string_view("\"'<>\\^`{|}?#").find(static_cast<char>(c)) !=
+        std::string_view::npos) {
+      return false;
+    }
+  }
+  out = url;
+  if (out.back() != '/') out += '/';
+  return true;
+}
+
+std::string DefaultTitle(const std::string& file) {
+  const std::filesystem::path path(file);
+  std::string title = path.stem().string();
+  if (title.empty()) title = path.filename().string();
+  if (title.empty()) title = file;
+  return ReplaceInvalidUtf8(title);
+}
+
+std::string VersionText() {
+  return std::string("kinloom ") + kVersion +
+         "\n"
+         "License GPL-3.0-or-later "
+         "<https://www.gnu.org/licenses/gpl-3.0.html>\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+// CLI11 names the option first in its own messages ("--title: 1 required
+// TEXT missing", "quiet was given a disallowed flag override"); the option
+// is found there so that the error reads like every other one here.
+std::string ParseErrorLine(const CLI::App& app, const CLI::ParseError& e,
+                           const std::vector<std::string>& args) {
+  const std::string what = e.what();
+  for (const CLI::Option* opt : app.get_options()) {
+    if (opt->get_lnames().empty()) continue;
+    const std::string dashed = "--" + opt->get_lnames().front();
+    if (what.starts_with(dashed + ":")) return dashed + " needs a value";
+    if (what.starts_with(opt->get_lnames().front() + " ") ||
+        what.starts_with(dashed + " ")) {
+      for (const std::string& arg : args) {
+        if (arg.starts_with(dashed + "=")) {
+          return dashed + " takes no value: " +
+                 Shown(std::string_view(arg).substr(dashed.size() + 1));
+        }
+      }
+      return dashed + " takes no value";
+    }
+  }
+  return what;
+}
+
+Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
+  // CLI11 puts the "--" that ends the options among the extras.
+  bool dashes_seen = false;
+  for (const std::string& arg : extras) {
+    if (arg == "--" && !dashes_seen) {
+      dashes_seen = true;
+      continue;
+    }
+    return UsageError("unknown option " + Shown(arg));
+  }
+  if (raw.file.size() > 1)
+    return UsageError("unexpected argument " + Shown(raw.file[1]) +
+                      " after FILE");
+
+  struct Single {
+    const char* name;
+    const std::vector<std::string>* values;
+  };
+  const Single kSingles[] = {
+      {"--output", &raw.output},
+      {"--title", &raw.title},
+      {"--per-page", &raw.per_page},
+      {"--born-after", &raw.born_after},
+      {"--married-after", &raw.married_after},
+      {"--colors", &raw.colors},
+      {"--main-page", &raw.main_page},
+      {"--background", &raw.background},
+      {"--owner", &raw.owner},
+      {"--phone", &raw.phone},
+      {"--email", &raw.email},
+      {"--homepage", &raw.homepage},
+      {"--theme", &raw.theme},
+      {"--lang", &raw.lang},
+      {"--base-url", &raw.base_url},
+  };
+  for (const Single& s : kSingles) {
+    if (s.values->size() > 1) {
+      return UsageError(std::string(s.name) + " given more than once (" +
+                        Shown((*s.values)[0]) + ", " + Shown((*s.values)[1]) +
+                        ")");
+    }
+  }
+  if (raw.address.size() > kMaxAddressLines) {
+    return UsageError(
+        "--address given " + std::to_string(raw.address.size()) +
+        " times; at most 10 lines: " + Shown(raw.address[kMaxAddressLines]));
+  }
+
+  const Single kTexts[] = {
+      {"--title", &raw.title},       {"--background", &raw.background},
+      {"--owner", &raw.owner},       {"--address", &raw.address},
+      {"--phone", &raw.phone},       {"--email", &raw.email},
+      {"--homepage", &raw.homepage},
+  };
+  for (const Single& s : kTexts) {
+    for (const std::string& v : *s.values) {
+      if (!IsValidUtf8(v))
+        return UsageError(std::string(s.name) + " " + Shown(v) +
+                          " is not valid UTF-8");
+    }
+  }
+
+  Command c;
+  c.kind = CommandKind::kBatch;
+  BatchOptions& o = c.options;
+  const auto one = [](const std::vector<std::string>& v) -> const std::string* {
+    return v.empty() ? nullptr : &v.front();
+  };
+  if (const std::string* v = one(raw.output)) {
+    if (v->empty()) return UsageError("--output '' names no directory");
+    o.output = *v;
+  }
+  if (const std::string* v = one(raw.title)) {
+    if (v->empty())
+      return UsageError("--title '' is empty; a site needs a title");
+    o.title = *v;
+    o.title_given = true;
+  }
+  if (const std::string* v = one(raw.per_page)) {
+    if (!ReadWholeNumber(*v, kMaxNumber, o.per_page)) {
+      return UsageError("--per-page " + Shown(*v) +
+                        " is not a number from 1 to 2147483647");
+    }
+  }
+  if (const std::string* v = one(raw.born_after)) {
+    if (!ReadWholeNumber(*v, kMaxYear, o.born_after)) {
+      return UsageError("--born-after " + Shown(*v) +
+                        " is not a year from 1 to 9999");
+    }
+  }
+  if (const std::string* v = one(raw.married_after)) {
+    if (!ReadWholeNumber(*v, kMaxYear, o.married_after)) {
+      return UsageError("--married-after " + Shown(*v) +
+                        " is not a year from 1 to 9999");
+    }
+  }
+  if (const std::string* v = one(raw.colors)) {
+    if (!ReadColors(*v, o.colors)) {
+      return UsageError(
+          "--colors " + Shown(*v) +
+          " is not four colours of six hexadecimal digits, BG,TEXT,LINK,VLINK");
+    }
+    o.colors_given = true;
+  }
+  if (const std::string* v = one(raw.main_page)) {
+    const std::string problem = MainPageProblem(*v);
+    if (!problem.empty())
+      return UsageError("--main-page " + Shown(*v) + " " + problem);
+    o.main_page = *v;
+  }
+  if (const std::string* v = one(raw.theme)) {
+    if (*v != "modern" && *v != "classic") {
+      return UsageError("--theme " + Shown(*v) +
+                        " is neither modern nor classic");
+    }
+    o.theme = *v;
+  }
+  if (const std::string* v = one(raw.lang)) {
+    if (!IsLanguageTag(*v)) {
+      return UsageError(
+          "--lang " + Shown(*v) +
+          " is not a language tag (a first part of 2 to 8 letters, then "
+          "letters, digits and hyphens)");
+    }
+    o.lang = *v;
+  }
+  if (const std::string* v = one(raw.base_url)) {
+    if (!ReadBaseUrl(*v, o.base_url)) {
+      return UsageError("--base-url " + Shown(*v) +
+                        " is not an absolute http or https URL");
+    }
+  }
+  if (const std::string* v = one(raw.background)) o.background = *v;
+  if (const std::string* v = one(raw.owner)) o.owner = *v;
+  if (const std::string* v = one(raw.phone)) o.phone = *v;
+  if (const std::string* v = one(raw.email)) o.email = *v;
+  if (const std::string* v = one(raw.homepage)) o.homepage = *v;
+  o.address = raw.address;
+
+  if (!raw.is_private) {
+    if (!raw.born_after.empty())
+      return UsageError("--born-after " + Shown(raw.born_after[0]) +
+                        " needs --private");
+    if (!raw.married_after.empty()) {
+      return UsageError("--married-after " + Shown(raw.married_after[0]) +
+                        " needs --private");
+    }
+  }
+  if (raw.classic && o.theme == "modern" && !raw.theme.empty()) {
+    return UsageError(
+        "--theme 'modern' cannot be used with --classic, which writes the "
+        "classic theme");
+  }
+  if (raw.noindex && !raw.base_url.empty()) {
+    return UsageError("--noindex cannot be used with --base-url " +
+                      Shown(raw.base_url[0]));
+  }
+  if (raw.file.empty()) return UsageError("no FILE given");
+
+  o.file = raw.file.front();
+  if (!o.title_given) o.title = DefaultTitle(o.file);
+  o.gendex = raw.gendex;
+  o.gender = raw.gender;
+  o.index_dates = raw.index_dates;
+  o.is_private = raw.is_private;
+  o.quiet = raw.quiet;
+  o.verbose = raw.verbose;
+  o.classic = raw.classic;
+  o.strict = raw.strict || raw.classic;
+  if (raw.classic) o.theme = "classic";
+  o.force = raw.force;
+  o.noindex = raw.noindex;
+  o.no_search = raw.no_search;
+  return c;
+}
+
+}  // namespace
+
+Command ParseCommandLine(int argc, const char* const* argv) {
+  if (argc <= 1) return Command{};
+  CLI::App app("", "kinloom");
+  RawOptions raw;
+  Build(app, raw);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    // CLI11 takes the arguments without the program's name, last first.
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    app.parse(reversed);
+  } catch (const CLI::CallForHelp&) {
+    Command c;
+    c.kind = CommandKind::kHelp;
+    c.text = app.help();
+    if (!c.text.ends_with('\n')) c.text += '\n';
+    return c;
+  } catch (const CLI::CallForVersion&) {
+    Command c;
+    c.kind = CommandKind::kVersion;
+    c.text = VersionText();
+    return c;
+  } catch (const CLI::ParseError& e) {
+    return UsageError(ParseErrorLine(app, e, args));
+  }
+  return Check(raw, app.remaining());
 }
 
 }  // namespace kinloom

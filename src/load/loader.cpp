@@ -1,10 +1,15 @@
 #include "load/loader.h"
 
 #include <new>
+#include <utility>
 #include <ostream>
 
+#include "diag/warnings.h"
 #include "kinloom.h"
+#include "load/load_rules.h"
 #include "load/progress.h"
+#include "load/record_tag.h"
+#include "load/references.h"
 #include "parser/tokenizer.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
@@ -39,9 +44,73 @@ int DateOrPlace(std::string_view token) {
   return kTokOther;
 }
 
-}  // namespace
+// At most n bytes of text, never ending inside a UTF-8 sequence.
+std::string_view CutAt(std::string_view text, std::size_t n) {
+  if (text.size() <= n) return text;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  return text.substr(0, n);
+}
 
-int LoadGed(GedReader& in, std::ostream& out) {
+std::string Id(Text id) { return "@" + std::string(Str(id)) + "@"; }
+
+// What the batch rules add to the classic loop; the classic loop has none of
+// it (Batch is false) and runs as it always has.
+struct BatchPass {
+  const LoadRules& rules;
+  BatchLoad load;
+  long line = 0;           // of the current line
+  long skipped = 0;        // blank lines and lines without a level
+  long first_skipped = 0;  // the line of the first of them
+  bool first_wins = false;
+  // Seen in the current record: a later event of the kind is not the record's.
+  bool birth = false, death = false, marriage = false;
+
+  void Note(const char* kind, std::string text) {
+    PendingWarning w;
+    w.kind = kind;
+    w.line = line;
+    w.head = std::move(text);
+    load.warnings.push_back(std::move(w));
+  }
+
+  // value cut to the longest stored text of its kind, with a warning.
+  std::string_view Fit(std::string_view value, std::size_t longest, std::string_view tag,
+                       Text holder) {
+    if (value.size() <= longest) return value;
+    const std::string_view kept = CutAt(value, longest);
+    Note("long-value", std::string("the ") + std::string(tag) + " of " + Id(holder) + " is " +
+                           std::to_string(value.size()) + " bytes long; only its first " +
+                           std::to_string(kept.size()) + " are used");
+    return kept;
+  }
+};
+
+// Enters id for record, which is the record at pass.line; a duplicate ends
+// the run unless the references are lenient, when the first keeps the id.
+template <bool Batch>
+void EnterRecord(Text id, RecordRef record, BatchPass* pass) {
+  if constexpr (Batch) {
+    if (pass->rules.references == ReferenceRule::kLenient) {
+      RecordRef first;
+      if (!HashInsertStoredIfNew(id, record, &first)) {
+        PendingWarning w;
+        w.kind = "duplicate-identifier";
+        w.line = pass->line;
+        w.head = "identifier " + Id(id) + " is used again (first at line ";
+        w.has_second = true;
+        w.second_site = LineSite{first.kind, first.pos, 0, 0};
+        w.tail = "); both records are kept, references go to the first";
+        pass->load.warnings.push_back(std::move(w));
+      }
+      return;
+    }
+  }
+  (void)pass;
+  HashInsertStored(id, record);
+}
+
+template <bool Batch>
+void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
   ged.Lvg_Flags_Detected = 'N';
   for (Individual& p : ged.individual) p = Individual{};
   for (Family& f : ged.family) f = Family{};
@@ -52,27 +121,51 @@ int LoadGed(GedReader& in, std::ostream& out) {
   Family* fam = nullptr;
   Event event = Event::kNone;
   ProgressDots dots(out);
+  [[maybe_unused]] const bool first = Batch && pass->first_wins;
+  // An identifier from a value, of a length the text store holds.
+  const auto extract = [](std::string_view v) {
+    if constexpr (Batch) v = v.substr(0, kLongestName);
+    return ExtractPtr(v);
+  };
 
   for (int level = in.ReadStatment(); level != -1;) {
+    if constexpr (Batch) {
+      ++pass->line;
+      if (level < 0 && pass->skipped++ == 0) pass->first_skipped = pass->line;
+    }
     // Lines deeper than level 2, lines without a level and level-2 lines
     // outside an event of a record change nothing, so they are not cut.
     const bool used = level == 0 || level == 1 ||
                       (level == 2 && event != Event::kNone && (indi || fam));
     const std::string_view token = used ? in.GetToken() : std::string_view();
-    const int code = token.empty() ? kTokOther
-                     : level == 2  ? DateOrPlace(token)
-                                   : TokenType(token, in.parser_line());
-    const std::string_view value = used ? in.GetEol() : std::string_view();
+    int code;
+    std::string_view value;
+    if constexpr (Batch) {
+      if (level == 0) {
+        code = RecordCode(pass->rules.records, token, in, &value);
+      } else {
+        code = token.empty() ? kTokOther
+               : level == 2  ? DateOrPlace(token)
+                             : TokenType(token, in.parser_line());
+        value = used ? in.GetEol() : std::string_view();
+      }
+    } else {
+      code = token.empty() ? kTokOther
+             : level == 2  ? DateOrPlace(token)
+                           : TokenType(token, in.parser_line());
+      value = used ? in.GetEol() : std::string_view();
+    }
 
     if (level == 0) {
       indi = nullptr;
       fam = nullptr;
+      if constexpr (Batch) pass->birth = pass->death = pass->marriage = false;
       if (code == kTokIndiRecord) {
         const long p = ged.NumIndivid++;
         // The record and the index share one stored copy of the identifier.
         // The duplicate test comes before the overflow test.
-        const Text id = ExtractPtr(token);
-        HashInsertStored(id, RecordRef{'I', static_cast<std::int32_t>(p)});
+        const Text id = extract(token);
+        EnterRecord<Batch>(id, RecordRef{'I', static_cast<std::int32_t>(p)}, pass);
         if (p >= ged.MAX_INDIVIDUALS)
           Die(1, {"ERROR, INDIVIDUAL TABLE OVERFOW!\n"});
         indi = &ged.individual[static_cast<std::size_t>(p)];
@@ -82,8 +175,8 @@ int LoadGed(GedReader& in, std::ostream& out) {
         indi->id = id;
       } else if (code == kTokFamRecord) {
         const long p = ged.NumFamily++;
-        const Text id = ExtractPtr(token);
-        HashInsertStored(id, RecordRef{'F', static_cast<std::int32_t>(p)});
+        const Text id = extract(token);
+        EnterRecord<Batch>(id, RecordRef{'F', static_cast<std::int32_t>(p)}, pass);
         if (p >= ged.MAX_FAMILIES) Die(1, {"ERROR, family TABLE OVERFOW!\n"});
         fam = &ged.family[static_cast<std::size_t>(p)];
         fam->valid = 'Y';
@@ -97,14 +190,27 @@ int LoadGed(GedReader& in, std::ostream& out) {
       case kTokBirt:
         if (indi) indi->birth_flag = 'Y';
         if (indi || fam) event = Event::kBirth;
+        if constexpr (Batch) {
+          // A later birth of the record is not the record's birth.
+          if (first && (indi || fam) && std::exchange(pass->birth, true))
+            event = Event::kNone;
+        }
         break;
       case kTokDeat:
         if (indi) indi->deceased = 'Y';
         if (indi || fam) event = Event::kDeath;
+        if constexpr (Batch) {
+          if (first && (indi || fam) && std::exchange(pass->death, true))
+            event = Event::kNone;
+        }
         break;
       case kTokMarr:
         if (fam) fam->married = 'Y';
         if (indi || fam) event = Event::kMarriage;
+        if constexpr (Batch) {
+          if (first && (indi || fam) && std::exchange(pass->marriage, true))
+            event = Event::kNone;
+        }
         break;
       case kTokLvg:
         if (indi) indi->deceased = 'N';
@@ -113,11 +219,18 @@ int LoadGed(GedReader& in, std::ostream& out) {
       case kTokFams:
         if (indi)
           AppendToPool(ged.fams_pool, indi->fams_first, indi->fams_count,
-                       ExtractPtr(value));
+                       extract(value));
         break;
       case kTokFamc:
         if (indi) {
-          indi->famc = ExtractPtr(value);
+          if constexpr (Batch) {
+            if (first && indi->famc.present()) {
+              pass->load.extras.push_back({kTokFamc, indi->index, extract(value), pass->line});
+              ++indi->famc_count;
+              break;
+            }
+          }
+          indi->famc = extract(value);
           ++indi->famc_count;
         }
         break;
@@ -125,45 +238,78 @@ int LoadGed(GedReader& in, std::ostream& out) {
         if (indi) indi->sex = value.empty() ? '\0' : value[0];
         break;
       case kTokName:
-        if (indi) indi->name = allocstr(value);
+        if (indi) {
+          if constexpr (Batch) {
+            if (!first || !indi->name.present())
+              indi->name = allocstr(pass->Fit(value, kLongestName, "NAME", indi->id));
+          } else {
+            indi->name = allocstr(value);
+          }
+        }
         break;
       case kTokTitl:
-        if (indi) indi->title = to_html(value);
+        if (indi) {
+          if constexpr (Batch) {
+            if (!first || !indi->title.present())
+              indi->title = pass->rules.page_text(
+                  pass->Fit(value, kLongestPageValue, "TITL", indi->id));
+          } else {
+            indi->title = to_html(value);
+          }
+        }
         break;
       case kTokHusb:
-        if (fam) fam->husband = ExtractPtr(value);
-        break;
       case kTokWife:
-        if (fam) fam->wife = ExtractPtr(value);
+        if (fam) {
+          Text& spouse = code == kTokHusb ? fam->husband : fam->wife;
+          if constexpr (Batch) {
+            if (first && spouse.present()) {
+              pass->load.extras.push_back({code, fam->index, extract(value), pass->line});
+              break;
+            }
+          }
+          spouse = extract(value);
+        }
         break;
       case kTokChil:
         if (fam)
           AppendToPool(ged.children_pool, fam->children_first, fam->child_count,
-                       ExtractPtr(value));
+                       extract(value));
         break;
       default: break;
       }
     } else if (level == 2 && (indi || fam) &&
                (code == kTokDate || code == kTokPlac)) {
       const bool date = code == kTokDate;
+      // The field the value goes to; by the first-wins rule only while empty.
+      const auto put = [&](Text& field) {
+        if constexpr (Batch) {
+          if (first && field.present()) return;
+          field = pass->rules.page_text(
+              pass->Fit(value, kLongestPageValue, date ? "DATE" : "PLAC",
+                        indi ? indi->id : fam->id));
+        } else {
+          field = to_html(value);
+        }
+      };
       switch (event) {
       case Event::kBirth:
         if (indi) {
-          (date ? indi->birth_date : indi->birth_place) = to_html(value);
+          put(date ? indi->birth_date : indi->birth_place);
         } else if (date) {
           out << "ERROR Birth for Non Individual\n";
         }
         break;
       case Event::kDeath:
         if (indi) {
-          (date ? indi->death_date : indi->death_place) = to_html(value);
+          put(date ? indi->death_date : indi->death_place);
         } else if (date) {
           out << "ERROR Death for Non Indivdual\n";
         }
         break;
       case Event::kMarriage:
         if (fam) {
-          (date ? fam->marriage_date : fam->marriage_place) = to_html(value);
+          put(date ? fam->marriage_date : fam->marriage_place);
         } else if (date) {
           out << "ERROR Marriage for Non Family\n";
         }
@@ -176,7 +322,38 @@ int LoadGed(GedReader& in, std::ostream& out) {
     dots.LineRead();
   }
   out << '\n';
+}
+
+}  // namespace
+
+int LoadGed(GedReader& in, std::ostream& out) {
+  LoadLines<false>(in, out, nullptr);
   ResolveReferences();
+  return 0;
+}
+
+int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& warnings) {
+  in.SetLineRules(rules.lines);
+  if (rules.records == RecordRule::kSubstring && rules.values == ValueRule::kLastWins &&
+      rules.references == ReferenceRule::kClassic && rules.page_text == to_html &&
+      !rules.warn_skipped_lines) {
+    return LoadGed(in, out);
+  }
+  BatchPass pass{rules, {}};
+  pass.first_wins = rules.values == ValueRule::kFirstWins;
+  LoadLines<true>(in, out, &pass);
+  if (rules.warn_skipped_lines && pass.skipped > 0) {
+    PendingWarning w;
+    w.kind = "skipped-lines";
+    w.line = pass.first_skipped;
+    w.head = pass.skipped == 1
+                 ? std::string("skipped 1 line that is blank or has no level number")
+                 : "skipped " + std::to_string(pass.skipped) +
+                       " lines that are blank or have no level number, the first here";
+    pass.load.warnings.push_back(std::move(w));
+  }
+  ResolveReferences();
+  CheckReferences(in, rules, pass.load, warnings);
   return 0;
 }
 

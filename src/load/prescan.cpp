@@ -3,10 +3,25 @@
 #include <ostream>
 
 #include "kinloom.h"
+#include "load/load_rules.h"
 #include "load/progress.h"
+#include "load/record_tag.h"
 #include "parser/tokenizer.h"
 
 namespace kinloom {
+
+namespace {
+
+void SetCharSet(std::string_view value) {
+  if (value == "ASCII" || value == "ANSI") ged.char_set = 1;
+  if (value == "ANSEL") ged.char_set = 2;
+  if (value == "UNICODE") ged.char_set = 3;
+}
+
+// Enough of a first line to show what the file is instead.
+constexpr std::size_t kFirstLineShown = 40;
+
+}  // namespace
 
 int PreProcessGed(GedReader& in, std::ostream& out) {
   ged.MAX_INDIVIDUALS = 0;
@@ -25,10 +40,7 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
       if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
       if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
     } else if (level == 1 && code == kTokChar) {
-      const std::string_view value = in.GetEol();
-      if (value == "ASCII" || value == "ANSI") ged.char_set = 1;
-      if (value == "ANSEL") ged.char_set = 2;
-      if (value == "UNICODE") ged.char_set = 3;
+      SetCharSet(in.GetEol());
     }
     level = in.ReadStatment();
     dots.LineRead();
@@ -37,6 +49,63 @@ int PreProcessGed(GedReader& in, std::ostream& out) {
   ++ged.MAX_FAMILIES;
   ++ged.MAX_INDIVIDUALS;
   return 1;
+}
+
+PrescanFacts PreProcessGed(GedReader& in, std::ostream& out, const LoadRules& rules,
+                           Warnings& /*warnings: pass 2 gives them, once*/) {
+  if (rules.records == RecordRule::kSubstring) {
+    // The classic pass; a classic run never looks at the facts.
+    in.SetLineRules(rules.lines);
+    PreProcessGed(in, out);
+    return {};
+  }
+  in.SetLineRules(rules.lines);
+  PrescanFacts facts;
+  ged.MAX_INDIVIDUALS = 0;
+  ged.MAX_FAMILIES = 0;
+  ged.char_set = 0;
+  ProgressDots dots(out);
+  for (int level = in.ReadStatment(); level != -1;) {
+    if (facts.lines++ == 0) facts.first_line = in.parser_line().substr(0, kFirstLineShown + 1);
+    if (level >= 0) ++facts.level_lines;
+    if (level == 0) {
+      const std::string_view token = in.GetToken();
+      const int code = RecordCode(rules.records, token, in);
+      if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
+      if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
+    } else if (level == 1 && in.GetToken() == "CHAR") {
+      SetCharSet(in.GetEol());
+    }
+    level = in.ReadStatment();
+    dots.LineRead();
+  }
+  out << '\n';
+  ++ged.MAX_FAMILIES;
+  ++ged.MAX_INDIVIDUALS;
+  return facts;
+}
+
+std::optional<std::string> RefusalOf(const PrescanFacts& facts, const LoadRules& rules) {
+  const std::string& file = rules.file;
+  if (facts.lines == 0) return file + " is empty";
+  if (facts.level_lines == 0) {
+    std::string_view first = facts.first_line;
+    bool text = true;
+    for (const char c : first) {
+      const auto u = static_cast<unsigned char>(c);
+      if ((u < 0x20 && c != '\t') || u == 0x7F) text = false;
+    }
+    if (!text) {
+      return file + " is not a GEDCOM file: its first line does not begin with a level number " +
+             "but with binary data";
+    }
+    std::string shown(first.substr(0, kFirstLineShown));
+    if (first.size() > kFirstLineShown) shown += "...";
+    return file + " is not a GEDCOM file: its first line, \"" + shown +
+           "\", does not begin with a level number";
+  }
+  if (ged.MAX_INDIVIDUALS <= 1) return "no individual records in " + file;
+  return std::nullopt;
 }
 
 }  // namespace kinloom

@@ -14,7 +14,26 @@ GedReader::GedReader(std::FILE* file, std::size_t buffer_size)
     : file_(file),
       buffer_(std::make_unique<char[]>((buffer_size == 0 ? 1 : buffer_size) +
                                        kLineSlack)),
-      buffer_size_(buffer_size == 0 ? 1 : buffer_size) {}
+      buffer_size_(buffer_size == 0 ? 1 : buffer_size) {
+  ReserveCopy(kUsedLineLength);
+  line_ = copy_.get();
+}
+
+void GedReader::SetLineRules(const LineRules& rules) {
+  rules_ = rules;
+  if (rules_.used_length == 0) rules_.used_length = 1;
+}
+
+void GedReader::ReserveCopy(std::size_t n) {
+  if (n <= copy_size_) return;
+  // Doubling keeps a line of megabytes to a few dozen copies.
+  std::size_t size = copy_size_ == 0 ? n : copy_size_;
+  while (size < n) size = size > kWholeLine / 4 ? n : size * 2;
+  auto bigger = std::make_unique<char[]>(size + kLineSlack);
+  if (copy_size_ != 0) std::memcpy(bigger.get(), copy_.get(), copy_size_);
+  copy_ = std::move(bigger);
+  copy_size_ = size;
+}
 
 GedReader::GedReader(ByteSource* source, std::size_t buffer_size)
     : GedReader(static_cast<std::FILE*>(nullptr), buffer_size) {
@@ -78,29 +97,36 @@ const char* FindLineStop(const char* p, const char* end) {
 }  // namespace
 
 void GedReader::CopyLine() {
-  line_ = copy_;
   line_len_ = 0;
-  bool done = false;  // the used text is complete: 127 characters, or a NUL
+  bool done = false;  // the used text is complete: its used length, or a NUL
+  const bool cr_ends = rules_.cr_ends_line;
   for (;;) {
     if (pos_ == end_ && !Fill()) break;  // a last line without a line end
     const char* start = buffer_.get() + pos_;
     const std::size_t avail = end_ - pos_;
     if (done) {
       // The rest of the physical line is passed over.
-      const void* nl = std::memchr(start, '\n', avail);
-      if (nl != nullptr) {
-        pos_ +=
-            static_cast<std::size_t>(static_cast<const char*>(nl) - start) + 1;
+      const char* const block_end = start + avail;
+      const char* stop = static_cast<const char*>(std::memchr(start, '\n', avail));
+      if (cr_ends) {
+        if (const void* cr = std::memchr(
+                start, '\r', stop != nullptr ? static_cast<std::size_t>(stop - start) : avail))
+          stop = static_cast<const char*>(cr);
+      }
+      if (stop != nullptr && stop != block_end) {
+        pos_ += static_cast<std::size_t>(stop - start) + 1;
+        if (*stop == '\r') SkipLfAfterCr();
         break;
       }
       pos_ = end_;
       continue;
     }
-    const std::size_t room = kUsedLineLength - line_len_;
+    const std::size_t room = rules_.used_length - line_len_;
     const std::size_t limit = avail < room ? avail : room;
     const char* stop = FindLineStop(start, start + limit);
     const auto n = static_cast<std::size_t>(stop - start);
-    std::memcpy(copy_ + line_len_, start, n);
+    ReserveCopy(line_len_ + n);
+    std::memcpy(copy_.get() + line_len_, start, n);
     line_len_ += n;
     pos_ += n;
     if (n == limit) {
@@ -111,8 +137,18 @@ void GedReader::CopyLine() {
     ++pos_;  // the stop byte itself
     if (*stop == '\n') break;
     if (*stop == '\0') done = true;
-    // A CR is dropped and the line goes on.
+    if (*stop == '\r' && cr_ends) {
+      SkipLfAfterCr();
+      break;
+    }
+    // Else a CR is dropped and the line goes on.
   }
+  line_ = copy_.get();
+}
+
+void GedReader::SkipLfAfterCr() {
+  if (pos_ == end_ && !Fill()) return;
+  if (buffer_.get()[pos_] == '\n') ++pos_;
 }
 
 int GedReader::ReadLine() {
@@ -122,8 +158,7 @@ int GedReader::ReadLine() {
   // used where it stands, without a copy.
   const char* start = buffer_.get() + pos_;
   const std::size_t avail = end_ - pos_;
-  const std::size_t scan =
-      avail < kUsedLineLength + 1 ? avail : kUsedLineLength + 1;
+  const std::size_t scan = avail <= rules_.used_length ? avail : rules_.used_length + 1;
   const char* stop = FindLineStop(start, start + scan);
   const auto n = static_cast<std::size_t>(stop - start);
   if (n < scan && *stop == '\n') {
@@ -134,6 +169,10 @@ int GedReader::ReadLine() {
     line_ = start;
     line_len_ = n;
     pos_ += n + 2;
+  } else if (n < scan && n + 1 < avail && *stop == '\r' && rules_.cr_ends_line) {
+    line_ = start;
+    line_len_ = n;
+    pos_ += n + 1;
   } else {
     CopyLine();
   }
@@ -142,8 +181,14 @@ int GedReader::ReadLine() {
 
 int GedReader::LevelAnywhere() {
   std::size_t i = 0;
-  while (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i])))
-    ++i;
+  if (rules_.level_first) {
+    // A byte-order mark (U+FEFF in UTF-8) is no character of the line.
+    if (line_len_ >= 3 && std::memcmp(line_, "\xEF\xBB\xBF", 3) == 0) i = 3;
+    while (i < line_len_ && (line_[i] == ' ' || line_[i] == '\t')) ++i;
+    if (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i]))) i = line_len_;
+  } else {
+    while (i < line_len_ && !IsAsciiDigit(static_cast<unsigned char>(line_[i]))) ++i;
+  }
   if (i == line_len_) {
     ptr_ = 0;
     return -2;

@@ -1,9 +1,11 @@
 #pragma once
 
 // Reads a GEDCOM file line by line and cuts each line into level, token and
-// value. The file is read as bytes: every CR is dropped, a 0x1A byte ends the
-// input, a NUL ends the used text of its line, and of each physical line only
-// the first 127 characters are used.
+// value. The file is read as bytes: a 0x1A byte ends the input and a NUL ends
+// the used text of its line. By the classic line rules every CR is dropped,
+// of each physical line only the first 127 characters are used, and anything
+// before the level's first digit is passed over; other LineRules are set
+// before a pass.
 
 #include <bit>
 #include <cstdint>
@@ -24,6 +26,20 @@ inline constexpr std::size_t kUsedLineLength = 127;
 // Bytes readable behind the end of any line, so that a line is scanned eight
 // bytes at a time.
 inline constexpr std::size_t kLineSlack = 8;
+// A used length without limit.
+inline constexpr std::size_t kWholeLine = static_cast<std::size_t>(-1);
+
+// How the bytes of the file become lines.
+struct LineRules {
+  // Characters of a physical line that are used; the rest is passed over.
+  std::size_t used_length = kUsedLineLength;
+  // A CR ends its line (a CR LF pair ends one line); else it is dropped.
+  bool cr_ends_line = false;
+  // Only blanks and tabs may stand before the level (else the line has no
+  // level), and a UTF-8 byte-order mark before them is passed over; else
+  // every character before the first digit is passed over.
+  bool level_first = false;
+};
 
 // Token type codes.
 enum TokenCode : int {
@@ -53,6 +69,9 @@ class GedReader {
   explicit GedReader(std::FILE* file, std::size_t buffer_size = 1 << 16);
   // Reads from source, which the reader does not own.
   explicit GedReader(ByteSource* source, std::size_t buffer_size = 1 << 16);
+  // From the next line on.
+  void SetLineRules(const LineRules& rules);
+  const LineRules& line_rules() const { return rules_; }
   // The current line may point into the reader's own storage.
   GedReader(const GedReader&) = delete;
   GedReader& operator=(const GedReader&) = delete;
@@ -64,8 +83,7 @@ class GedReader {
     if (clean_ && pos_ != end_) {
       const char* start = buffer_.get() + pos_;
       const std::size_t avail = end_ - pos_;
-      const std::size_t scan =
-          avail < kUsedLineLength + 1 ? avail : kUsedLineLength + 1;
+      const std::size_t scan = avail <= rules_.used_length ? avail : rules_.used_length + 1;
       if (const void* nl = std::memchr(start, '\n', scan)) {
         line_ = start;
         line_len_ =
@@ -106,7 +124,7 @@ class GedReader {
     ptr_ = line_len_;
     return {line_ + start, line_len_ - start};
   }
-  // The used text of the current line (at most 127 characters, no line end).
+  // The used text of the current line (no line end).
   std::string_view parser_line() const { return {line_, line_len_}; }
   // Back to the start of the file, for the second pass.
   void Rewind();
@@ -126,8 +144,13 @@ class GedReader {
     return LevelAnywhere();
   }
   int LevelAnywhere();
-  // The slow way through a line: across blocks, CRs dropped, cut at 127.
+  // The slow way through a line: across blocks, CRs dropped or ending it,
+  // cut at the used length.
   void CopyLine();
+  // Room for n bytes of a copied line.
+  void ReserveCopy(std::size_t n);
+  // After a CR that ended a line: its LF, when one follows, ends the same line.
+  void SkipLfAfterCr();
 
   std::FILE* file_;
   ByteSource* source_ = nullptr;
@@ -137,9 +160,12 @@ class GedReader {
   std::size_t end_ = 0;
   bool eof_ = false;
   bool clean_ = false;  // the block holds no CR and no NUL
+  LineRules rules_;
   // The current line: in the block when it lies there whole, else in copy_.
-  const char* line_ = copy_;
-  char copy_[kUsedLineLength + kLineSlack] = {};
+  // The copy grows only for lines longer than the classic used length.
+  std::unique_ptr<char[]> copy_;
+  std::size_t copy_size_ = 0;
+  const char* line_ = nullptr;
   std::size_t line_len_ = 0;
   std::size_t ptr_ = 0;  // parser_line_ptr
 };

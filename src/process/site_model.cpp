@@ -5,6 +5,7 @@
 #include "kinloom.h"
 #include "process/written_names.h"
 #include "rptutil/fragments.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -45,6 +46,7 @@ SiteModel BuildSiteModel() {
   };
   std::string_view current;
   for (long k = 0; k < ged.SortCtr; ++k) {
+    PrefetchSorted(k);
     const Individual& p = person(k);
     const std::string_view written = WrittenSurnameOfKey(Str(p.sort_key));
     const char letter = IndexLetter(p);

@@ -1,6 +1,7 @@
 #include "process/written_names.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "diag/warnings.h"
 #include "text/unicode.h"
@@ -41,6 +42,41 @@ void AppendUpperAscii(std::string& key, std::string_view ascii) {
   for (const char c : ascii) key += AsciiUpper(c);
 }
 
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// What a name part gives, worked out once for each distinct part: a million
+// people share a few thousand surnames and given names, and the Unicode
+// rules cost far more than a lookup. The stored page form is shared too.
+struct PartForms {
+  Text page;               // the page form
+  std::string written;     // surnames only: WrittenSurname
+  std::string ascii_upper; // transliterated, blanks at the ends dropped, upper case
+};
+
+class PartCache {
+ public:
+  PartCache(Text (*page_text)(std::string_view), AsciiTransliterator& ascii, bool surname)
+      : page_text_(page_text), ascii_(ascii), surname_(surname) {}
+  const PartForms& Of(std::string_view part) {
+    const auto found = forms_.find(part);
+    if (found != forms_.end()) return found->second;
+    PartForms f;
+    f.page = page_text_(part);
+    if (surname_) f.written = WrittenSurname(part);
+    AppendUpperAscii(f.ascii_upper, TrimBlanks(ascii_.Ascii(part)));
+    return forms_.emplace(std::string(part), std::move(f)).first->second;
+  }
+
+ private:
+  Text (*page_text_)(std::string_view);
+  AsciiTransliterator& ascii_;
+  bool surname_;
+  std::unordered_map<std::string, PartForms, TextHash, std::equal_to<>> forms_;
+};
+
 }  // namespace
 
 std::string WrittenSurname(std::string_view surname) {
@@ -62,11 +98,12 @@ void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) 
   std::string title;
   const Text empty = allocstr("");
   const Text no_name = page_text(kNoName);
+  PartCache surnames(page_text, ascii, true);
+  PartCache givens(page_text, ascii, false);
   long nameless = 0;
   for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
     Individual& p = ged.individual[static_cast<std::size_t>(slot)];
-    if (p.valid != 'Y' && p.valid != 'N') continue;
-    if (p.tag != 'I') continue;
+    if (p.valid == 0 || p.tag != 'I') continue;
     p.valid = 'Y';
 
     const NameParts parts = SplitName(Str(p.name));
@@ -79,25 +116,25 @@ void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) 
 
     const bool has_name = NullString(p.name) == 0;
     if (!has_name) ++nameless;
-    const std::string written = WrittenSurname(parts.surname);
     // The reader hands over NFC text already.
-    const std::string_view surname_ascii = TrimBlanks(ascii.Ascii(parts.surname));
+    const PartForms& surname = surnames.Of(parts.surname);
+    const PartForms& given = givens.Of(parts.given);
 
     key.clear();
-    if (written.empty()) {
+    if (surname.written.empty()) {
       key += '~';
     } else {
-      if (surname_ascii.empty() || !IsAsciiLetter(static_cast<unsigned char>(surname_ascii[0])))
+      if (surname.ascii_upper.empty() || !IsAsciiLetter(static_cast<unsigned char>(surname.ascii_upper[0])))
         key += '~';
-      AppendUpperAscii(key, surname_ascii);
+      key += surname.ascii_upper;
     }
     key += kKeyEnd;
-    key += written;
+    key += surname.written;
     key += kKeyEnd;
-    AppendUpperAscii(key, TrimBlanks(ascii.Ascii(parts.given)));
+    key += given.ascii_upper;
 
-    p.surname = written.empty() ? empty : page_text(parts.surname);
-    p.given_names = !has_name ? no_name : parts.given.empty() ? empty : page_text(parts.given);
+    p.surname = surname.written.empty() ? empty : surname.page;
+    p.given_names = !has_name ? no_name : parts.given.empty() ? empty : given.page;
     p.sort_key = allocstr(key);
 
     const auto first = static_cast<unsigned char>(key[0]);

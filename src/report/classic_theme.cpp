@@ -5,6 +5,7 @@
 #include "rptutil/fragments.h"
 #include "rptutil/frame.h"
 #include "utils/fatal.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -49,6 +50,7 @@ void MakeModelIndex(const SiteModel& model) {
       page.Put(line);
     }
     for (long k = run.first; k < run.first + run.count; ++k) {
+      PrefetchSorted(k);
       if (settings.DatesOnIndex_yn == 'Y') {
         HTMLIndiDateLink(page, Sorted(k).index);
       } else {

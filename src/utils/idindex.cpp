@@ -82,13 +82,18 @@ const RecordRef* HashLookup(std::string_view id) {
 
 namespace {
 
-// Enters key (the stored form of id) under id's bucket.
+// Enters key (the stored form of id) under id's bucket. A duplicate ends the
+// run, or is not entered when first is given: false, *first its record.
 template <typename StoreKey>
-void Insert(std::string_view id, RecordRef record, StoreKey store_key) {
+bool Insert(std::string_view id, RecordRef record, StoreKey store_key,
+            RecordRef* first = nullptr) {
   const std::uint64_t check = KeyCheck(id);
   const long bucket = Hash(id);
-  if (Lookup(id, check, bucket) != nullptr)
-    Die(1, {"ERROR, duplicate key value in hash table!\n"});
+  if (const RecordRef* r = Lookup(id, check, bucket)) {
+    if (first == nullptr) Die(1, {"ERROR, duplicate key value in hash table!\n"});
+    *first = *r;
+    return false;
+  }
   IdIndex& ix = ged.index;
   if (ix.hash_table.empty()) {
     DieTableAllocation();
@@ -100,6 +105,7 @@ void Insert(std::string_view id, RecordRef record, StoreKey store_key) {
     DieOutOfStringMemory();
   }
   head = static_cast<std::uint32_t>(ix.entries.size());
+  return true;
 }
 
 }  // namespace
@@ -110,6 +116,10 @@ void HashInsert(std::string_view id, RecordRef record) {
 
 void HashInsertStored(Text id, RecordRef record) {
   Insert(Str(id), record, [id] { return id; });
+}
+
+bool HashInsertStoredIfNew(Text id, RecordRef record, RecordRef* first) {
+  return Insert(Str(id), record, [id] { return id; }, first);
 }
 
 void HashDestroy() {
@@ -275,6 +285,16 @@ void ResolveReferences() {
       }
     }
   }
+}
+
+bool EveryReferenceResolved() {
+  const std::vector<std::int32_t>& r = ged.index.resolved;
+  const RefLayout layout = RefLayout::Now();
+  if (r.size() != layout.size()) return false;
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    if (r[i] < 0 && layout.Ref(i).present()) return false;
+  }
+  return true;
 }
 
 // The slot of a record that lies in table, or the table's size.

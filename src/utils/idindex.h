@@ -20,6 +20,9 @@ void HashInsert(std::string_view id, RecordRef record);
 // The same with a text already stored for the run (the record's own id),
 // which the index then keys on without a copy of its own.
 void HashInsertStored(Text id, RecordRef record);
+// The same, but a duplicate is not entered: false, and *first is the record
+// entered under id before.
+bool HashInsertStoredIfNew(Text id, RecordRef record, RecordRef* first);
 // The record entered under id, or nullptr.
 const RecordRef* HashLookup(std::string_view id);
 void HashDestroy();
@@ -32,6 +35,10 @@ void HashStats(std::ostream& out);
 // reference that does not resolve is left to the full lookup below, at the
 // moment a later step asks for it. The references must not change afterwards.
 void ResolveReferences();
+
+// Whether every reference held in the tables resolved to a record of its kind
+// in the last ResolveReferences (false when it could keep no table of them).
+bool EveryReferenceResolved();
 
 // FindFamily(p.famc, p), FindFamily(Fams(p, k), p), FindIndi(f.husband),
 // FindIndi(f.wife) and FindIndi(Child(f, k)), with the same answers and the

@@ -26,6 +26,9 @@ struct RealFile {
   int char_set;
 };
 
+// The listing and failure messages show the file, not the struct's bytes.
+void PrintTo(const RealFile& f, std::ostream* os) { *os << f.name; }
+
 const RealFile kRealFiles[] = {
       {"5.5.1_sample_1.ged", 845, 271, 0},
       {"5.5.1_sample_3.ged", 4578, 1305, 0},

@@ -1,0 +1,632 @@
+// Publishing a site: a batch run replaces the output directory whole or not
+// at all, keeps what the owner put there, and leaves nothing behind, whether
+// it completes, fails, or is ended by a signal.
+
+#include "publish/publish.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <signal.h>
+#include <sstream>
+#include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+#include "utils/fatal.h"
+
+namespace kinloom {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+using Pages = std::map<std::string, std::string>;
+
+const std::string kCredit =
+    "<p>This page was produced by KINLOOM version 0.22 \n";
+const std::string kMarkerHead = "KINLOOM site: files written by its last run\n";
+
+void Write(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  WriteFile(path, bytes);
+}
+
+void WritePages(const fs::path& dir, const Pages& pages) {
+  for (const auto& [name, bytes] : pages) Write(dir / name, bytes);
+}
+
+void Publish(const fs::path& dir, const Pages& pages, bool force = false) {
+  StagedSite site = StagedSite::Open(dir, force);
+  WritePages(site.pages_dir(), pages);
+  site.Commit();
+}
+
+std::string Marker(const std::vector<std::string>& files) {
+  std::string text = kMarkerHead;
+  for (const std::string& f : files) text += f + "\n";
+  return text;
+}
+
+// Every entry under dir: its kind, bytes or link, mode and modification
+// time, so that a rewrite with the same bytes still shows.
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> entries;
+  struct stat top {};
+  if (::lstat(dir.c_str(), &top) != 0) return entries;
+  entries["."] = std::to_string(top.st_mode);
+  for (fs::recursive_directory_iterator it(dir), end; it != end; ++it) {
+    struct stat st {};
+    ::lstat(it->path().c_str(), &st);
+    std::string& e =
+        entries[it->path().lexically_relative(dir).generic_string()];
+    e = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) +
+        "." + std::to_string(st.st_mtim.tv_nsec) + " ";
+    if (S_ISLNK(st.st_mode)) e += fs::read_symlink(it->path()).string();
+    if (S_ISREG(st.st_mode)) e += ReadFile(it->path());
+  }
+  return entries;
+}
+
+// Sets every file's times in the past, so that a rewrite shows even within
+// the clock's resolution.
+void Age(const fs::path& dir) {
+  const struct timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  for (fs::recursive_directory_iterator it(dir), end; it != end; ++it)
+    ::utimensat(AT_FDCWD, it->path().c_str(), past, AT_SYMLINK_NOFOLLOW);
+}
+
+std::vector<std::string> Leftovers(const fs::path& where = ".") {
+  std::vector<std::string> found;
+  for (const fs::directory_entry& e : fs::directory_iterator(where)) {
+    const std::string name = e.path().filename().string();
+    if (name.find(".kinloom-") != std::string::npos) found.push_back(name);
+  }
+  return found;
+}
+
+std::string PublishError_(const fs::path& dir, bool force = false) {
+  try {
+    StagedSite site = StagedSite::Open(dir, force);
+  } catch (const PublishError& e) {
+    return e.message;
+  }
+  return "(accepted)";
+}
+
+// A pid no process can have: a child's pid, once reaped, may be given to
+// the next process started on a busy machine.
+long DeadPid() {
+  long pid_max = 0;
+  std::istringstream(ReadFile("/proc/sys/kernel/pid_max")) >> pid_max;
+  return pid_max > 0 ? pid_max : 4194304;
+}
+
+struct Publishing : ::testing::Test {
+  ScopedTempDir dir_;
+};
+
+TEST_F(Publishing, AbsentEmptyAndKinloomSitesAreReplaced) {
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+  };
+  const Case kCases[] = {
+      {"absent", [] {}},
+      {"absent, with its parent", [] { fs::remove_all("up"); }},
+      {"empty", [] { fs::create_directory("site"); }},
+      {"batch",
+       [] {
+         Publish("site", {{"idxa.htm", "a"}});
+       }},
+      {"classic",
+       [] {
+         Write("site/surname.htm", "s");
+         Write("site/main.htm", "<html>" + kCredit + "</html>");
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("site");
+    c.prepare();
+    const fs::path dir = std::string(c.what).find("parent") == std::string::npos
+                             ? "site"
+                             : "up/er/site";
+    Publish(dir, {{"index.htm", "new"}, {"dat0.htm", "d"}});
+    EXPECT_EQ(ReadFile(dir / "index.htm"), "new");
+    EXPECT_EQ(ReadFile(dir / ".kinloom-site"),
+              Marker({"dat0.htm", "index.htm"}));
+    EXPECT_FALSE(fs::exists(dir / "idxa.htm"));
+    EXPECT_FALSE(fs::exists(dir / "main.htm"));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    EXPECT_EQ(Leftovers(dir.parent_path().empty() ? "." : dir.parent_path()),
+              std::vector<std::string>{});
+  }
+}
+
+TEST_F(Publishing, ForeignDirectoriesAreRefusedUntouched) {
+  struct Case {
+    const char* what;
+    Pages files;
+  };
+  const Case kCases[] = {
+      {"a file of the owner", {{"notes.txt", "mine"}}},
+      {"an index.htm alone, even with the credit", {{"index.htm", kCredit}}},
+      {"a surname.htm and a main page without the credit",
+       {{"surname.htm", "s"}, {"index.htm", "<p>another program</p>"}}},
+      {"a marker of another kind",
+       {{".kinloom-site", "something else\nnotes.txt\n"}, {"notes.txt", "x"}}},
+      {"a hidden file", {{".htaccess", "Options -Indexes"}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("site");
+    WritePages("site", c.files);
+    Age("site");
+    const auto before = Snapshot("site");
+    const std::string message = PublishError_("site");
+    EXPECT_NE(message.find("site is neither empty nor a site KINLOOM wrote"),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("--force"), std::string::npos) << message;
+    EXPECT_EQ(Snapshot("site"), before);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+  WriteFile("plain", "a file");
+  EXPECT_EQ(PublishError_("plain"), "plain is not a directory");
+  EXPECT_EQ(PublishError_("plain", true), "plain is not a directory");
+}
+
+// A mount point cannot be renamed, and a read-only parent takes no staging
+// directory: both are refused before anything is written, and --force writes
+// in place.
+TEST_F(Publishing, WhatCannotBeExchangedIsRefused) {
+  fs::create_directories("mnt/site");
+  fs::create_directories("ro");
+  if (::mount("none", "mnt/site", "tmpfs", 0, nullptr) != 0 ||
+      ::mount("none", "ro", "tmpfs", 0, nullptr) != 0) {
+    ::umount("mnt/site");
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root): "
+                 << std::strerror(errno);
+  }
+  struct Unmount {
+    ~Unmount() {
+      ::umount("mnt/site");
+      ::umount("ro");
+    }
+  } unmount;
+  fs::create_directory("ro/site");
+  ASSERT_EQ(::mount("none", "ro", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+      << std::strerror(errno);
+
+  const std::string mounted = PublishError_("mnt/site");
+  EXPECT_EQ(mounted,
+            "mnt/site is a mount point, which cannot be exchanged for a new "
+            "site; nothing was changed "
+            "(--force writes the site in place)");
+  const std::string read_only = PublishError_("ro/site");
+  EXPECT_NE(read_only.find("cannot write " + (dir_.path() / "ro").string() +
+                           ", the directory that holds ro/site"),
+            std::string::npos)
+      << read_only;
+  EXPECT_NE(read_only.find("--force"), std::string::npos);
+  EXPECT_TRUE(fs::is_empty("mnt/site"));
+  EXPECT_EQ(Leftovers("mnt"), std::vector<std::string>{});
+
+  Publish("mnt/site", {{"index.htm", "in place"}}, true);
+  EXPECT_EQ(ReadFile("mnt/site/index.htm"), "in place");
+}
+
+TEST_F(Publishing, ForceWritesInPlaceAsTheDialogueDoes) {
+  WritePages("site", {{"index.htm", "theirs"},
+                      {"a.txt", "t"},
+                      {"photo.jpg", "JPEG"},
+                      {"sub/x.htm", "kept: only the top level is cleared"}});
+  WriteFile("outside.txt", "beside the site");
+  {
+    StagedSite site = StagedSite::Open("site/", true);
+    EXPECT_EQ(site.pages_dir(), fs::path("site"));
+    EXPECT_FALSE(fs::exists("site/index.htm"));
+    EXPECT_FALSE(fs::exists("site/a.txt"));
+    WritePages(site.pages_dir(), {{"index.htm", "ours"},
+                                  {"extra/e.htm", "e"},
+                                  {"photo.jpg", "new picture"}});
+    site.Commit();
+  }
+  EXPECT_EQ(ReadFile("site/sub/x.htm"), "kept: only the top level is cleared");
+  EXPECT_EQ(ReadFile("site/.kinloom-site"),
+            Marker({"extra/e.htm", "index.htm", "photo.jpg"}));
+
+  // The next run removes what the marker lists, but nothing it names
+  // outside the site.
+  WriteFile("site/.kinloom-site", Marker({"extra/e.htm", "photo.jpg",
+                                          "../outside.txt", "/etc/passwd"}));
+  Publish("site", {{"index.htm", "again"}}, true);
+  EXPECT_FALSE(fs::exists("site/extra/e.htm"));
+  EXPECT_FALSE(fs::exists("site/photo.jpg"));
+  EXPECT_EQ(ReadFile("outside.txt"), "beside the site");
+  EXPECT_EQ(ReadFile("site/.kinloom-site"), Marker({"index.htm"}));
+
+  fs::remove_all("site");
+  Publish("site", {{"index.htm", "made"}}, true);
+  EXPECT_EQ(ReadFile("site/index.htm"), "made");
+}
+
+TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
+  Publish("site",
+          {{"index.htm", "1"}, {"idxa.htm", "a"}, {"search/s1.js", "s"}});
+  WritePages(
+      "site",
+      {{"bg.jpg", "JPEG"}, {"notes.htm", "mine"}, {"photos/2020/a.jpg", "A"}});
+  fs::create_directory("site/empty");
+  fs::create_symlink("bg.jpg", "site/bg-link.jpg");
+  Age("site");
+  const auto before = Snapshot("site");
+
+  Publish("site", {{"index.htm", "2"}});
+  const auto after = Snapshot("site");
+  for (const char* kept : {"bg.jpg", "notes.htm", "photos", "photos/2020",
+                           "photos/2020/a.jpg", "empty", "bg-link.jpg"}) {
+    SCOPED_TRACE(kept);
+    ASSERT_TRUE(after.count(kept));
+    if (!fs::is_directory(fs::symlink_status(fs::path("site") / kept))) {
+      EXPECT_EQ(after.at(kept), before.at(kept));
+    }
+  }
+  EXPECT_FALSE(fs::exists("site/idxa.htm"));
+  EXPECT_FALSE(
+      fs::exists("site/search"));  // it held only the earlier run's file
+  EXPECT_EQ(ReadFile("site/.kinloom-site"), Marker({"index.htm"}));
+
+  // A classic site has no marker: its *.htm and *.txt were the dialogue's.
+  fs::remove_all("site");
+  WritePages("site", {{"surname.htm", "s"},
+                      {"index.htm", kCredit},
+                      {"idxa.htm", "a"},
+                      {"gendex.txt", "g"},
+                      {"bg.gif", "GIF"},
+                      {"family.html", "mine"},
+                      {"pics/p.htm", "in a folder, so mine"}});
+  Publish("site", {{"index.htm", "new"}, {"surname.htm", "new"}});
+  for (const char* gone : {"idxa.htm", "gendex.txt"})
+    EXPECT_FALSE(fs::exists(fs::path("site") / gone)) << gone;
+  EXPECT_EQ(ReadFile("site/bg.gif"), "GIF");
+  EXPECT_EQ(ReadFile("site/family.html"), "mine");
+  EXPECT_EQ(ReadFile("site/pics/p.htm"), "in a folder, so mine");
+  EXPECT_EQ(ReadFile("site/index.htm"), "new");
+}
+
+TEST_F(Publishing, ALinkGivenAsTheSiteStaysALink) {
+  Publish("real/site", {{"index.htm", "1"}});
+  fs::create_symlink("real/site", "site");
+  Publish("site", {{"index.htm", "2"}});
+  EXPECT_TRUE(fs::is_symlink("site"));
+  EXPECT_EQ(fs::read_symlink("site"), "real/site");
+  EXPECT_EQ(ReadFile("real/site/index.htm"), "2");
+
+  // A link to a directory not yet made: the directory is made.
+  fs::create_symlink("real/later", "later");
+  Publish("later", {{"index.htm", "3"}});
+  EXPECT_TRUE(fs::is_symlink("later"));
+  EXPECT_EQ(ReadFile("real/later/index.htm"), "3");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(Leftovers("real"), std::vector<std::string>{});
+}
+
+TEST_F(Publishing, UnchangedPagesKeepTheirTimes) {
+  Publish("site", {{"same.htm", "x"},
+                   {"changed.htm", "a"},
+                   {"search/same.js", "y"},
+                   {"grown.htm", "g"}});
+  Age("site");
+  const auto before = Snapshot("site");
+  Publish("site", {{"same.htm", "x"},
+                   {"changed.htm", "b"},
+                   {"search/same.js", "y"},
+                   {"grown.htm", "gg"}});
+  const auto after = Snapshot("site");
+  EXPECT_EQ(after.at("same.htm"), before.at("same.htm"));
+  EXPECT_EQ(after.at("search/same.js"), before.at("search/same.js"));
+  EXPECT_EQ(ReadFile("site/changed.htm"), "b");
+  EXPECT_GT(fs::last_write_time("site/changed.htm"),
+            fs::last_write_time("site/same.htm"));
+  EXPECT_GT(fs::last_write_time("site/grown.htm"),
+            fs::last_write_time("site/same.htm"));
+}
+
+TEST_F(Publishing, AFailedRunLeavesTheSiteAsItWas) {
+  Publish("site", {{"index.htm", "old"}, {"dat0.htm", "d"}});
+  Write("site/bg.jpg", "JPEG");
+  Age("site");
+  const auto before = Snapshot("site");
+  {
+    StagedSite site = StagedSite::Open("site", false);
+    WritePages(site.pages_dir(),
+               {{"index.htm", "new"}, {"dat1.htm", "half a site"}});
+  }
+  EXPECT_EQ(Snapshot("site"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  // Commit fails after the owner's files were carried: the marker cannot be
+  // written where a page made a folder of its name.
+  {
+    StagedSite site = StagedSite::Open("site", false);
+    WritePages(site.pages_dir(),
+               {{"index.htm", "new"}, {".kinloom-site/x", "in the way"}});
+    try {
+      site.Commit();
+      ADD_FAILURE() << "Commit succeeded";
+    } catch (const PublishError& e) {
+      EXPECT_NE(e.message.find("cannot write"), std::string::npos) << e.message;
+    }
+  }
+  EXPECT_EQ(Snapshot("site"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(Publishing, LeftoversOfDeadRunsAreRemovedByTheNextOpen) {
+  const std::string dead = std::to_string(DeadPid());
+  const std::string alive = std::to_string(::getppid());
+  Publish("site", {{"index.htm", "current"}});
+  Write(".site.kinloom-new-" + dead + "/index.htm",
+        "staged by a run that died");
+  Write(".site.kinloom-old-" + dead + "/index.htm",
+        "set aside by a run that died after its swap");
+  Write(".site.kinloom-new-" + alive + "/index.htm", "a run still going");
+  Write(".site.kinloom-new-x1/index.htm", "not a name of ours");
+  Write(".other.kinloom-new-" + dead + "/index.htm", "another site's");
+  {
+    StagedSite site = StagedSite::Open("site", false);
+    std::vector<std::string> left = Leftovers();
+    std::vector<std::string> want = {
+        ".other.kinloom-new-" + dead, ".site.kinloom-new-" + alive,
+        ".site.kinloom-new-" + std::to_string(::getpid()),
+        ".site.kinloom-new-x1"};
+    std::sort(left.begin(), left.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(left, want);
+  }
+  EXPECT_EQ(ReadFile("site/index.htm"), "current");
+
+  // A run that died between moving the old site aside and putting the new
+  // one in its place: the old site comes back.
+  fs::rename("site", ".site.kinloom-old-" + dead);
+  { StagedSite site = StagedSite::Open("site", false); }
+  EXPECT_EQ(ReadFile("site/index.htm"), "current");
+  EXPECT_FALSE(fs::exists(".site.kinloom-old-" + dead));
+}
+
+// The child opens the site, writes pages and is ended by sig; the status it
+// died with.
+int DieWhilePublishing(int sig) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    try {
+      StagedSite site = StagedSite::Open("site", false);
+      WritePages(site.pages_dir(),
+                 {{"index.htm", "new"}, {"search/a.js", "half"}});
+      ::raise(sig);
+    } catch (const PublishError&) {
+      ::_exit(2);
+    }
+    ::_exit(3);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(Publishing, ASignalLeavesTheSiteAsItWas) {
+  Publish("site", {{"index.htm", "old"}, {"dat0.htm", "d"}});
+  Write("site/bg.jpg", "JPEG");
+  Age("site");
+  const auto before = Snapshot("site");
+  for (const int sig : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(sig);
+    const int status = DieWhilePublishing(sig);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+    EXPECT_EQ(Snapshot("site"), before);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+
+  // SIGKILL cannot be caught: the staging directory stays until the next
+  // run, and the site is whole meanwhile.
+  const int status = DieWhilePublishing(SIGKILL);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  EXPECT_EQ(Snapshot("site"), before);
+  EXPECT_EQ(Leftovers().size(), 1u);
+  Publish("site", {{"index.htm", "next"}});
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile("site/bg.jpg"), "JPEG");
+}
+
+// The built program ----------------------------------------------------------
+
+struct Outcome {
+  int status = -1;  // the exit status, or 128 + the signal
+  std::string out;
+  std::string err;
+};
+
+// Runs the program with args, stdin from in_file; its output goes to files
+// beside the site, since a file-size limit would reach them too. while_running
+// is called with the child's pid until it returns false.
+Outcome RunKinloomBinary(
+    const std::vector<std::string>& args,
+    const std::string& in_file = "/dev/null",
+    rlim_t file_size_limit = RLIM_INFINITY,
+    const std::function<bool(pid_t)>& while_running = nullptr) {
+  int out_pipe[2];
+  if (::pipe(out_pipe) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int in = ::open(in_file.c_str(), O_RDONLY);
+    const int err = ::open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(in, 0);
+    ::dup2(out_pipe[1], 1);
+    ::dup2(err, 2);
+    ::close(out_pipe[0]);
+    // The program itself must turn SIGXFSZ away, whatever it inherits.
+    ::signal(SIGXFSZ, SIG_DFL);
+    const struct rlimit limit = {file_size_limit, file_size_limit};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<char*> argv;
+    std::string binary = KINLOOM_BINARY;
+    argv.push_back(binary.data());
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(binary.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out_pipe[1]);
+  if (while_running) {
+    while (while_running(child)) {
+      const struct timespec pause = {0, 200000};
+      ::nanosleep(&pause, nullptr);
+    }
+  }
+  Outcome o;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(out_pipe[0], buffer, sizeof buffer)) > 0;)
+    o.out.append(buffer, static_cast<std::size_t>(n));
+  ::close(out_pipe[0]);
+  int raw = 0;
+  ::waitpid(child, &raw, 0);
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  o.err = ReadFile("stderr.txt");
+  return o;
+}
+
+std::string Crowd(long people) {
+  std::string ged = "0 HEAD\n1 CHAR ASCII\n";
+  for (long k = 1; k <= people; ++k)
+    ged += Format(
+        "0 @I%li@ INDI\n1 NAME P%li /S%li/\n1 BIRT\n2 DATE %li\n2 PLAC Town "
+        "%li\n",
+        k, k, k % 997, 1700 + k % 300, k % 113);
+  return ged + "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n0 TRLR\n";
+}
+
+TEST_F(Publishing, AWriteBeyondTheFileSizeLimitFailsLikeAFullDisk) {
+  // Four hundred people on one index page of some 20 KiB, in the dialogue
+  // and in a batch run.
+  std::string ged = "0 HEAD\n1 CHAR ASCII\n";
+  for (long k = 1; k <= 400; ++k)
+    ged += Format("0 @I%li@ INDI\n1 NAME P%li /Smith/\n", k, k);
+  WriteFile("in.ged", ged + "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+  WriteFile("answers.txt", testing::DefaultAnswers("in.ged", "Title"));
+  const Outcome dialogue = RunKinloomBinary({}, "answers.txt", 8192);
+  EXPECT_EQ(dialogue.status, 1) << dialogue.out;
+  const std::string kCloseFailure =
+      std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n";
+  EXPECT_TRUE(dialogue.out.size() >= kCloseFailure.size() &&
+              dialogue.out.compare(dialogue.out.size() - kCloseFailure.size(),
+                                   kCloseFailure.size(), kCloseFailure) == 0)
+      << dialogue.out;
+
+  fs::remove_all("html");
+  ASSERT_EQ(RunKinloomBinary({"-q", "in.ged"}).status, 0);
+  Age("html");
+  const auto before = Snapshot("html");
+  const Outcome batch = RunKinloomBinary({"-q", "in.ged"}, "/dev/null", 8192);
+  EXPECT_EQ(batch.status, 1) << batch.err;
+  EXPECT_NE(batch.err.find("Error closing file, KINLOOM aborted."),
+            std::string::npos)
+      << batch.err;
+  EXPECT_EQ(Snapshot("html"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// A site of the small crowd, an owner's picture, every time in the past.
+std::map<std::string, std::string> PublishedSite() {
+  WriteFile("good.ged", Crowd(30));
+  EXPECT_EQ(RunKinloomBinary({"-q", "good.ged"}).status, 0);
+  WriteFile("html/bg.jpg", "JPEG");
+  Age("html");
+  return Snapshot("html");
+}
+
+TEST_F(Publishing, BatchRunsReplaceTheSiteWholeOrNotAtAll) {
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const auto before = PublishedSite();
+  WriteFile("junk.ged", "this is not GEDCOM\n");
+  const Outcome refused = RunKinloomBinary({"-q", "junk.ged"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(Snapshot("html"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  // The same file again: the same bytes, every page keeps its time.
+  const Outcome again = RunKinloomBinary({"-q", "good.ged"});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(Snapshot("html"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  ::unsetenv("SOURCE_DATE_EPOCH");
+}
+
+TEST_F(Publishing, AStrictRunThatFailsLeavesTheSiteAsItWas) {
+  if (RunKinloomBinary({"--help"}).status != 0)
+    GTEST_SKIP() << "the program has no option parser yet";
+  const auto before = PublishedSite();
+  WriteFile("bad.ged",
+            "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F9@\n0 TRLR\n");
+  const Outcome strict = RunKinloomBinary({"-q", "--strict", "bad.ged"});
+  EXPECT_EQ(strict.status, 1) << strict.err;
+  EXPECT_EQ(Snapshot("html"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// A run of 100,000 people ended while it writes its pages, as soon as the
+// staging directory holds a few of them.
+TEST_F(Publishing, ASignalInTheMiddleOfALargeRunLeavesTheSiteAsItWas) {
+  WriteFile("small.ged", Crowd(3));
+  WriteFile("big.ged", Crowd(100000));
+  ASSERT_EQ(RunKinloomBinary({"-q", "small.ged"}).status, 0);
+  WriteFile("html/bg.jpg", "JPEG");
+  Age("html");
+  const auto before = Snapshot("html");
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    bool signalled = false;
+    const Outcome o = RunKinloomBinary(
+        {"-q", "big.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+          const fs::path staging = ".html.kinloom-new-" + std::to_string(child);
+          std::error_code ec;
+          long pages = 0;
+          for (fs::directory_iterator it(staging, ec), end;
+               !ec && it != end && pages < 20; it.increment(ec))
+            ++pages;
+          if (pages < 20) return ::waitpid(child, nullptr, WNOHANG) == 0;
+          ::kill(child, sig);
+          signalled = true;
+          return false;
+        });
+    ASSERT_TRUE(signalled) << "the run ended before it could be signalled: "
+                           << o.err;
+    EXPECT_EQ(o.status, 128 + sig) << o.err;
+    EXPECT_EQ(Snapshot("html"), before);
+    EXPECT_EQ(Leftovers().size(), sig == SIGKILL ? 1u : 0u);
+  }
+  const Outcome completed = RunKinloomBinary({"-q", "small.ged"});
+  EXPECT_EQ(completed.status, 0) << completed.err;
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_EQ(ReadFile("html/bg.jpg"), "JPEG");
+}
+
+}  // namespace
+}  // namespace kinloom

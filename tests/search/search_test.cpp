@@ -1,0 +1,245 @@
+#include "search/search.h"
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assets.h"
+#include "kinloom.h"
+#include "test_util.h"
+#include "text/escape.h"
+#include "utils/strings.h"
+
+namespace kinloom {
+namespace {
+
+using testing::ReadFile;
+
+TEST(SearchJsString, NothingCanEndTheStringOrTheScript) {
+  const struct {
+    std::string_view in, out;
+  } cases[] = {
+      {"M\xC3\xBCller", "M\xC3\xBCller"},
+      {"<img src=x onerror=alert(1)>", "\\u003cimg src=x onerror=alert(1)\\u003e"},
+      {"</script><!-- -->", "\\u003c/script\\u003e\\u003c!-- --\\u003e"},
+      {"a\"b'c`d${e}", "a\\\"b\\u0027c\\u0060d${e}"},
+      {"back\\slash & co", "back\\\\slash \\u0026 co"},
+      {"line\xE2\x80\xA8par\xE2\x80\xA9", "line\\u2028par\\u2029"},
+      {"tab\there\nnl\x7f", "tab\\u0009here\\u000anl\\u007f"},
+      {"bad \xFF byte", "bad \xEF\xBF\xBD byte"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendJsString(out, c.in);
+    EXPECT_EQ(out, c.out) << c.in;
+  }
+}
+
+TEST(SearchWords, KeyWordsThenWrittenWordsThatDiffer) {
+  const struct {
+    std::string_view name;
+    std::vector<std::string> words;
+  } cases[] = {
+      {"Muller", {"muller"}},
+      {"M\xC3\xBCller", {"muller", "m\xC3\xBCller"}},
+      {"MU\xCC\x88LLER", {"muller", "m\xC3\xBCller"}},  // decomposed on input
+      {"\xC5\xBB" "ak", {"zak", "\xC5\xBC" "ak"}},
+      {"\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80",
+       {"vladimir", "\xD0\xB2\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80"}},
+      {"\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97",
+       {"cheng", "ji", "si", "han", "\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97"}},
+      {"Gro\xC3\x9F", {"gross", "gro\xC3\x9F"}},
+      {"O'Brien-Smith 2nd", {"o", "brien", "smith", "2nd"}},
+      {"Anna Anna", {"anna"}},
+      {"<img src=x>", {"img", "src", "x"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IndexedWords(c.name), c.words) << c.name;
+}
+
+TEST(SearchYears, FirstRunOfThreeOrFourDigits) {
+  const struct {
+    std::string_view date, year;
+  } cases[] = {
+      {"12 MAR 1850", "1850"}, {"ABT 850", "850"},        {"BET 1840 AND 1850", "1840"},
+      {"1750/51", "1750"},     {"@#DJULIAN@ 3 JAN 1700", "1700"},
+      {"MAR 12345", ""},       {"", ""},                   {"unknown", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(YearOf(c.date), c.year) << c.date;
+}
+
+// The reading that assets/search.js does, for checking the code both ways.
+std::vector<std::uint32_t> DecodePostings(std::string_view s) {
+  constexpr std::string_view digits =
+      "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+  std::vector<std::uint32_t> ids;
+  std::size_t pos = 0;
+  const auto next = [&] {
+    std::uint64_t v = 0, c = 0;
+    do {
+      c = digits.find(s.at(pos++));
+      v = v * 32 + (c & 31);
+    } while (c >= 32);
+    return v;
+  };
+  std::int64_t last = -1;
+  while (pos < s.size()) {
+    const std::uint64_t v = next();
+    const std::int64_t first = last + static_cast<std::int64_t>(v / 2);
+    const std::int64_t end = first + (v % 2 ? static_cast<std::int64_t>(next()) + 2 : 1);
+    for (std::int64_t n = first; n < end; ++n) ids.push_back(static_cast<std::uint32_t>(n));
+    last = end - 1;
+  }
+  return ids;
+}
+
+TEST(SearchPostings, GapsAndRuns) {
+  EXPECT_EQ(EncodePostings({}), "");
+  EXPECT_EQ(EncodePostings({0}), "2");
+  EXPECT_EQ(EncodePostings({0, 1, 2}), "31");     // a run of three from gap 1
+  EXPECT_EQ(EncodePostings({40}), "YI");          // 82 = 2 * 32 + 18
+  EXPECT_EQ(EncodePostings({5, 7, 8}), "C50");    // gap 6, then gap 2 and a run of two
+  std::mt19937 random(7);
+  for (int round = 0; round < 50; ++round) {
+    std::vector<std::uint32_t> ids;
+    std::uint32_t n = 0;
+    for (int k = 0; k < 300; ++k) {
+      n += 1 + random() % (round % 2 ? 3 : 200000);
+      ids.push_back(n);
+    }
+    ASSERT_EQ(DecodePostings(EncodePostings(ids)), ids);
+  }
+}
+
+TEST(SearchFileNames, KeysAsFileNames) {
+  EXPECT_EQ(KeyFileName("mu"), "mu");
+  EXPECT_EQ(KeyFileName("m\xC3\xBC"), "m_fc_");
+  EXPECT_EQ(KeyFileName("\xE6\x88\x90\xE5\x90\x89"), "_6210__5409_");
+  EXPECT_EQ(KeyFileName("\xF0\x9F\x98\x80" "1"), "_1f600_1");
+}
+
+class WriteSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetRun();
+    std::filesystem::create_directory("site");
+  }
+  // A listed person; names and dates are plain text, stored in page form.
+  Individual& Add(std::string_view surname, std::string_view given, std::string_view born = "",
+                  std::string_view died = "", char deceased = 'Y') {
+    Individual p;
+    p.tag = 'I';
+    p.valid = 'Y';
+    p.deceased = deceased;
+    p.index = static_cast<std::int32_t>(ged.individual.size());
+    p.page = p.index;
+    p.surname = Utf8Html(surname);
+    p.given_names = Utf8Html(given);
+    p.birth_date = Utf8Html(born);
+    p.death_date = Utf8Html(died);
+    std::string key(surname);
+    for (char& c : key) c = AsciiUpper(c);
+    p.sort_key = allocstr(key);
+    ged.individual.push_back(p);
+    ged.individual_sort.push_back(p.index);
+    ged.SortCtr = static_cast<long>(ged.individual_sort.size());
+    return ged.individual.back();
+  }
+  std::string File(std::string_view name) { return ReadFile(std::filesystem::path("site") / name); }
+  std::vector<std::string> IndexFiles() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("site")) {
+      const std::string n = e.path().filename().string();
+      if (n.starts_with("search-")) names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::ScopedTempDir dir_;
+};
+
+TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
+  Add("Adams", "Anna Maria", "3 MAR 1850", "1920");
+  Add("M\xC3\xBCller", "Anna", "ABT 1801");
+  Add("M\xC3\xBCller", "Hans");
+  Add("Muller", "Zo\xC3\xAB", "", "1 JAN 1999");
+  Individual& unlisted = Add("Nobody", "Notshown");
+  unlisted.page = -1;
+  WriteSearch("site");
+
+  EXPECT_EQ(IndexFiles(), (std::vector<std::string>{
+                              "search-index.js", "search-p0.js", "search-w-ad.js",
+                              "search-w-an.js", "search-w-ha.js", "search-w-m_fc_.js",
+                              "search-w-ma.js", "search-w-mu.js", "search-w-zo.js"}));
+  EXPECT_EQ(File("search-index.js"),
+            "kinloomSearchData(\"i\",\"\",{\"n\":4,\"c\":2048,\"e\":20,\"k\":[\"ad\",\"an\",\"ha\","
+            "\"ma\",\"mu\",\"m\xC3\xBC\",\"zo\"]});\n");
+  // Each name after the first shares its start with the one before: the
+  // first character says how many UTF-16 units.
+  EXPECT_EQ(File("search-p0.js"),
+            "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,Adams, Anna Maria\","
+            "\"01,1801,,M\xC3\xBCller, Anna\",\"82,,,Hans\",\"13,,1999,uller, Zo\xC3\xAB\"]);\n");
+  // Müller's people 1 and 2 and Muller's 3 are one run under "muller".
+  EXPECT_EQ(File("search-w-mu.js"), "kinloomSearchData(\"w\",\"mu\",[\"muller\",\"51\"]);\n");
+  EXPECT_EQ(File("search-w-m_fc_.js"),
+            "kinloomSearchData(\"w\",\"m\xC3\xBC\",[\"m\xC3\xBCller\",\"50\"]);\n");
+  EXPECT_EQ(File("search-w-an.js"), "kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n");
+  EXPECT_EQ(File("search.js"), Asset("search.js"));
+
+  const std::string page = File("search.htm");
+  EXPECT_NE(page.find("<a href=\"surname.htm\">surname list</a>"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"idxa.htm\">A</a> or <a href=\"idxm.htm\">M</a>."), std::string::npos);
+  EXPECT_NE(page.find("<script src=\"search.js\"></script>"), std::string::npos);
+}
+
+TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
+  static_assert(kSearchChunk == 2048, "the expected bytes below count on it");
+  for (int k = 0; k < 2 * kSearchChunk + 6; ++k) Add("Smith", "Given" + std::to_string(k));
+  WriteSearch("site");
+  EXPECT_TRUE(std::filesystem::exists("site/search-p2.js"));
+  EXPECT_FALSE(std::filesystem::exists("site/search-p3.js"));
+  // The front coding starts again in each part.
+  EXPECT_TRUE(File("search-p1.js").starts_with(
+      "kinloomSearchData(\"p\",\"1\",[\"01KW,,,Smith, Given2048\",\"F1KX,,,9\","));
+  EXPECT_EQ(File("search-w-sm.js"), "kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n");
+}
+
+TEST_F(WriteSearchTest, HostileNamesStayData) {
+  Add("<img src=x onerror=alert(1)>", "</script><!--");
+  Add("\"q'uo`te${x}", "back\\slash \xE2\x80\xA8 line");
+  WriteSearch("site");
+  for (const std::string& name : IndexFiles()) {
+    const std::string bytes = File(name);
+    EXPECT_EQ(bytes.find_first_of("<>&'`"), std::string::npos) << name;
+    EXPECT_EQ(bytes.find("\xE2\x80\xA8"), std::string::npos) << name;
+  }
+  EXPECT_NE(File("search-p0.js").find("\\u003cimg src=x onerror=alert(1)\\u003e, \\u003c/script"),
+            std::string::npos);
+}
+
+TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
+  settings.Eclipse_yn = 'Y';
+  Add("Alive", "Ann", "1 JAN 1971", "", 'N');
+  Add("Dead", "Don", "1 JAN 1871", "1941");
+  Add("Unknown", "Una", "1 JAN 1872", "", 0);
+  WriteSearch("site");
+  const std::string people = File("search-p0.js");
+  EXPECT_NE(people.find("\"00,,,Alive, Ann\""), std::string::npos);
+  EXPECT_NE(people.find(",1871,1941,"), std::string::npos);
+  EXPECT_NE(people.find(",1872,,"), std::string::npos);
+  for (const std::string& name : IndexFiles()) EXPECT_EQ(File(name).find("1971"), std::string::npos);
+  // Without --private the same person's years are there.
+  ResetRun();
+  std::filesystem::remove_all("site");
+  std::filesystem::create_directory("site");
+  Add("Alive", "Ann", "1 JAN 1971", "", 'N');
+  WriteSearch("site");
+  EXPECT_NE(File("search-p0.js").find(",1971,,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kinloom
