@@ -122,16 +122,21 @@ void ClassicThemeSite(const BatchOptions&, const BuildStamp& build, Warnings&) {
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
 }
 
+ModernOptions ModernOptionsOf(const BatchOptions& o) {
+  return ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given};
+}
+
 void ModernSite(const BatchOptions& o, const BuildStamp& build, Warnings& warnings) {
   const SiteModel model = BuildSiteModel();
-  ProduceModernSite(model, ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given},
-                    warnings, build);
+  ProduceModernSite(model, ModernOptionsOf(o), warnings, build);
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
 }
 
 void ModernSiteWithSearch(const BatchOptions& o, const BuildStamp& build, Warnings& warnings) {
   ModernSite(o, build, warnings);
-  WriteSearch(settings.OutputDir);
+  SearchSettings search;
+  search.frame = ModernOptionsOf(o);
+  WriteSearch(settings.OutputDir, search);
 }
 
 Rules RulesFor(const BatchOptions& o) {
