@@ -54,11 +54,9 @@ void AppendSearchForm(std::string& out) {
 
 }  // namespace
 
-std::string ModernPageBytes(const ModernPage& page, std::string_view body,
-                            const ModernOptions& options, const ModernFrameParts& parts) {
+void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
+                      const ModernFrameParts& parts) {
   const bool is_main = page.file == MainPageFile();
-  std::string out;
-  out.reserve(body.size() + 2048 + 2 * page.title.size() + page.description.size());
   out += "<!DOCTYPE html>\n<html lang=\"";
   AppendUtf8Html(out, options.lang);
   out +=
@@ -92,7 +90,9 @@ std::string ModernPageBytes(const ModernPage& page, std::string_view body,
   out += "</div>\n</header>\n<main id=\"Main\">\n<h1>";
   out += page.title;
   out += "</h1>\n";
-  out += body;
+}
+
+void AppendModernTail(std::string& out, const ModernFrameParts& parts) {
   out += "</main>\n<footer>\n";
   if (parts.footer.empty()) {
     out += "<p>Made with <a href=\"";
@@ -104,6 +104,15 @@ std::string ModernPageBytes(const ModernPage& page, std::string_view body,
     out += parts.footer;
   }
   out += "</footer>\n</body>\n</html>\n";
+}
+
+std::string ModernPageBytes(const ModernPage& page, std::string_view body,
+                            const ModernOptions& options, const ModernFrameParts& parts) {
+  std::string out;
+  out.reserve(body.size() + 2048 + 2 * page.title.size() + page.description.size());
+  AppendModernHead(out, page, options, parts);
+  out += body;
+  AppendModernTail(out, parts);
   return out;
 }
 

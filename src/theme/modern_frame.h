@@ -49,6 +49,12 @@ void WriteModernPage(const std::filesystem::path& dir, const ModernPage& page,
 std::string ModernPageBytes(const ModernPage& page, std::string_view body,
                             const ModernOptions& options, const ModernFrameParts& parts = {});
 
+// The same frame in two halves, for a page made in one buffer: all before
+// the body, and all after it.
+void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
+                      const ModernFrameParts& parts = {});
+void AppendModernTail(std::string& out, const ModernFrameParts& parts = {});
+
 // Writes bytes to path, or ends the run (status 1).
 void WriteSiteFile(const std::filesystem::path& path, std::string_view bytes);
 

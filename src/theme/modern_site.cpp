@@ -1,6 +1,7 @@
 #include "theme/modern_site.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "text/escape.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -37,13 +39,31 @@ bool Linkable(const Individual* p) { return p != nullptr && p->valid == 'Y' && p
 // The words of a stored text, one blank between them: the split name parts
 // keep the blanks that stood around them in the file.
 void AppendWords(std::string& out, std::string_view text) {
+  std::size_t a = 0;
+  std::size_t b = text.size();
+  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+  text = text.substr(a, b - a);
+  // Most texts are short and need nothing: one pass tells.
+  bool clean = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\t' || (c == ' ' && i + 1 < text.size() && text[i + 1] == ' ')) {
+      clean = false;
+      break;
+    }
+  }
+  if (clean) {
+    out += text;
+    return;
+  }
   bool gap = false;
   for (const char c : text) {
     if (c == ' ' || c == '\t') {
       gap = true;
       continue;
     }
-    if (gap && !out.empty() && out.back() != ' ') out += ' ';
+    if (gap) out += ' ';
     gap = false;
     out += c;
   }
@@ -51,37 +71,46 @@ void AppendWords(std::string& out, std::string_view text) {
 
 // "Surname, Given Title", as the index entries have it; without a surname
 // the given names alone.
-std::string DisplayName(const Individual& p) {
-  std::string name;
-  AppendWords(name, Str(p.surname));
-  std::string rest;
-  AppendWords(rest, Str(p.given_names));
+void AppendName(std::string& out, const Individual& p) {
+  const std::size_t start = out.size();
+  AppendWords(out, Str(p.surname));
+  const std::size_t surname_end = out.size();
+  if (surname_end > start) out += ", ";
+  const std::size_t rest = out.size();
+  AppendWords(out, Str(p.given_names));
   const std::string_view title = Str(p.title);
   if (!title.empty()) {
-    std::string t;
-    AppendWords(t, title);
-    if (!t.empty()) {
-      if (!rest.empty()) rest += ' ';
-      rest += t;
-    }
+    const std::size_t given_end = out.size();
+    if (given_end > rest) out += ' ';
+    const std::size_t title_start = out.size();
+    AppendWords(out, title);
+    if (out.size() == title_start) out.resize(given_end);
   }
-  if (!name.empty() && !rest.empty()) name += ", ";
-  name += rest;
+  if (out.size() == rest) out.resize(surname_end);  // nothing after the surname
   // A NAME of blanks and slashes alone leaves nothing to show.
-  if (name.empty()) name = kNoName;
+  if (out.size() == start) out += kNoName;
+}
+
+std::string DisplayName(const Individual& p) {
+  std::string name;
+  AppendName(name, p);
   return name;
 }
 
-std::string EntryTarget(const Individual& p) {
-  const long n = settings.idx_per_page;
-  return Format("dat%li.htm#%li", static_cast<long>(p.page) / n, static_cast<long>(p.page) % n);
+void AppendNumber(std::string& out, long n) {
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, r.ptr);
 }
 
 void AppendLink(std::string& out, const Individual& p) {
-  out += "<a href=\"";
-  out += EntryTarget(p);
+  const long n = settings.idx_per_page;
+  out += "<a href=\"dat";
+  AppendNumber(out, static_cast<long>(p.page) / n);
+  out += ".htm#";
+  AppendNumber(out, static_cast<long>(p.page) % n);
   out += "\">";
-  out += DisplayName(p);
+  AppendName(out, p);
   out += "</a>";
 }
 
@@ -92,64 +121,88 @@ void AppendEvent(std::string& out, std::string_view date, std::string_view place
   AppendWords(out, place);
 }
 
-void AppendFact(std::string& out, std::string_view term, std::string_view value) {
+// Opens a list of facts that Close leaves out again when nothing was added.
+class FactList {
+ public:
+  explicit FactList(std::string& out) : out_(out), mark_(out.size()) {
+    out_ += "<dl>\n";
+    body_ = out_.size();
+  }
+  void Close() {
+    if (out_.size() == body_) {
+      out_.resize(mark_);
+    } else {
+      out_ += "</dl>\n";
+    }
+  }
+
+ private:
+  std::string& out_;
+  std::size_t mark_;
+  std::size_t body_ = 0;
+};
+
+void OpenFact(std::string& out, std::string_view term) {
   out += "<dt>";
   out += term;
   out += "</dt><dd>";
+}
+
+void AppendFact(std::string& out, std::string_view term, std::string_view value) {
+  OpenFact(out, term);
   out += value;
   out += "</dd>\n";
 }
 
+
 // Birth, death, gender and, when asked, the parents of a person shown in full.
-std::string Facts(const Individual& p, bool with_parents) {
-  std::string facts;
-  std::string value;
+void AppendFacts(std::string& out, const Individual& p, bool with_parents) {
+  FactList list(out);
   const std::string_view birth_date = Str(p.birth_date);
   const std::string_view birth_place = Str(p.birth_place);
   if (p.birth_flag == 'Y' && (!birth_date.empty() || !birth_place.empty())) {
-    value.clear();
-    AppendEvent(value, !birth_date.empty() && Eclipsed(p) ? "--living--" : birth_date, birth_place);
-    AppendFact(facts, "Birth", value);
+    OpenFact(out, "Birth");
+    AppendEvent(out, !birth_date.empty() && Eclipsed(p) ? "--living--" : birth_date, birth_place);
+    out += "</dd>\n";
   }
   const std::string_view death_date = Str(p.death_date);
   const std::string_view death_place = Str(p.death_place);
   // Written only for somebody known to be dead, so never eclipsed.
   if (p.deceased == 'Y' && (!death_date.empty() || !death_place.empty())) {
-    value.clear();
-    AppendEvent(value, death_date, death_place);
-    AppendFact(facts, "Death", value);
+    OpenFact(out, "Death");
+    AppendEvent(out, death_date, death_place);
+    out += "</dd>\n";
   }
   if (settings.Gender_yn == 'Y') {
-    if (p.sex == 'F') AppendFact(facts, "Gender", "Female");
-    if (p.sex == 'M') AppendFact(facts, "Gender", "Male");
+    if (p.sex == 'F') AppendFact(out, "Gender", "Female");
+    if (p.sex == 'M') AppendFact(out, "Gender", "Male");
   }
   if (with_parents && p.famc_count > 0) {
     if (const Family* f = FamilyOfChild(p)) {
       const Individual* father = HusbandOf(*f);
       const Individual* mother = WifeOf(*f);
       if (Linkable(father)) {
-        value.clear();
-        AppendLink(value, *father);
-        AppendFact(facts, "Father", value);
+        OpenFact(out, "Father");
+        AppendLink(out, *father);
+        out += "</dd>\n";
       }
       if (Linkable(mother)) {
-        value.clear();
-        AppendLink(value, *mother);
-        AppendFact(facts, "Mother", value);
+        OpenFact(out, "Mother");
+        AppendLink(out, *mother);
+        out += "</dd>\n";
       }
     }
   }
-  if (facts.empty()) return facts;
-  return "<dl class=\"kl-facts\">\n" + facts + "</dl>\n";
+  list.Close();
 }
 
 // A spouse or child: in full when shown in this entry, else a link.
 void AppendMember(std::string& out, const Individual& p, long e, bool with_parents) {
   if (p.page == e) {
-    out += "<span class=\"kl-person\">";
-    out += DisplayName(p);
-    out += "</span>\n";
-    out += Facts(p, with_parents);
+    out += "<b>";
+    AppendName(out, p);
+    out += "</b>\n";
+    AppendFacts(out, p, with_parents);
   } else {
     AppendLink(out, p);
   }
@@ -163,54 +216,77 @@ void AppendFamily(std::string& out, long e, const Individual& head, std::int32_t
   const Individual* spouse = husband == &head ? wife : husband;
   if (!Linkable(spouse)) spouse = nullptr;
 
-  out += "<section class=\"kl-family\">\n<h3>Family";
+  out += "<section>\n<h3>Family";
   if (spouse != nullptr) {
     out += " with ";
-    out += DisplayName(*spouse);
+    AppendName(out, *spouse);
   }
   out += "</h3>\n";
-  std::string facts;
+  FactList list(out);
   const std::string_view date = Str(f->marriage_date);
   const std::string_view place = Str(f->marriage_place);
   if (f->married == 'Y' && (!date.empty() || !place.empty())) {
-    std::string value;
     const bool hidden = settings.Eclipse_yn == 'Y' && (Living(husband) || Living(wife));
-    AppendEvent(value, !date.empty() && hidden ? "--living--" : date, place);
-    AppendFact(facts, "Marriage", value);
+    OpenFact(out, "Marriage");
+    AppendEvent(out, !date.empty() && hidden ? "--living--" : date, place);
+    out += "</dd>\n";
   }
   if (spouse != nullptr) {
-    std::string value;
-    AppendMember(value, *spouse, e, true);
-    AppendFact(facts, "Spouse", value);
+    OpenFact(out, "Spouse");
+    AppendMember(out, *spouse, e, true);
+    out += "</dd>\n";
   }
-  std::string children;
+  bool children = false;
   for (std::int32_t k = 0; k < f->child_count; ++k) {
     const Individual* child = ChildOf(*f, k);
     if (!Linkable(child)) continue;
-    children += "<li>";
-    AppendMember(children, *child, e, false);
-    children += "</li>\n";
+    if (!children) {
+      OpenFact(out, "Children");
+      out += "\n<ul>\n";
+      children = true;
+    }
+    out += "<li>";
+    AppendMember(out, *child, e, false);
+    out += "</li>\n";
   }
-  if (!children.empty()) AppendFact(facts, "Children", "\n<ul>\n" + children + "</ul>\n");
-  if (!facts.empty()) {
-    out += "<dl class=\"kl-facts\">\n";
-    out += facts;
-    out += "</dl>\n";
-  }
+  if (children) out += "</ul>\n</dd>\n";
+  list.Close();
   out += "</section>\n";
 }
 
+const Individual& HeadOf(long e) {
+  return ged.individual[static_cast<std::size_t>(ged.page_location[static_cast<std::size_t>(e)])];
+}
+
 void AppendEntry(std::string& out, long e) {
-  const Individual& head =
-      ged.individual[static_cast<std::size_t>(ged.page_location[static_cast<std::size_t>(e)])];
-  out += "<article class=\"kl-entry\" id=\"";
-  out += std::to_string(e % settings.idx_per_page);
+  const Individual& head = HeadOf(e);
+  out += "<article id=\"";
+  AppendNumber(out, e % settings.idx_per_page);
   out += "\">\n<h2>";
-  out += DisplayName(head);
+  AppendName(out, head);
   out += "</h2>\n";
-  out += Facts(head, true);
+  AppendFacts(out, head, true);
   for (std::int32_t k = 0; k < head.fams_count; ++k) AppendFamily(out, e, head, k);
   out += "</article>\n";
+}
+
+// An entry reads records all over the tables: the head's, its families' and
+// their people's, asked for a few entries ahead of use.
+void LookAhead(long e) {
+  constexpr long kHeadsAhead = 8;
+  constexpr long kFamiliesAhead = 4;
+  if (e + kHeadsAhead < ged.pctr) PrefetchRecord(HeadOf(e + kHeadsAhead));
+  if (e + kFamiliesAhead < ged.pctr) {
+    const Individual& head = HeadOf(e + kFamiliesAhead);
+    PrefetchText(head.surname);
+    PrefetchText(head.birth_date);
+    for (std::int32_t k = 0; k < head.fams_count; ++k) {
+      if (const Family* f = PeekSpouseFamily(head, k)) PrefetchRecord(*f);
+    }
+    if (head.famc_count > 0) {
+      if (const Family* f = PeekFamilyOfChild(head)) PrefetchRecord(*f);
+    }
+  }
 }
 
 std::string SiteTitle() { return settings.MainPageName; }
@@ -355,21 +431,22 @@ void ModernWriter::SurnamePage() {
 
 void ModernWriter::DataPages() {
   const long n = settings.idx_per_page;
-  std::string body;
-  std::string first;
-  for (long e = 0; e < ged.pctr; ++e) {
-    const Individual& head =
-        ged.individual[static_cast<std::size_t>(ged.page_location[static_cast<std::size_t>(e)])];
-    if (e % n == 0) first = DisplayName(head);
-    AppendEntry(body, e);
-    if (e % n == n - 1 || e + 1 == ged.pctr) {
-      const std::string names = NameSpan(first, DisplayName(head));
-      Write({Format("dat%li.htm", e / n), names,
-             "Family group entries of " + SiteTitle() + ": " + names +
-                 ", with their births, deaths, parents, marriages and children."},
-            body);
-      body.clear();
+  std::string page_bytes;
+  for (long first = 0; first < ged.pctr; first += n) {
+    const long last = std::min(ged.pctr, first + n) - 1;
+    const std::string names = NameSpan(DisplayName(HeadOf(first)), DisplayName(HeadOf(last)));
+    ModernPage page{Format("dat%li.htm", first / n), names,
+                    "Family group entries of " + SiteTitle() + ": " + names +
+                        ", with their births, deaths, parents, marriages and children."};
+    page_bytes.clear();
+    AppendModernHead(page_bytes, page, options_);
+    for (long e = first; e <= last; ++e) {
+      LookAhead(e);
+      AppendEntry(page_bytes, e);
     }
+    AppendModernTail(page_bytes);
+    WriteSiteFile(dir_ / page.file, page_bytes);
+    pages_.push_back(std::move(page.file));
   }
 }
 

@@ -282,18 +282,18 @@ TEST_F(ModernSiteTest, DataPagesShowEntriesAsTheClassicPagesDo) {
   const std::string page = ReadFile("site/dat0.htm");
   // Mary heads entry 0 and shows her husband and Ann in full; Zoë is shown
   // with his wife.
-  const std::string mary = Between(page, "<article class=\"kl-entry\" id=\"0\">\n<h2>Jones, Mary</h2>\n", "</article>");
+  const std::string mary = Between(page, "<article id=\"0\">\n<h2>Jones, Mary</h2>\n", "</article>");
   ASSERT_FALSE(mary.empty()) << page;
-  EXPECT_NE(mary.find("<h3>Family with Smith, John</h3>\n<dl class=\"kl-facts\">\n"
+  EXPECT_NE(mary.find("<h3>Family with Smith, John</h3>\n<dl>\n"
                       "<dt>Marriage</dt><dd>12 JUN 1878, Salem</dd>\n"
-                      "<dt>Spouse</dt><dd><span class=\"kl-person\">Smith, John</span>\n<dl class=\"kl-facts\">\n"
+                      "<dt>Spouse</dt><dd><b>Smith, John</b>\n<dl>\n"
                       "<dt>Birth</dt><dd>1 JAN 1850, Boston</dd>\n<dt>Death</dt><dd>3 MAR 1910</dd>\n"
                       "<dt>Gender</dt><dd>Male</dd>\n</dl>\n</dd>\n"),
             std::string::npos)
       << mary;
-  EXPECT_NE(mary.find("<li><span class=\"kl-person\">Smith, Ann</span>"), std::string::npos);
+  EXPECT_NE(mary.find("<li><b>Smith, Ann</b>"), std::string::npos);
   EXPECT_NE(mary.find("<li><a href=\"dat0.htm#"), std::string::npos);
-  EXPECT_NE(page.find("<span class=\"kl-person\">Żak, Zoë</span>"), std::string::npos);
+  EXPECT_NE(page.find("<b>Żak, Zoë</b>"), std::string::npos);
   EXPECT_NE(page.find("<dt>Father</dt><dd><a href=\"dat0.htm#0\">Smith, John</a></dd>"), std::string::npos);
   EXPECT_NE(page.find("<h2>(no name)</h2>"), std::string::npos);
 }
