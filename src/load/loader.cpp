@@ -51,7 +51,12 @@ std::string_view CutAt(std::string_view text, std::size_t n) {
   return text.substr(0, n);
 }
 
-std::string Id(Text id) { return "@" + std::string(Str(id)) + "@"; }
+std::string Id(Text id) {
+  std::string s(1, '@');
+  s += Str(id);
+  s += '@';
+  return s;
+}
 
 // What the batch rules add to the classic loop; the classic loop has none of
 // it (Batch is false) and runs as it always has.

@@ -13,7 +13,12 @@ namespace kinloom {
 
 namespace {
 
-std::string Id(Text id) { return "@" + std::string(Str(id)) + "@"; }
+std::string Id(Text id) {
+  std::string s(1, '@');
+  s += Str(id);
+  s += '@';
+  return s;
+}
 
 // The slot id names when it is a record of kind, else -1.
 std::int32_t Resolve(Text id, char kind) {

@@ -90,7 +90,8 @@ bool Alive(long pid) {
 // site); an old site set aside is put back when the site is missing, since
 // then its run died between the two renames.
 void RemoveLeftovers(const fs::path& target) {
-  const std::string name = "." + target.filename().string();
+  std::string name(1, '.');
+  name += target.filename().string();
   std::vector<std::pair<fs::path, bool>> found;  // the path, whether set aside
   std::error_code ec;
   for (fs::directory_iterator it(target.parent_path(), ec), end;
