@@ -7,6 +7,10 @@ if [ "${1:-}" = "--all" ]; then
   # The browser test, the link checker, the man page check, the fuzzers and
   # the memory checks.
   packages+=(clang-14 libclang-rt-14-dev chromium fonts-liberation linkchecker groff man-db valgrind python3 time)
+  # The checks of the modern pages: Java for the Nu HTML Checker, npm for it,
+  # axe-core and puppeteer-core (tests/scripts/npm-tools.sh installs those).
+  packages+=(default-jre-headless)
+  command -v npm > /dev/null || packages+=(nodejs npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

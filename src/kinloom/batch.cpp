@@ -33,6 +33,7 @@
 #include "report/report.h"
 #include "text/decode.h"
 #include "text/escape.h"
+#include "theme/modern_site.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -66,7 +67,7 @@ struct Rules {
   // What --private hides beyond the dates.
   void (*hide_private)();
   // Every page and gendex.txt.
-  void (*write_site)(const BuildStamp& build, Warnings& warnings);
+  void (*write_site)(const BatchOptions& o, const BuildStamp& build, Warnings& warnings);
 };
 
 std::unique_ptr<ByteSource> RawSource(std::FILE* file, const std::string&, Console&, Warnings&) {
@@ -110,23 +111,32 @@ void Utf8Names(Warnings& w) { BreakWrittenNames(Utf8Html, w); }
 
 void NothingMoreHidden() {}
 
-void ClassicSite(const BuildStamp& build, Warnings&) {
+void ClassicSite(const BatchOptions&, const BuildStamp& build, Warnings&) {
   std::ostream discard(nullptr);
   ProducePages(discard, build);
 }
 
-void ClassicThemeSite(const BuildStamp& build, Warnings&) {
+void ClassicThemeSite(const BatchOptions&, const BuildStamp& build, Warnings&) {
   const SiteModel model = BuildSiteModel();
   ProduceClassicSite(model, build);
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
 }
 
-// The modern pages; until they land, the classic form of the same site.
-void ModernSite(const BuildStamp& build, Warnings& warnings) { ClassicThemeSite(build, warnings); }
+ModernOptions ModernOptionsOf(const BatchOptions& o) {
+  return ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given};
+}
 
-void ModernSiteWithSearch(const BuildStamp& build, Warnings& warnings) {
-  ModernSite(build, warnings);
-  WriteSearch(settings.OutputDir);
+void ModernSite(const BatchOptions& o, const BuildStamp& build, Warnings& warnings) {
+  const SiteModel model = BuildSiteModel();
+  ProduceModernSite(model, ModernOptionsOf(o), warnings, build);
+  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
+}
+
+void ModernSiteWithSearch(const BatchOptions& o, const BuildStamp& build, Warnings& warnings) {
+  ModernSite(o, build, warnings);
+  SearchSettings search;
+  search.frame = ModernOptionsOf(o);
+  WriteSearch(settings.OutputDir, search);
 }
 
 Rules RulesFor(const BatchOptions& o) {
@@ -227,7 +237,7 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   DeterminePage();
   SortIndividuals(discard);
   console.Phase("writing pages");
-  rules.write_site(env.build, warnings);
+  rules.write_site(o, env.build, warnings);
   console.EndPhase();
   const long individuals = ged.SortCtr;
   const long families = ged.NumFamily;

@@ -407,7 +407,7 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
   WriteOrDie(dir / "search-index.js", index);
   WriteOrDie(dir / "search.js", Asset("search.js"));
   WriteModernPage(dir, {"search.htm", "Search", "Find a person of this site by name."},
-                  SearchPageBody(letters));
+                  SearchPageBody(letters), s.frame);
 }
 
 }  // namespace kinloom

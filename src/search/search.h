@@ -18,11 +18,15 @@
 #include <string_view>
 #include <vector>
 
+#include "theme/modern_frame.h"
+
 namespace kinloom {
 
 inline constexpr long kSearchChunk = 2048;  // people per search-pN.js
 
 struct SearchSettings {
+  // The frame of search.htm, as every other page of the site has it.
+  ModernOptions frame;
   // The birth and death years beside each name (never a living person's
   // under --private).
   bool years = true;

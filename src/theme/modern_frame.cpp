@@ -1,23 +1,143 @@
 #include "theme/modern_frame.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "kinloom.h"
+#include "text/escape.h"
 #include "utils/fatal.h"
 
 namespace kinloom {
 
-// Placeholder until the modern theme lands.
+namespace {
+
+std::string MainPageFile() { return settings.IndexFileName + ".htm"; }
+
+void AppendPeople(std::string& out, long n) {
+  out += std::to_string(n);
+  out += n == 1 ? " person" : " people";
+}
+
+void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people) {
+  out += "<nav class=\"kl-letters\" aria-label=\"Surnames by first letter\">\n<ul>\n";
+  for (std::size_t k = 0; k < 27; ++k) {
+    if (ged.alpha_usage[k] == 0) continue;
+    const char lower = k < 26 ? static_cast<char>('a' + k) : '0';
+    out += "<li><a href=\"idx";
+    out += lower;
+    out += ".htm\"";
+    if (letter_people != nullptr) {
+      out += " title=\"";
+      AppendPeople(out, (*letter_people)[k]);
+      out += '"';
+    }
+    out += '>';
+    if (k < 26) {
+      out += static_cast<char>('A' + k);
+    } else {
+      out += "Other";
+    }
+    out += "</a></li>\n";
+  }
+  out += "</ul>\n</nav>\n";
+}
+
+void AppendSearchForm(std::string& out) {
+  out +=
+      "<form class=\"kl-search\" role=\"search\" action=\"search.htm\" method=\"get\">\n"
+      "<label class=\"kl-hidden\" for=\"Q\">Search for a name</label>\n"
+      "<input id=\"Q\" name=\"q\" type=\"search\" autocomplete=\"off\">\n"
+      "<button type=\"submit\">Search</button>\n"
+      "</form>\n";
+}
+
+}  // namespace
+
+void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
+                      const ModernFrameParts& parts) {
+  const bool is_main = page.file == MainPageFile();
+  out += "<!DOCTYPE html>\n<html lang=\"";
+  AppendUtf8Html(out, options.lang);
+  out +=
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  out += page.title;
+  if (!is_main && !settings.MainPageName.empty()) {
+    out += " \xE2\x80\x93 ";  // en dash
+    out += settings.MainPageName;
+  }
+  out += "</title>\n<meta name=\"description\" content=\"";
+  out += page.description;
+  out += "\">\n";
+  if (options.noindex) out += "<meta name=\"robots\" content=\"noindex\">\n";
+  if (!options.base_url.empty()) {
+    out += "<link rel=\"canonical\" href=\"";
+    AppendUtf8Html(out, options.base_url);
+    AppendUtf8Html(out, page.file);
+    out += "\">\n";
+  }
+  out +=
+      "<link rel=\"stylesheet\" href=\"kinloom.css\">\n</head>\n<body>\n"
+      "<a class=\"kl-skip\" href=\"#Main\">Skip to the content</a>\n"
+      "<header>\n<div class=\"kl-band\">\n<p class=\"kl-site\"><a href=\"";
+  AppendUtf8Html(out, MainPageFile());
+  out += "\">";
+  out += settings.MainPageName.empty() ? std::string("Main page") : settings.MainPageName;
+  out += "</a></p>\n";
+  AppendLetterBar(out, is_main ? parts.letter_people : nullptr);
+  if (options.search) AppendSearchForm(out);
+  out += "</div>\n</header>\n<main id=\"Main\">\n<h1>";
+  out += page.title;
+  out += "</h1>\n";
+}
+
+void AppendModernTail(std::string& out, const ModernFrameParts& parts) {
+  out += "</main>\n<footer>\n";
+  if (parts.footer.empty()) {
+    out += "<p>Made with <a href=\"";
+    out += kHomepage;
+    out += "\">KINLOOM</a> version ";
+    out += kVersion;
+    out += ".</p>\n";
+  } else {
+    out += parts.footer;
+  }
+  out += "</footer>\n</body>\n</html>\n";
+}
+
+std::string ModernPageBytes(const ModernPage& page, std::string_view body,
+                            const ModernOptions& options, const ModernFrameParts& parts) {
+  std::string out;
+  out.reserve(body.size() + 2048 + 2 * page.title.size() + page.description.size());
+  AppendModernHead(out, page, options, parts);
+  out += body;
+  AppendModernTail(out, parts);
+  return out;
+}
+
+void WriteSiteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) {
+    Die(1, {Format("kinloom: cannot write %s: %s\n", path.c_str(), std::strerror(errno))});
+  }
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const int saved = errno;
+  if (std::fclose(f) != 0 || !written) {
+    Die(1, {Format("kinloom: cannot write %s: %s\n", path.c_str(),
+                   std::strerror(written ? errno : saved))});
+  }
+}
+
+void WriteModernPage(const std::filesystem::path& dir, const ModernPage& page,
+                     std::string_view body, const ModernOptions& options,
+                     const ModernFrameParts& parts) {
+  WriteSiteFile(dir / page.file, ModernPageBytes(page, body, options, parts));
+}
+
 void WriteModernPage(const std::filesystem::path& dir, const ModernPage& page,
                      std::string_view body) {
-  const std::string path = (dir / page.file).string();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) Die(1, {Format("kinloom: cannot write %s\n", path.c_str())});
-  std::string all = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                    page.title + "</title>\n</head>\n<body>\n<main>\n";
-  all += body;
-  all += "</main>\n</body>\n</html>\n";
-  const bool ok = std::fwrite(all.data(), 1, all.size(), f) == all.size();
-  if (std::fclose(f) != 0 || !ok) Die(1, {Format("kinloom: cannot write %s\n", path.c_str())});
+  WriteModernPage(dir, page, body, ModernOptions{});
 }
 
 }  // namespace kinloom

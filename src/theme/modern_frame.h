@@ -3,11 +3,21 @@
 // The frame of every page of the modern theme: doctype, head, the header
 // with the letter bar and the search field, the main landmark, the footer.
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 namespace kinloom {
+
+// What the modern theme takes from the command line beyond the settings.
+struct ModernOptions {
+  std::string lang = "en";  // <html lang>
+  std::string base_url;     // absolute, ending with '/'; empty: none
+  bool noindex = false;     // robots meta noindex on every page
+  bool search = true;       // the search field in every header
+  bool colors_given = false;  // settings.Colors_* become the palette
+};
 
 struct ModernPage {
   std::string file;         // "idxa.htm", relative to the site's directory
@@ -15,9 +25,37 @@ struct ModernPage {
   std::string description;  // page form: <meta name="description">
 };
 
+// What only some pages add to the frame.
+struct ModernFrameParts {
+  // The main page's letter bar names the number of people under each letter
+  // (ModernSite's letter_people, 'a' to 'z' then '0'); nullptr: no numbers.
+  const std::array<long, 27>* letter_people = nullptr;
+  // The inside of <footer>; empty: the short credit line.
+  std::string_view footer;
+};
+
 // Writes the whole page, body (page-form HTML, the inside of <main>) in the
-// frame. A file that cannot be written ends the run (status 1).
+// frame. The letter bar links the letters of ged.alpha_usage, the site title
+// and the main page's name come from settings. A file that cannot be written
+// ends the run (status 1).
+void WriteModernPage(const std::filesystem::path& dir, const ModernPage& page,
+                     std::string_view body, const ModernOptions& options,
+                     const ModernFrameParts& parts = {});
+// With the default options (no base URL, indexed, search field shown).
 void WriteModernPage(const std::filesystem::path& dir, const ModernPage& page,
                      std::string_view body);
+
+// The page's bytes alone, as WriteModernPage writes them.
+std::string ModernPageBytes(const ModernPage& page, std::string_view body,
+                            const ModernOptions& options, const ModernFrameParts& parts = {});
+
+// The same frame in two halves, for a page made in one buffer: all before
+// the body, and all after it.
+void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
+                      const ModernFrameParts& parts = {});
+void AppendModernTail(std::string& out, const ModernFrameParts& parts = {});
+
+// Writes bytes to path, or ends the run (status 1).
+void WriteSiteFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace kinloom

@@ -93,7 +93,9 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
   }
   std::map<std::string, std::set<std::string>> targets;
   for (const auto& [name, html] : pages) {
-    for (const char* lead : {" name=\"", " id=\""}) {
+    // A link's target is an identifier or an anchor's name, never the name
+    // of a form's field.
+    for (const char* lead : {"<a name=\"", " id=\""}) {
       for (const std::string& t : Values(html, lead)) {
         EXPECT_TRUE(targets[name].insert(t).second) << name << " holds the target " << t << " twice";
       }

@@ -546,9 +546,8 @@ TEST_F(Publishing, AWriteBeyondTheFileSizeLimitFailsLikeAFullDisk) {
   const auto before = Snapshot("html");
   const Outcome batch = RunKinloomBinary({"-q", "in.ged"}, "/dev/null", 8192);
   EXPECT_EQ(batch.status, 1) << batch.err;
-  EXPECT_NE(batch.err.find("Error closing file, KINLOOM aborted."),
-            std::string::npos)
-      << batch.err;
+  // The modern theme's own message for a page it cannot write.
+  EXPECT_NE(batch.err.find("File too large"), std::string::npos) << batch.err;
   EXPECT_EQ(Snapshot("html"), before);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }

@@ -1,0 +1,36 @@
+#pragma once
+
+// The modern theme's pages: the same files, identifiers and link targets as
+// the classic pages of a batch run, as HTML5 in UTF-8 with one stylesheet.
+
+#include <string>
+#include <string_view>
+
+#include "process/site_model.h"
+#include "report/report.h"
+#include "theme/modern_frame.h"
+
+namespace kinloom {
+
+class Warnings;
+
+// Writes into settings.OutputDir the main page (settings.IndexFileName),
+// surname.htm, the index pages, the data pages and kinloom.css; with a base
+// URL also sitemap.xml and robots.txt. search.htm is the search's own.
+// Chosen colours whose contrast is too low draw a warning each. Sets
+// ged.num_surnames. A file that cannot be written ends the run (status 1).
+void ProduceModernSite(const SiteModel& model, const ModernOptions& options, Warnings& warnings,
+                       const BuildStamp& build);
+
+// kinloom.css as this run writes it: the theme's stylesheet, then the chosen
+// colours and the background image, if any, as its custom properties.
+std::string ModernStylesheet(const ModernOptions& options);
+
+// The WCAG 2 contrast ratio of two colours of six hexadecimal digits.
+double ContrastRatio(std::string_view rgb_a, std::string_view rgb_b);
+
+// One "contrast" warning for each chosen pair (text and link against the
+// background) below 4.5:1.
+void WarnLowContrast(Warnings& warnings);
+
+}  // namespace kinloom

@@ -1,0 +1,485 @@
+// The modern theme through whole batch runs in process: the frame every page
+// shares, what the options add or take away, privacy in what search engines
+// show, the chosen colours, and the promise that a modern site keeps every
+// file, identifier and link target of the classic site of the same file.
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+// Before kinloom.h: its kVersion would otherwise be shadowed by the option
+// parser's command kind of that name.
+#include "kinloom/batch.h"
+
+#include "assets.h"
+#include "diag/warnings.h"
+#include "kinloom.h"
+#include "test_util.h"
+#include "text/escape.h"
+#include "theme/modern_site.h"
+
+namespace kinloom {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::ScopedTempDir;
+using testing::WriteFile;
+
+struct SiteRun {
+  int status = -1;
+  std::string err;
+};
+
+SiteRun RunSite(BatchOptions o) {
+  std::ostringstream out;
+  std::ostringstream err;
+  BatchEnv env;
+  env.out = &out;
+  env.err = &err;
+  env.datestring = testing::kTestDate;
+  env.build = testing::kTestBuild;
+  if (o.title.empty()) o.title = "The Test Family";
+  SiteRun r;
+  r.status = RunBatch(o, env);
+  r.err = err.str();
+  return r;
+}
+
+std::map<std::string, std::string> Pages(const fs::path& dir, std::string_view suffix = ".htm") {
+  std::map<std::string, std::string> pages;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      pages[name] = ReadFile(e.path());
+  }
+  return pages;
+}
+
+std::set<std::string> FileNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name[0] != '.') names.insert(name);
+  }
+  return names;
+}
+
+// Values of attr="..." in the page, decoded to plain text.
+std::set<std::string> Attributes(const std::string& page, const std::string& attr) {
+  std::set<std::string> values;
+  const std::string open = attr + "=\"";
+  for (std::size_t at = page.find(open); at != std::string::npos; at = page.find(open, at + 1)) {
+    if (at == 0 || (page[at - 1] != ' ' && page[at - 1] != '\n')) continue;
+    const std::size_t from = at + open.size();
+    const std::size_t to = page.find('"', from);
+    if (to == std::string::npos) break;
+    values.insert(PlainFromHtml(std::string_view(page).substr(from, to - from)));
+  }
+  return values;
+}
+
+long Count(std::string_view text, std::string_view what) {
+  long n = 0;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string Between(const std::string& page, const std::string& open, const std::string& close) {
+  const std::size_t a = page.find(open);
+  if (a == std::string::npos) return {};
+  const std::size_t b = page.find(close, a + open.size());
+  return page.substr(a + open.size(), b == std::string::npos ? std::string::npos : b - a - open.size());
+}
+
+// A family over three generations: parents born long ago, a son who is
+// taken for living under --private, his wife, and a person without a name.
+const std::string kFamily = testing::Lines({
+    "0 HEAD", "1 CHAR UTF-8",
+    "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX M", "1 BIRT", "2 DATE 1 JAN 1850", "2 PLAC Boston",
+    "1 DEAT", "2 DATE 3 MAR 1910", "1 FAMS @F1@",
+    "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 SEX F", "1 BIRT", "2 DATE 1855", "1 DEAT", "1 FAMS @F1@",
+    "0 @I3@ INDI", "1 NAME Ann /Smith/", "1 BIRT", "2 DATE 1880", "1 DEAT", "1 FAMC @F1@",
+    "0 @I4@ INDI", "1 NAME Zoë /Żak/", "1 SEX M", "1 BIRT", "2 DATE 14 FEB 1990", "2 PLAC Gdańsk",
+    "1 FAMC @F1@", "1 FAMS @F2@",
+    "0 @I5@ INDI", "1 NAME Eve /O'Neill/", "1 BIRT", "2 DATE 2 MAY 1991", "2 PLAC Cork", "1 FAMS @F2@",
+    "0 @I6@ INDI", "1 SEX F",
+    "0 @I7@ INDI", "1 NAME <img src=x onerror=alert(1)> /\"Quote&Co\"/",
+    "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 MARR", "2 DATE 12 JUN 1878", "2 PLAC Salem",
+    "1 CHIL @I3@", "1 CHIL @I4@",
+    "0 @F2@ FAM", "1 HUSB @I4@", "1 WIFE @I5@", "1 MARR", "2 DATE 5 JUL 2015", "2 PLAC Dublin",
+    "0 TRLR",
+});
+
+class ModernSiteTest : public ::testing::Test {
+ protected:
+  BatchOptions Options(const std::string& out = "site") {
+    BatchOptions o;
+    o.file = "family.ged";
+    o.output = out;
+    return o;
+  }
+  void SetUp() override { WriteFile("family.ged", kFamily); }
+  ScopedTempDir dir_;
+};
+
+TEST_F(ModernSiteTest, EveryPageHasTheFrame) {
+  BatchOptions o = Options();
+  o.lang = "de-CH";
+  const SiteRun r = RunSite(o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto pages = Pages("site");
+  ASSERT_GE(pages.size(), 5u);
+  for (const auto& [name, page] : pages) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de-CH\">\n<head>\n<meta charset=\"utf-8\">\n", 0), 0u);
+    EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
+              std::string::npos);
+    EXPECT_EQ(page.find('\r'), std::string::npos);
+    EXPECT_EQ(Count(page, "<h1>"), 1);
+    EXPECT_EQ(Count(page, "<link rel=\"stylesheet\" href=\"kinloom.css\">"), 1);
+    EXPECT_FALSE(Between(page, "<title>", "</title>").empty());
+    EXPECT_FALSE(Between(page, "<meta name=\"description\" content=\"", "\">").empty());
+    for (const char* landmark : {"<header>", "<nav ", "<main id=\"Main\">", "<footer>"})
+      EXPECT_EQ(Count(page, landmark), 1) << landmark;
+    EXPECT_NE(page.find("<a class=\"kl-skip\" href=\"#Main\">"), std::string::npos);
+    // The search field: a GET form to search.htm, its input named q and labelled.
+    EXPECT_NE(page.find("action=\"search.htm\" method=\"get\""), std::string::npos);
+    EXPECT_NE(page.find("<label class=\"kl-hidden\" for=\"Q\">"), std::string::npos);
+    EXPECT_NE(page.find("<input id=\"Q\" name=\"q\" type=\"search\""), std::string::npos);
+    // Style comes from the stylesheet alone; anchors are identifiers.
+    for (const char* banned : {" style=", "<style", "<center", "<font", "bgcolor", "<a name=", "<br>\n<br>"})
+      EXPECT_EQ(page.find(banned), std::string::npos) << banned;
+    EXPECT_EQ(page.find("<meta name=\"robots\""), std::string::npos);
+    EXPECT_EQ(page.find("rel=\"canonical\""), std::string::npos);
+  }
+  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+  EXPECT_FALSE(fs::exists("site/sitemap.xml"));
+  EXPECT_FALSE(fs::exists("site/robots.txt"));
+}
+
+TEST_F(ModernSiteTest, TitlesAndDescriptionsSayWhatEachPageHolds) {
+  BatchOptions o = Options();
+  o.per_page = 2;
+  ASSERT_EQ(RunSite(o).status, 0);
+  const auto pages = Pages("site");
+  const auto title = [&](const char* f) { return Between(pages.at(f), "<title>", "</title>"); };
+  const auto description = [&](const char* f) {
+    return Between(pages.at(f), "<meta name=\"description\" content=\"", "\">");
+  };
+  EXPECT_EQ(title("index.htm"), "The Test Family");
+  EXPECT_EQ(title("surname.htm"), "Surname list \xE2\x80\x93 The Test Family");
+  EXPECT_EQ(title("idxs.htm"), "Surnames beginning with S \xE2\x80\x93 The Test Family");
+  EXPECT_EQ(title("idx0.htm"), "Other surnames \xE2\x80\x93 The Test Family");
+  EXPECT_NE(description("idxz.htm").find("begin with Z"), std::string::npos);
+  EXPECT_NE(description("index.htm").find("7 individuals and 2 families"), std::string::npos);
+  // Each data page names its first and last entry, so that no two read alike.
+  std::set<std::string> titles;
+  for (const auto& [name, page] : pages) {
+    if (name.rfind("dat", 0) != 0) continue;
+    const std::string t = Between(page, "<title>", "</title>");
+    EXPECT_TRUE(titles.insert(t).second) << t;
+    const std::string first = Between(page, "<h2>", "</h2>");
+    EXPECT_EQ(t.rfind(first, 0), 0u) << t;
+    EXPECT_NE(Between(page, "<meta name=\"description\" content=\"", "\">").find(first), std::string::npos);
+  }
+  EXPECT_EQ(titles.size(), 2u);  // 4 entries, 2 a page
+}
+
+TEST_F(ModernSiteTest, LetterBarCountsPeopleOnTheMainPageOnly) {
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  const auto pages = Pages("site");
+  const std::string main_bar = Between(pages.at("index.htm"), "<nav ", "</nav>");
+  EXPECT_NE(main_bar.find("<a href=\"idxs.htm\" title=\"2 people\">S</a>"), std::string::npos);
+  EXPECT_NE(main_bar.find("<a href=\"idxj.htm\" title=\"1 person\">J</a>"), std::string::npos);
+  EXPECT_NE(main_bar.find("<a href=\"idx0.htm\" title=\"2 people\">Other</a>"), std::string::npos);
+  EXPECT_EQ(main_bar.find("idxa.htm"), std::string::npos);  // no A in use
+  for (const auto& [name, page] : pages) {
+    if (name == "index.htm") continue;
+    const std::string bar = Between(page, "<nav ", "</nav>");
+    EXPECT_NE(bar.find("<a href=\"idxs.htm\">S</a>"), std::string::npos) << name;
+    EXPECT_EQ(bar.find("title="), std::string::npos) << name;
+  }
+}
+
+TEST_F(ModernSiteTest, OptionsAddOrLeaveOutTheirParts) {
+  BatchOptions o = Options();
+  o.base_url = "https://example.org/our family/";
+  o.no_search = true;
+  ASSERT_EQ(RunSite(o).status, 0);
+  const auto pages = Pages("site");
+  for (const auto& [name, page] : pages) {
+    EXPECT_EQ(page.find("kl-search"), std::string::npos) << name;
+    EXPECT_NE(page.find("<link rel=\"canonical\" href=\"https://example.org/our family/" + name + "\">"),
+              std::string::npos)
+        << name;
+  }
+  const std::string sitemap = ReadFile("site/sitemap.xml");
+  EXPECT_EQ(sitemap.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n",
+                          0),
+            0u);
+  EXPECT_EQ(Count(sitemap, "<url><loc>https://example.org/our family/"), static_cast<long>(pages.size()));
+  for (const auto& [name, page] : pages) EXPECT_NE(sitemap.find("/" + name + "</loc>"), std::string::npos);
+  EXPECT_EQ(sitemap.find("search.htm"), std::string::npos);  // no search page to list
+  EXPECT_EQ(ReadFile("site/robots.txt"),
+            "User-agent: *\nDisallow:\n\nSitemap: https://example.org/our family/sitemap.xml\n");
+
+  BatchOptions hidden = Options("hidden");
+  hidden.noindex = true;
+  ASSERT_EQ(RunSite(hidden).status, 0);
+  for (const auto& [name, page] : Pages("hidden")) {
+    EXPECT_NE(page.find("<meta name=\"robots\" content=\"noindex\">"), std::string::npos) << name;
+    EXPECT_NE(page.find("kl-search"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(fs::exists("hidden/sitemap.xml"));
+  EXPECT_FALSE(fs::exists("hidden/robots.txt"));
+}
+
+TEST_F(ModernSiteTest, PrivateRunNamesNoLivingDatesOrPlacesToSearchEngines) {
+  BatchOptions o = Options();
+  o.is_private = true;
+  o.index_dates = true;
+  o.base_url = "https://example.org/";
+  o.per_page = 1;
+  ASSERT_EQ(RunSite(o).status, 0);
+  const auto pages = Pages("site");
+  std::string shown;
+  for (const auto& [name, page] : pages) {
+    shown += Between(page, "<title>", "</title>");
+    shown += Between(page, "<meta name=\"description\" content=\"", "\">");
+    shown += Between(page, "<main id=\"Main\">", "</main>");
+  }
+  shown += ReadFile("site/sitemap.xml");
+  for (const char* secret : {"1990", "Gda", "1991", "Cork", "2015", "Dublin"})
+    EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
+  EXPECT_NE(shown.find("--living--"), std::string::npos);
+  EXPECT_NE(shown.find("1 JAN 1850, Boston"), std::string::npos);  // the dead keep theirs
+  EXPECT_NE(shown.find("Żak, Zoë"), std::string::npos);           // names stay
+}
+
+TEST_F(ModernSiteTest, NamesFromTheFileStayText) {
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  for (const auto& [name, page] : Pages("site")) {
+    EXPECT_EQ(page.find("<img"), std::string::npos) << name;
+    EXPECT_EQ(page.find("\"Quote&Co\""), std::string::npos) << name;
+  }
+  EXPECT_NE(ReadFile("site/idx0.htm").find("&quot;Quote&amp;Co&quot;, &lt;img src=x onerror=alert(1)&gt;"),
+            std::string::npos);
+}
+
+TEST_F(ModernSiteTest, DataPagesShowEntriesAsTheClassicPagesDo) {
+  BatchOptions o = Options();
+  o.gender = true;
+  ASSERT_EQ(RunSite(o).status, 0);
+  const std::string page = ReadFile("site/dat0.htm");
+  // Mary heads entry 0 and shows her husband and Ann in full; Zoë is shown
+  // with his wife.
+  const std::string mary = Between(page, "<article id=\"0\">\n<h2>Jones, Mary</h2>\n", "</article>");
+  ASSERT_FALSE(mary.empty()) << page;
+  EXPECT_NE(mary.find("<h3>Family with Smith, John</h3>\n<dl>\n"
+                      "<dt>Marriage</dt><dd>12 JUN 1878, Salem</dd>\n"
+                      "<dt>Spouse</dt><dd><b>Smith, John</b>\n<dl>\n"
+                      "<dt>Birth</dt><dd>1 JAN 1850, Boston</dd>\n<dt>Death</dt><dd>3 MAR 1910</dd>\n"
+                      "<dt>Gender</dt><dd>Male</dd>\n</dl>\n</dd>\n"),
+            std::string::npos)
+      << mary;
+  EXPECT_NE(mary.find("<li><b>Smith, Ann</b>"), std::string::npos);
+  EXPECT_NE(mary.find("<li><a href=\"dat0.htm#"), std::string::npos);
+  EXPECT_NE(page.find("<b>Żak, Zoë</b>"), std::string::npos);
+  EXPECT_NE(page.find("<dt>Father</dt><dd><a href=\"dat0.htm#0\">Smith, John</a></dd>"), std::string::npos);
+  EXPECT_NE(page.find("<h2>(no name)</h2>"), std::string::npos);
+}
+
+TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
+  BatchOptions o = Options();
+  o.colors_given = true;
+  o.colors[0] = "FFFFFF";
+  o.colors[1] = "777777";  // 4.48:1
+  o.colors[2] = "0000EE";
+  o.colors[3] = "551A8B";
+  o.background = "bg \"1\".jpg";
+  const SiteRun r = RunSite(o);
+  ASSERT_EQ(r.status, 0);
+  EXPECT_EQ(Count(r.err, "contrast"), 1) << r.err;
+  EXPECT_NE(r.err.find("text #777777 on background #FFFFFF has a contrast of 4.47:1"), std::string::npos) << r.err;
+  const std::string css = ReadFile("site/kinloom.css");
+  EXPECT_EQ(css.rfind(Asset("kinloom.css"), 0), 0u);
+  const std::string own = css.substr(Asset("kinloom.css").size());
+  for (const char* line : {"  color-scheme: light;\n", "  --kl-bg: #FFFFFF;\n", "  --kl-text: #777777;\n",
+                           "  --kl-link: #0000EE;\n", "  --kl-vlink: #551A8B;\n",
+                           "  --kl-image: url(\"bg \\22 1\\22 .jpg\");\n"})
+    EXPECT_NE(own.find(line), std::string::npos) << line;
+  for (const auto& [name, page] : Pages("site")) EXPECT_EQ(page.find("bg "), std::string::npos) << name;
+}
+
+TEST(ModernColours, ContrastRatiosAndWarnings) {
+  EXPECT_NEAR(ContrastRatio("000000", "FFFFFF"), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio("ffffff", "FFFFFF"), 1.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio("767676", "FFFFFF"), 4.54, 0.01);
+  EXPECT_NEAR(ContrastRatio("FF0000", "FFFFFF"), 4.0, 0.01);
+  struct Case {
+    const char* bg;
+    const char* text;
+    const char* link;
+    long warnings;
+    const char* first;
+  };
+  const Case cases[] = {
+      {"FFFFFF", "000000", "0000EE", 0, ""},
+      {"FFFFFF", "000000", "FF0000", 1, "link #FF0000 on background #FFFFFF has a contrast of 3.99:1"},
+      {"000000", "333333", "FFFF00", 1, "text #333333 on background #000000 has a contrast of 1.66:1"},
+      {"808080", "808080", "808080", 2, "text #808080 on background #808080 has a contrast of 1.00:1"},
+  };
+  for (const Case& c : cases) {
+    ResetRun();
+    settings.Colors_background = c.bg;
+    settings.Colors_text = c.text;
+    settings.Colors_link = c.link;
+    std::ostringstream err;
+    Warnings w(&err);
+    WarnLowContrast(w);
+    EXPECT_EQ(w.count("contrast"), c.warnings) << c.bg << c.text << c.link;
+    EXPECT_NE(err.str().find(c.first), std::string::npos) << err.str();
+  }
+  ResetRun();
+}
+
+// Profiles of the comparison: the defaults; everything on but --noindex;
+// one family group per page.
+std::vector<BatchOptions> Profiles(const std::string& file) {
+  std::vector<BatchOptions> profiles(3);
+  for (BatchOptions& o : profiles) o.file = file;
+  BatchOptions& all = profiles[1];
+  all.gendex = all.gender = all.index_dates = all.is_private = true;
+  all.colors_given = true;
+  all.colors[0] = "FFFFEE";
+  all.background = "paper.jpg";
+  all.main_page = "start";
+  all.owner = "Owner Ünal";
+  all.address = {"1 Main Street", "Zürich"};
+  all.phone = "+41 1 234";
+  all.email = "owner@example.org";
+  all.homepage = "https://example.org/";
+  all.base_url = "https://example.org/tree/";
+  profiles[2].per_page = 1;
+  return profiles;
+}
+
+// Compares the modern and the classic site of the same file and settings:
+// every classic file, identifier and link target is on the same modern
+// page, and the modern site adds only its own files.
+void ExpectSameAddresses(const BatchOptions& profile) {
+  BatchOptions modern = profile;
+  modern.output = "modern";
+  modern.no_search = true;  // search.htm is the search's own; here the pages alone
+  BatchOptions classic = profile;
+  classic.output = "classic";
+  classic.theme = "classic";
+  const SiteRun c = RunSite(classic);
+  const SiteRun m = RunSite(modern);
+  ASSERT_EQ(m.status, c.status) << m.err << c.err;
+  if (c.status != 0) return;  // refused alike
+
+  const std::set<std::string> classic_files = FileNames("classic");
+  std::set<std::string> added;
+  for (const std::string& f : FileNames("modern")) {
+    if (classic_files.count(f) == 0) added.insert(f);
+  }
+  std::set<std::string> allowed = {"kinloom.css"};
+  if (!profile.base_url.empty()) allowed.insert({"sitemap.xml", "robots.txt"});
+  EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), added.begin(), added.end()))
+      << "added: " << ::testing::PrintToString(added);
+  EXPECT_EQ(added.count("kinloom.css"), 1u);
+
+  for (const auto& [name, classic_page] : Pages("classic")) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(fs::exists(fs::path("modern") / name));
+    const std::string modern_page = ReadFile(fs::path("modern") / name);
+    const std::set<std::string> ids = Attributes(modern_page, "id");
+    for (const std::string& anchor : Attributes(classic_page, "name")) {
+      EXPECT_EQ(ids.count(anchor), 1u) << "identifier " << anchor;
+    }
+    const std::set<std::string> links = Attributes(modern_page, "href");
+    for (const std::string& target : Attributes(classic_page, "href")) {
+      EXPECT_EQ(links.count(target), 1u) << "link " << target;
+    }
+    // Our own identifiers hold an upper-case letter, which no surname
+    // identifier can.
+    for (const std::string& id : ids) {
+      const bool numeric = id.find_first_not_of("0123456789") == std::string::npos;
+      const bool own = id.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
+      if (own) {
+        EXPECT_TRUE(id == "Main" || id == "Q") << id;
+      } else if (!numeric) {
+        EXPECT_EQ(Attributes(classic_page, "name").count(id), 1u) << id;
+      }
+    }
+  }
+  // Every link within the site reaches a file and an identifier in it.
+  std::map<std::string, std::set<std::string>> ids_of;
+  for (const auto& [name, page] : Pages("modern")) ids_of[name] = Attributes(page, "id");
+  for (const auto& [name, page] : Pages("modern")) {
+    for (const std::string& target : Attributes(page, "href")) {
+      if (target.find(':') != std::string::npos) continue;
+      const std::size_t hash = target.find('#');
+      const std::string file = hash == 0 ? name : target.substr(0, hash);
+      if (file == "search.htm" || file == "kinloom.css" || file == "paper.jpg") continue;
+      ASSERT_TRUE(fs::exists(fs::path("modern") / file)) << name << " -> " << target;
+      if (hash != std::string::npos) {
+        EXPECT_EQ(ids_of[file].count(target.substr(hash + 1)), 1u) << name << " -> " << target;
+      }
+    }
+  }
+}
+
+TEST_F(ModernSiteTest, SameAddressesAsTheClassicSite) {
+  for (const BatchOptions& p : Profiles("family.ged")) {
+    ExpectSameAddresses(p);
+    fs::remove_all("modern");
+    fs::remove_all("classic");
+  }
+}
+
+class ModernRealFileTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ModernRealFileTest, SameAddressesAsTheClassicSite) {
+  const fs::path path = fs::path(KINLOOM_SHARED_GEDCOM) / GetParam();
+  if (!fs::exists(path)) GTEST_SKIP() << "shared GEDCOM files not found at " << path;
+  ScopedTempDir dir;
+  for (const BatchOptions& p : Profiles(path.string())) {
+    ExpectSameAddresses(p);
+    fs::remove_all("modern");
+    fs::remove_all("classic");
+  }
+}
+
+std::vector<std::string> SharedFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(KINLOOM_SHARED_GEDCOM, ec)) {
+    const std::string name = e.path().filename().string();
+    const std::string ext = e.path().extension().string();
+    if (ext == ".ged" || ext == ".GED") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (names.empty()) names.emplace_back("(no shared GEDCOM folder)");
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, ModernRealFileTest, ::testing::ValuesIn(SharedFiles()),
+                         [](const ::testing::TestParamInfo<std::string>& p) {
+                           std::string n;
+                           for (const char c : p.param) n += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace kinloom
