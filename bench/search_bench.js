@@ -8,7 +8,7 @@
 "use strict";
 
 const path = require("path");
-const puppeteer = require(path.join(__dirname, "../tests/search/node_modules/puppeteer-core"));
+const puppeteer = require("puppeteer-core");  // from NODE_PATH (search_bench.sh)
 
 const site = path.resolve(process.argv[2]);
 const given = process.argv.slice(3);

@@ -6,7 +6,8 @@
 #
 #   bench/search_bench.sh [--runs N] KINLOOM GEDCOM
 #
-# Needs node, chromium and the test packages (npm ci --prefix tests/search)
+# Needs node, chromium and the test packages (tests/scripts/npm-tools.sh puts
+# them in build/npm-tools)
 # for the query times; without them those lines say so.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -42,8 +43,9 @@ printf 'search: modern run with search / --no-search (s)  %s / %s = %.3fx\n' "$t
 printf 'search: index files / bytes / bytes per person       %s / %s / %.1f (%s people)\n' "$files" \
   "$bytes" "$(echo "$bytes / $people" | bc -l)" "$people"
 printf 'search: largest index file                          %s bytes (%s)\n' ${largest}
-if command -v node >/dev/null && [ -d "$here/../tests/search/node_modules/puppeteer-core" ]; then
-  node "$here/search_bench.js" "$work/site" | sed 's/^/search: query /'
+node_tools="${NODE_TOOLS:-$here/../build/npm-tools}"
+if command -v node >/dev/null && [ -d "$node_tools/node_modules/puppeteer-core" ]; then
+  NODE_PATH="$node_tools/node_modules" node "$here/search_bench.js" "$work/site" | sed 's/^/search: query /'
 else
-  echo "search: query times not measured (needs node and npm ci --prefix tests/search)"
+  echo "search: query times not measured (needs node and tests/scripts/npm-tools.sh)"
 fi

@@ -14,7 +14,7 @@
 const fs = require("fs");
 const path = require("path");
 const { spawn } = require("child_process");
-const puppeteer = require(path.join(__dirname, "../search/node_modules/puppeteer-core"));
+const puppeteer = require("puppeteer-core");  // from NODE_PATH (search.sh)
 
 const [checks, siteArg] = process.argv.slice(2);
 const site = path.resolve(siteArg);

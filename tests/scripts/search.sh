@@ -6,7 +6,8 @@
 # web server.
 #   tests/scripts/search.sh [path/to/kinloom]   (default build/ci/kinloom)
 # Exits 77 (skipped) when Chromium, node or the test packages are missing
-# (npm ci --prefix tests/search installs them), but fails when CI=true.
+# (tests/scripts/npm-tools.sh installs them into build/npm-tools, or where
+# NODE_TOOLS says), but fails when CI=true.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 kinloom="$(realpath "${1:-$root/build/ci/kinloom}")"
@@ -21,8 +22,10 @@ browser="${CHROMIUM:-}"
 case "$browser" in *NOTFOUND | "") browser="$(command -v chromium || command -v chromium-browser || true)" ;; esac
 [ -n "$browser" ] || skip "chromium is not installed (apt-get install chromium)"
 command -v node >/dev/null || skip "node is not installed (apt-get install nodejs npm)"
-[ -d "$root/tests/search/node_modules/puppeteer-core" ] ||
-  skip "the test packages are missing (npm ci --prefix tests/search)"
+node_tools="${NODE_TOOLS:-$root/build/npm-tools}"
+[ -d "$node_tools/node_modules/puppeteer-core" ] ||
+  skip "the test packages are missing (tests/scripts/npm-tools.sh $node_tools)"
+export NODE_PATH="$node_tools/node_modules"
 [ -x "$kinloom" ] || { echo "search.sh: no program at $kinloom; build it first" >&2; exit 1; }
 export CHROMIUM="$browser"
 
