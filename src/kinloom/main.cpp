@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   const kinloom::Command command = kinloom::ParseCommandLine(argc, argv);
   switch (command.kind) {
-  case kinloom::CommandKind::kHelp:
-  case kinloom::CommandKind::kVersion:
+  case kinloom::CommandKind::kShowHelp:
+  case kinloom::CommandKind::kShowVersion:
     std::cout << command.text;
     std::cout.flush();
     return std::cout ? 0 : 1;

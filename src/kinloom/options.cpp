@@ -597,13 +597,13 @@ Command ParseCommandLine(int argc, const char* const* argv) {
     app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     Command c;
-    c.kind = CommandKind::kHelp;
+    c.kind = CommandKind::kShowHelp;
     c.text = app.help();
     if (!c.text.ends_with('\n')) c.text += '\n';
     return c;
   } catch (const CLI::CallForVersion&) {
     Command c;
-    c.kind = CommandKind::kVersion;
+    c.kind = CommandKind::kShowVersion;
     c.text = VersionText();
     return c;
   } catch (const CLI::ParseError& e) {

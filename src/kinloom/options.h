@@ -43,8 +43,8 @@ struct BatchOptions {
 
 enum class CommandKind {
   kDialogue,    // no argument at all
-  kHelp,        // text: the help, for standard output
-  kVersion,     // text: the version, for standard output
+  kShowHelp,     // text: the help, for standard output
+  kShowVersion,  // text: the version, for standard output
   kBatch,       // options
   kUsageError,  // text: the error lines for standard error, status 2
 };

@@ -36,7 +36,7 @@ TEST(Options, NoArgumentAtAllIsTheDialogue) {
 TEST(Options, HelpNamesEveryOptionBothThemesTheirFilesAndTheStatuses) {
   for (const char* flag : {"-h", "--help"}) {
     const Command c = Parse({flag});
-    ASSERT_EQ(c.kind, CommandKind::kHelp) << flag;
+    ASSERT_EQ(c.kind, CommandKind::kShowHelp) << flag;
     EXPECT_TRUE(
         c.text.starts_with("Usage: kinloom [OPTIONS] FILE\n       kinloom\n"));
     EXPECT_TRUE(c.text.ends_with("\n"));
@@ -96,13 +96,13 @@ TEST(Options, HelpNamesEveryOptionBothThemesTheirFilesAndTheStatuses) {
   }
   // Help wins wherever it stands, even beside a value that would be refused.
   EXPECT_EQ(Parse({"-n", "0", "--help", "family.ged"}).kind,
-            CommandKind::kHelp);
+            CommandKind::kShowHelp);
 }
 
 TEST(Options, VersionNamesTheLicence) {
   for (const char* flag : {"-V", "--version"}) {
     const Command c = Parse({flag});
-    ASSERT_EQ(c.kind, CommandKind::kVersion) << flag;
+    ASSERT_EQ(c.kind, CommandKind::kShowVersion) << flag;
     EXPECT_TRUE(c.text.starts_with("kinloom 0.22\n")) << c.text;
     EXPECT_NE(c.text.find("GPL-3.0-or-later"), std::string::npos);
   }
