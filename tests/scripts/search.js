@@ -203,11 +203,14 @@ async function everyChecks(s) {
 }
 
 async function manyChecks(s) {
-  const r = await s.query("j");
+  // "k" begins no title the generated file gives ("Jr.", "Sr.", "III",
+  // "Rev.", "Lady"), which the index entries show but the search does not
+  // index.
+  const r = await s.query("k");
   const n = +(/^(\d+) people found; the first 100 are shown\.$/.exec(r.status) || [])[1];
   expect(r.items.length === 100 && n > 100, "100 shown of more: " + r.status);
   const entries = indexEntries(site);
-  const expected = entries.filter((e) => /(^|[^\p{L}\p{N}])j/iu.test(e.text));
+  const expected = entries.filter((e) => /(^|[^\p{L}\p{N}])k/iu.test(e.text));
   expect(n === expected.length || n >= expected.length,
          "one letter counts everyone: " + n + " of " + expected.length);
   for (const item of r.items.slice(0, 3)) {
