@@ -578,6 +578,36 @@ TEST_F(Publishing, BatchRunsReplaceTheSiteWholeOrNotAtAll) {
   ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
+// After one person's name changes, only the pages that show that person
+// change (with the search's index parts that hold the name); every other
+// file keeps its bytes and its time, so a mirror uploads just those.
+TEST_F(Publishing, ARenameChangesOnlyThePagesOfThatPerson) {
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+  const auto before = PublishedSite();
+  std::string ged = Crowd(30);
+  const std::string old_name = "1 NAME P17 /S17/\n";
+  ged.replace(ged.find(old_name), old_name.size(), "1 NAME Q17 /S17/\n");
+  WriteFile("good.ged", ged);
+  const Outcome renamed = RunKinloomBinary({"-q", "good.ged"});
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  ASSERT_EQ(renamed.status, 0) << renamed.err;
+  const auto after = Snapshot("html");
+  std::vector<std::string> changed;
+  for (const auto& [name, entry] : after) {
+    const auto old = before.find(name);
+    if (old == before.end() || old->second != entry) changed.push_back(name);
+  }
+  // P17 heads entry 15, on dat0.htm, and is listed on idxs.htm. The marker
+  // changes with the list of index parts, which follows the names.
+  std::vector<std::string> pages;
+  for (const std::string& name : changed) {
+    if (name.rfind("search-", 0) != 0 && name != ".kinloom-site") pages.push_back(name);
+  }
+  EXPECT_EQ(pages, (std::vector<std::string>{"dat0.htm", "idxs.htm"}));
+  for (const char* kept : {"index.htm", "surname.htm", "dat1.htm", "kinloom.css", "search.htm", "bg.jpg"})
+    EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+}
+
 TEST_F(Publishing, AStrictRunThatFailsLeavesTheSiteAsItWas) {
   if (RunKinloomBinary({"--help"}).status != 0)
     GTEST_SKIP() << "the program has no option parser yet";
