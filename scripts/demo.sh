@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds KINLOOM and converts the bundled sample GEDCOM into a site in
-# demo/html/, answering the dialogue from demo/answers.txt.
+# Builds KINLOOM and converts the bundled sample GEDCOM twice: the classic
+# site in demo/html/, answering the dialogue from demo/answers.txt, and the
+# modern site (with its name search) in demo/site/, from the command line.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -9,4 +10,7 @@ cmake --build --preset release -j "$(nproc)" >/dev/null
 cd demo
 ../build/release/kinloom < answers.txt
 echo
-echo "Open $(pwd)/html/index.htm in a web browser to see the site."
+../build/release/kinloom -t "A sample family" --private -o site sample.ged
+echo
+echo "Open $(pwd)/html/index.htm (the dialogue's classic site) or"
+echo "$(pwd)/site/index.htm (the batch mode's modern site) in a web browser."
