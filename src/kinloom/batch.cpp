@@ -31,6 +31,7 @@
 #include "search/search.h"
 #include "report/gendex_utf8.h"
 #include "report/report.h"
+#include "rptutil/frame.h"
 #include "text/decode.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"
@@ -199,6 +200,27 @@ long FilesIn(const fs::path& dir) {
   return n;
 }
 
+// The console's bar follows the data pages while the object lives; a run that
+// ends early leaves no hook behind for the next run in the same process.
+class PageProgress {
+ public:
+  explicit PageProgress(Console& console) {
+    console_ = &console;
+    data_page_written = [](long done) {
+      console_->Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
+    };
+  }
+  ~PageProgress() {
+    data_page_written = nullptr;
+    console_ = nullptr;
+  }
+  PageProgress(const PageProgress&) = delete;
+  PageProgress& operator=(const PageProgress&) = delete;
+
+ private:
+  static inline Console* console_ = nullptr;
+};
+
 int Run(const BatchOptions& o, BatchEnv& env) {
   const Rules rules = RulesFor(o);
   Console console(*env.err, env.err_is_terminal, o.quiet);
@@ -237,6 +259,7 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   DeterminePage();
   SortIndividuals(discard);
   console.Phase("writing pages");
+  const PageProgress page_progress(console);
   rules.write_site(o, env.build, warnings);
   console.EndPhase();
   const long individuals = ged.SortCtr;

@@ -164,7 +164,10 @@ void MakePages() {
   CrlfWriter page;
   for (long e = 0; e < ged.pctr; ++e) {
     if (e % n == 0) {
-      if (e != 0) HTMLClose(page);
+      if (e != 0) {
+        HTMLClose(page);
+        if (data_page_written != nullptr) data_page_written(e);
+      }
       page = HTMLOpen(settings.OutputDir + Format("dat%li.htm", e / n), "Genealogy Data");
     }
     LookAhead(e);

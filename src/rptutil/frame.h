@@ -9,6 +9,10 @@
 
 namespace kinloom {
 
+// Told, when set, how many family-group entries of ged.pctr are written, after
+// each data page; the batch mode's console shows it as a progress bar.
+inline void (*data_page_written)(long entries_done) = nullptr;
+
 // Creates path and writes the page head. A file that cannot be created ends
 // the run (status 1).
 CrlfWriter HTMLOpen(const std::string& path, std::string_view title);

@@ -1,5 +1,7 @@
 #include "theme/modern_site.h"
 
+#include "rptutil/frame.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "diag/warnings.h"
 #include "kinloom.h"
 #include "process/written_names.h"
+#include "rptutil/frame.h"
 #include "text/escape.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -447,6 +450,7 @@ void ModernWriter::DataPages() {
     AppendModernTail(page_bytes);
     WriteSiteFile(dir_ / page.file, page_bytes);
     pages_.push_back(std::move(page.file));
+    if (data_page_written != nullptr) data_page_written(last + 1);
   }
 }
 
