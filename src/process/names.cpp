@@ -11,11 +11,23 @@ namespace kinloom {
 
 namespace {
 
-struct NameParts {
-  std::string_view given;
-  std::string_view surname;
-  std::string_view suffix;  // empty when there is none
-};
+// "~" sorts after every letter, so people without a surname, or with one that
+// does not start with a letter, come after Z.
+void BuildSortKey(std::string& key, const NameParts& parts) {
+  key.clear();
+  if (parts.surname.empty()) {
+    key += "~ ";
+  } else {
+    if (!IsAsciiLetter(static_cast<unsigned char>(parts.surname[0])))
+      key += '~';
+    key += parts.surname;
+    key += ' ';
+  }
+  key += parts.given;
+  for (char& c : key) c = AsciiUpper(c);
+}
+
+}  // namespace
 
 // GEDCOM puts the surname between slashes; everything before the first slash,
 // its trailing blank included, is the given part, and whatever follows the
@@ -37,24 +49,6 @@ NameParts SplitName(std::string_view name) {
   if (close != std::string_view::npos) parts.suffix = rest.substr(close + 1);
   return parts;
 }
-
-// "~" sorts after every letter, so people without a surname, or with one that
-// does not start with a letter, come after Z.
-void BuildSortKey(std::string& key, const NameParts& parts) {
-  key.clear();
-  if (parts.surname.empty()) {
-    key += "~ ";
-  } else {
-    if (!IsAsciiLetter(static_cast<unsigned char>(parts.surname[0])))
-      key += '~';
-    key += parts.surname;
-    key += ' ';
-  }
-  key += parts.given;
-  for (char& c : key) c = AsciiUpper(c);
-}
-
-}  // namespace
 
 void BreakNames() {
   ged.alpha_usage.fill(0);

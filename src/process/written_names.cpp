@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "diag/warnings.h"
+#include "process/names.h"
 #include "text/unicode.h"
 #include "utils/fatal.h"
 #include "utils/strings.h"
@@ -11,26 +12,6 @@
 namespace kinloom {
 
 namespace {
-
-struct NameParts {
-  std::string_view given;
-  std::string_view surname;
-  std::string_view suffix;
-};
-
-// As the classic split: the given part before the first slash (its blank
-// kept), the surname up to the next slash, a suffix after it.
-NameParts SplitName(std::string_view name) {
-  NameParts parts;
-  const std::size_t open = name.find('/');
-  parts.given = name.substr(0, open);
-  if (open == std::string_view::npos) return parts;
-  const std::string_view rest = name.substr(open + 1);
-  const std::size_t close = rest.find('/');
-  parts.surname = rest.substr(0, close);
-  if (close != std::string_view::npos) parts.suffix = rest.substr(close + 1);
-  return parts;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
