@@ -17,7 +17,8 @@ void Warnings::Finish() {
   if (err_ == nullptr || show_all_) return;
   for (const auto& [kind, n] : counts_) {
     if (n > kShownPerKind)
-      *err_ << "kinloom: warning: ... and " << (n - kShownPerKind) << " more\n";
+      *err_ << "kinloom: warning: ... and " << (n - kShownPerKind) << " more " << kind
+            << " warnings (--verbose shows them all)\n";
   }
 }
 

@@ -21,7 +21,7 @@ class Warnings {
       : err_(err), show_all_(show_all) {}
   // One warning line (without "kinloom: warning: " and without a line end).
   void Warn(std::string_view kind, std::string_view text);
-  // "... and N more" for each kind that was cut short.
+  // "... and N more KIND warnings" for each kind that was cut short.
   void Finish();
   long total() const { return total_; }
   long count(std::string_view kind) const;
