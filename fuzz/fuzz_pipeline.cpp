@@ -89,10 +89,13 @@ struct PageForm {
   std::string_view head;
   std::string_view tail;
   std::string_view target;  // the attribute that marks a link target
+  bool unique_targets;      // the batch mode never writes a target twice on a page
 };
+constexpr PageForm kDialogueForm{true, "<html><head>\r\n<title>", "</body></html>\r\n",
+                                 " name=\"", false};
 constexpr PageForm kClassicForm{true, "<html><head>\r\n<title>", "</body></html>\r\n",
-                                " name=\""};
-constexpr PageForm kModernForm{false, "<!DOCTYPE html>\n", "</html>\n", " id=\""};
+                                " name=\"", true};
+constexpr PageForm kModernForm{false, "<!DOCTYPE html>\n", "</html>\n", " id=\"", true};
 
 // Every file has the form's line ends and nothing else of CR or LF; every
 // page is framed; every href into the site names a page that was written
@@ -104,11 +107,13 @@ void CheckSite(const fs::path& dir, const PageForm& form) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with(".") || !entry.is_regular_file()) continue;  // the marker
     const std::string bytes = ReadFile(entry.path());
+    // gendex.txt has CR LF line ends whatever form the pages take.
+    const bool crlf = form.crlf || name == "gendex.txt";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] == '\r')
-        Check(form.crlf && i + 1 < bytes.size() && bytes[i + 1] == '\n',
+        Check(crlf && i + 1 < bytes.size() && bytes[i + 1] == '\n',
               "a CR without its LF");
-      if (bytes[i] == '\n' && form.crlf)
+      if (bytes[i] == '\n' && crlf)
         Check(i > 0 && bytes[i - 1] == '\r', "an LF without its CR");
     }
     if (!name.ends_with(".htm"))
@@ -121,8 +126,8 @@ void CheckSite(const fs::path& dir, const PageForm& form) {
     for (std::size_t at = 0;
          (at = page.find(form.target, at)) != std::string::npos;) {
       at += form.target.size();
-      Check(names.insert(page.substr(at, page.find('"', at) - at)).second,
-            "a target twice on one page");
+      const bool first = names.insert(page.substr(at, page.find('"', at) - at)).second;
+      Check(first || !form.unique_targets, "a target twice on one page");
     }
   }
   for (const auto& [name, page] : pages) {
@@ -134,7 +139,8 @@ void CheckSite(const fs::path& dir, const PageForm& form) {
           target.starts_with("search.htm") || target.empty())
         continue;  // mailto:, http:, https:, the stylesheet, the search
       const std::size_t hash = target.find('#');
-      const std::string file = target.substr(0, hash);
+      // A fragment alone points into the page itself (the skip link).
+      const std::string file = hash == 0 ? name : target.substr(0, hash);
       if (pages.count(file) != 1)
         std::fprintf(stderr, "%s: %s\n", name.c_str(), target.c_str());
       Check(pages.count(file) == 1, "a link to a page that was not written");
@@ -257,6 +263,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   Check(status == 0 || status == 1, "an exit status other than 0 or 1");
   Check(done == (status == 0), "the closing lines and the status disagree");
   Check(ReadFile(kInput) == gedcom, "the GEDCOM file was changed");
-  if (status == 0) CheckSite("html", kClassicForm);
+  if (status == 0) CheckSite("html", kDialogueForm);
   return 0;
 }

@@ -61,7 +61,12 @@ class PartCache {
 }  // namespace
 
 std::string WrittenSurname(std::string_view surname) {
-  const std::string lower = LowerCase(Nfc(surname));
+  std::string lower = LowerCase(Nfc(surname));
+  // A control character would end the surname's part of a sort key early;
+  // it is a blank here.
+  for (char& c : lower) {
+    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
   return std::string(TrimBlanks(lower));
 }
 

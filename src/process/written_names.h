@@ -26,7 +26,8 @@ void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings);
 // Sorts below every character of a name.
 inline constexpr char kKeyEnd = '\x01';
 
-// NFC, lower case by Unicode rules, blanks at both ends dropped.
+// NFC, lower case by Unicode rules, control characters as blanks, blanks at
+// both ends dropped.
 std::string WrittenSurname(std::string_view surname);
 
 // The written surname inside a sort key made by BreakWrittenNames.

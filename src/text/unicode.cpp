@@ -24,6 +24,14 @@ std::string ToUtf8(const icu::UnicodeString& s) {
   return out;
 }
 
+bool HasControl(std::string_view text) {
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string Nfc(std::string_view utf8) {
@@ -78,7 +86,7 @@ AsciiTransliterator::AsciiTransliterator() : impl_(std::make_unique<Impl>()) {
 AsciiTransliterator::~AsciiTransliterator() = default;
 
 std::string_view AsciiTransliterator::Ascii(std::string_view utf8) {
-  if (IsAscii(utf8)) return utf8;
+  if (IsAscii(utf8) && !HasControl(utf8)) return utf8;
   auto found = cache_.find(std::string(utf8));
   if (found != cache_.end()) return found->second;
   icu::UnicodeString s = FromUtf8(utf8);
@@ -86,8 +94,11 @@ std::string_view AsciiTransliterator::Ascii(std::string_view utf8) {
   std::string all = ToUtf8(s);
   std::string ascii;
   ascii.reserve(all.size());
+  // Only printable ASCII is kept: a transliteration may give control
+  // characters (U+2401 becomes 0x01), which would end a sort key's part.
   for (const char c : all) {
-    if (static_cast<unsigned char>(c) < 0x80) ascii += c;
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7F) ascii += c;
   }
   return cache_.emplace(std::string(utf8), std::move(ascii)).first->second;
 }

@@ -72,6 +72,18 @@ TEST(WrittenNamesTest, OneRunPerWrittenSurnameWithUniqueIdentifiers) {
   EXPECT_EQ(Listing()[5], "m MÜLLER,Zoe ");
 }
 
+// Control characters, in the file or from a transliteration (U+2401 gives
+// 0x01), cannot break a sort key apart.
+TEST(WrittenNamesTest, ControlCharactersStayOutOfTheKeys) {
+  Warnings w;
+  const SiteModel model = FileNames({"Ann /A\x01B/", "Bob /A\u2401B/", "Cy /Ab/"}, w);
+  ASSERT_EQ(model.runs.size(), 3u);
+  for (const SurnameRun& r : model.runs) {
+    EXPECT_EQ(r.letter, 'a');
+    EXPECT_FALSE(r.anchor.empty());
+  }
+}
+
 TEST(WrittenNamesTest, PeopleWithoutANameAreShownAndCounted) {
   std::ostringstream err;
   Warnings w(&err);
