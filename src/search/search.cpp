@@ -16,6 +16,7 @@
 #include "text/utf8.h"
 #include "theme/modern_frame.h"
 #include "utils/fatal.h"
+#include "utils/prefetch.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -129,6 +130,15 @@ std::string_view Trimmed(std::string_view v) {
 std::pair<std::size_t, std::size_t> SharedStart(std::string_view a, std::string_view b) {
   std::size_t same = 0;
   while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
+  // Most names are ASCII, where a byte is a unit: the shared bytes are then
+  // the answer as they stand, when the next bytes cannot continue a character.
+  std::size_t ascii = 0;
+  while (ascii < same && static_cast<unsigned char>(a[ascii]) < 0x80) ++ascii;
+  if (ascii == same && (same == b.size() || static_cast<unsigned char>(b[same]) < 0x80 ||
+                        (static_cast<unsigned char>(b[same]) & 0xC0) != 0x80)) {
+    const std::size_t n = same < kMaxShared ? same : kMaxShared;
+    return {n, n};
+  }
   a = a.substr(0, same + (same < a.size() ? 1 : 0));
   std::size_t units = 0, i = 0;
   while (i < a.size() && i < b.size()) {
@@ -312,20 +322,31 @@ std::string KeyFileName(std::string_view key) {
 void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
   WordMaker maker;
   WordTable table;
-  // Name parts repeat (surnames above all), so each distinct stored text is
-  // split and transliterated once.
-  std::unordered_map<std::string_view, std::vector<std::uint32_t>> parts;
-  const auto part_words = [&](Text t) -> const std::vector<std::uint32_t>& {
-    auto [it, added] = parts.try_emplace(Str(t));
+  // Name parts repeat (surnames above all) and the name step stores each
+  // distinct part once, so each stored text is split, transliterated and
+  // made plain once, found again by its handle.
+  struct PartOf {
+    std::vector<std::uint32_t> words;
+    std::string shown;  // plain, the blanks the file left around it dropped
+  };
+  std::unordered_map<std::uint32_t, PartOf> parts;
+  const auto part_of = [&](Text t) -> const PartOf& {
+    auto [it, added] = parts.try_emplace(t.ref);
     if (added) {
-      for (const std::string& w : maker.Words(PlainFromHtml(Str(t)))) it->second.push_back(table.Id(w));
+      const std::string plain = PlainFromHtml(Str(t));
+      for (const std::string& w : maker.Words(plain)) it->second.words.push_back(table.Id(w));
+      it->second.shown = Trimmed(plain);
     }
     return it->second;
   };
 
   std::string chunk;
   std::string name, previous, plain;
+  // The letter pages there are, in the order the index pages come.
   std::vector<char> letters;
+  for (std::size_t l = 0; l < ged.alpha_usage.size(); ++l) {
+    if (ged.alpha_usage[l] != 0) letters.push_back(l < 26 ? static_cast<char>('a' + l) : '0');
+  }
   std::vector<std::uint32_t> mine;
   std::uint32_t count = 0;
   const auto flush = [&](bool last) {
@@ -335,24 +356,31 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
     chunk.clear();
   };
   for (long k = 0; k < ged.SortCtr; ++k) {
+    PrefetchSorted(k);
+    // The dates are each person's own texts, scattered over the store.
+    if (k + kTextsAhead < ged.SortCtr) {
+      const Individual& ahead = ged.individual[static_cast<std::size_t>(
+          ged.individual_sort[static_cast<std::size_t>(k + kTextsAhead)])];
+      PrefetchText(ahead.birth_date);
+      PrefetchText(ahead.death_date);
+    }
     const Individual& p =
         ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
     // Only people with an entry of their own are on the index pages.
     if (p.valid != 'Y' || p.page < 0) continue;
-    const char letter = IndexLetter(p);
-    if (letters.empty() || letters.back() != letter) letters.push_back(letter);
 
-    mine = part_words(p.surname);
-    const std::vector<std::uint32_t>& given = part_words(p.given_names);
-    mine.insert(mine.end(), given.begin(), given.end());
+    const PartOf& surname = part_of(p.surname);
+    const PartOf& given = part_of(p.given_names);
+    mine = surname.words;
+    mine.insert(mine.end(), given.words.begin(), given.words.end());
     std::sort(mine.begin(), mine.end());
     mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
     for (const std::uint32_t w : mine) table.people[w].push_back(count);
 
     // The blanks around a name part that the file left in are not shown.
-    name = Trimmed(Plain(Str(p.surname), plain));
+    name = surname.shown;
     name += ", ";
-    name += Trimmed(Plain(Str(p.given_names), plain));
+    name += given.shown;
     if (chunk.empty()) {
       AppendCall(chunk, "p", std::to_string(count / kSearchChunk));
       chunk += '[';

@@ -143,6 +143,9 @@ class WriteSearchTest : public ::testing::Test {
     std::string key(surname);
     for (char& c : key) c = AsciiUpper(c);
     p.sort_key = allocstr(key);
+    // As the name step marks the letter pages in use.
+    const bool letter = !key.empty() && key[0] >= 'A' && key[0] <= 'Z';
+    ged.alpha_usage[letter ? static_cast<std::size_t>(key[0] - 'A') : 26] = 1;
     ged.individual.push_back(p);
     ged.individual_sort.push_back(p.index);
     ged.SortCtr = static_cast<long>(ged.individual_sort.size());
@@ -169,6 +172,7 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   Add("Muller", "Zo\xC3\xAB", "", "1 JAN 1999");
   Individual& unlisted = Add("Nobody", "Notshown");
   unlisted.page = -1;
+  ged.alpha_usage['N' - 'A'] = 0;  // nobody listed under N
   WriteSearch("site");
 
   EXPECT_EQ(IndexFiles(), (std::vector<std::string>{
