@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <string_view>
 
@@ -17,7 +18,6 @@
 #include "load/load_rules.h"
 #include "load/loader.h"
 #include "load/prescan.h"
-#include <optional>
 #include "parser/tokenizer.h"
 #include "process/living.h"
 #include "process/names.h"
@@ -28,10 +28,10 @@
 #include "process/written_names.h"
 #include "publish/publish.h"
 #include "report/classic_theme.h"
-#include "search/search.h"
 #include "report/gendex_utf8.h"
 #include "report/report.h"
 #include "rptutil/frame.h"
+#include "search/search.h"
 #include "text/decode.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"
@@ -83,26 +83,17 @@ std::unique_ptr<ByteSource> DecodedSource(std::FILE* file, const std::string& na
   return std::make_unique<DecodingSource>(file, choice, &warnings, name);
 }
 
-void ClassicCounts(const PrescanFacts&, const LoadRules&) {
-  if (!(ged.MAX_FAMILIES > 1 && ged.MAX_INDIVIDUALS > 2)) {
-    Die(1, {"Error detected reading GEDCOM file, possible incorrect\n",
-            "gedcom format, empty file, or non-gedcom file.\n", "KINLOOM aborting\n"});
-  }
-}
+void ClassicCounts(const PrescanFacts&, const LoadRules&) { CheckRecordCounts(); }
 
 void BatchCounts(const PrescanFacts& facts, const LoadRules& load) {
   if (const std::optional<std::string> why = RefusalOf(facts, load)) Die(1, {"kinloom: " + *why + "\n"});
 }
 
 std::string AsWritten(std::string_view text) { return std::string(text); }
-std::string AsNumericRefs(std::string_view text) {
+template <void (*Append)(std::string&, std::string_view)>
+std::string AsPageText(std::string_view text) {
   std::string out;
-  AppendNumericRefHtml(out, text);
-  return out;
-}
-std::string AsUtf8Html(std::string_view text) {
-  std::string out;
-  AppendUtf8Html(out, text);
+  Append(out, text);
   return out;
 }
 
@@ -148,12 +139,12 @@ Rules RulesFor(const BatchOptions& o) {
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   if (o.theme == "classic") {
     return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, o.file),
-                 BatchCounts,      AsNumericRefs,
+                 BatchCounts,      AsPageText<AppendNumericRefHtml>,
                  NumericRefNames,  HideLivingPlaces,
                  ClassicThemeSite};
   }
   return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
-               BatchCounts, AsUtf8Html,
+               BatchCounts, AsPageText<AppendUtf8Html>,
                Utf8Names,  HideLivingPlaces,
                o.no_search ? ModernSite : ModernSiteWithSearch};
 }

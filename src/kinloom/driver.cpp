@@ -114,10 +114,7 @@ void Drive(RunEnv& env) {
   PreProcessGed(*reader, out);
   out << Format("   Max number of Individuals = %7li\n", ged.MAX_INDIVIDUALS - 1);
   out << Format("   Max number of Families    = %7li\n", ged.MAX_FAMILIES - 1);
-  if (!(ged.MAX_FAMILIES > 1 && ged.MAX_INDIVIDUALS > 2)) {
-    Die(1, {"Error detected reading GEDCOM file, possible incorrect\n",
-            "gedcom format, empty file, or non-gedcom file.\n", "KINLOOM aborting\n"});
-  }
+  CheckRecordCounts();
 
   out << "...Allocating internal data structures\n";
   AllocateTables();
@@ -154,6 +151,13 @@ void Drive(RunEnv& env) {
 }
 
 }  // namespace
+
+void CheckRecordCounts() {
+  if (!(ged.MAX_FAMILIES > 1 && ged.MAX_INDIVIDUALS > 2)) {
+    Die(1, {"Error detected reading GEDCOM file, possible incorrect\n",
+            "gedcom format, empty file, or non-gedcom file.\n", "KINLOOM aborting\n"});
+  }
+}
 
 void AllocateTables() {
   try {

@@ -28,6 +28,10 @@ BuildStamp BuildStampOf(const char* date, const char* time);
 // Creates ./html if missing and removes the .htm and .txt files in it.
 void PrepareOutputDirectory();
 
+// After pass 1: a file with no family or fewer than two individuals ends the
+// run (status 1).
+void CheckRecordCounts();
+
 // The record tables at ged.MAX_INDIVIDUALS / ged.MAX_FAMILIES and an empty
 // identifier index. Out of memory: the table-allocation failure.
 void AllocateTables();

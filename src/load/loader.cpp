@@ -51,13 +51,6 @@ std::string_view CutAt(std::string_view text, std::size_t n) {
   return text.substr(0, n);
 }
 
-std::string Id(Text id) {
-  std::string s(1, '@');
-  s += Str(id);
-  s += '@';
-  return s;
-}
-
 // What the batch rules add to the classic loop; the classic loop has none of
 // it (Batch is false) and runs as it always has.
 struct BatchPass {
@@ -83,7 +76,7 @@ struct BatchPass {
                        Text holder) {
     if (value.size() <= longest) return value;
     const std::string_view kept = CutAt(value, longest);
-    Note("long-value", std::string("the ") + std::string(tag) + " of " + Id(holder) + " is " +
+    Note("long-value", std::string("the ") + std::string(tag) + " of " + QuotedId(holder) + " is " +
                            std::to_string(value.size()) + " bytes long; only its first " +
                            std::to_string(kept.size()) + " are used");
     return kept;
@@ -101,7 +94,7 @@ void EnterRecord(Text id, RecordRef record, BatchPass* pass) {
         PendingWarning w;
         w.kind = "duplicate-identifier";
         w.line = pass->line;
-        w.head = "identifier " + Id(id) + " is used again (first at line ";
+        w.head = "identifier " + QuotedId(id) + " is used again (first at line ";
         w.has_second = true;
         w.second_site = LineSite{first.kind, first.pos, 0, 0};
         w.tail = "); both records are kept, references go to the first";

@@ -13,13 +13,6 @@ namespace kinloom {
 
 namespace {
 
-std::string Id(Text id) {
-  std::string s(1, '@');
-  s += Str(id);
-  s += '@';
-  return s;
-}
-
 // The slot id names when it is a record of kind, else -1.
 std::int32_t Resolve(Text id, char kind) {
   const RecordRef* r = HashLookup(Str(id));
@@ -77,7 +70,7 @@ class Mender {
     w.kind = "broken-reference";
     w.line = line;
     w.site = site;
-    w.head = std::string(holder_kind) + " " + Id(holder) + " names " + Role(code) + " " + Id(id) +
+    w.head = std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
              ", which is " + what + "; left out";
     load_.warnings.push_back(std::move(w));
   }
@@ -147,8 +140,8 @@ class Mender {
       PendingWarning w;
       w.kind = "second-spouse";
       w.line = x->line;
-      w.head = "family " + Id(f.id) + " names a second " + Role(code) + " " + Id(x->id) +
-               "; left out, the " + Role(code) + " is " + Id(spouse);
+      w.head = "family " + QuotedId(f.id) + " names a second " + Role(code) + " " + QuotedId(x->id) +
+               "; left out, the " + Role(code) + " is " + QuotedId(spouse);
       load_.warnings.push_back(std::move(w));
     }
   }
@@ -220,6 +213,13 @@ void FindLines(GedReader& in, const LoadRules& rules,
 }
 
 }  // namespace
+
+std::string QuotedId(Text id) {
+  std::string s(1, '@');
+  s += Str(id);
+  s += '@';
+  return s;
+}
 
 void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, Warnings& warnings) {
   if (rules.references != ReferenceRule::kClassic &&

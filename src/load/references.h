@@ -60,4 +60,7 @@ struct BatchLoad {
 // only when a warning needs a line pass 2 did not keep.
 void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, Warnings& warnings);
 
+// "@ID@", as the warnings name an identifier.
+std::string QuotedId(Text id);
+
 }  // namespace kinloom

@@ -13,12 +13,6 @@ namespace kinloom {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 void AppendUpperAscii(std::string& key, std::string_view ascii) {
   for (const char c : ascii) key += AsciiUpper(c);
 }

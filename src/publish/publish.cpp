@@ -166,11 +166,6 @@ std::map<std::string, Stamp> StampsUnder(const fs::path& dir) {
   return stamps;
 }
 
-bool EndsWith(const std::string& s, const char* suffix) {
-  const std::size_t n = std::strlen(suffix);
-  return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
 // A name from a marker is removed only when every folder on its way is a
 // real folder, so that a link inside the site cannot lead the removal out.
 bool ReachedWithoutLinks(const fs::path& dir, const std::string& rel) {
@@ -195,7 +190,7 @@ void ClearInPlace(const fs::path& dir, SiteKind kind) {
     const std::string name = it->path().filename().string();
     const fs::file_status st = it->symlink_status(ec);
     if ((fs::is_regular_file(st) || fs::is_symlink(st)) &&
-        (EndsWith(name, ".htm") || EndsWith(name, ".txt")))
+        (name.ends_with(".htm") || name.ends_with(".txt")))
       doomed.insert(name);
   }
   doomed.insert(kMarkerName);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "publish/publish.h"
+#include "utils/strings.h"
 
 namespace kinloom {
 namespace {
@@ -33,23 +34,15 @@ constexpr std::size_t kMainPageLimit = 1 << 22;
   throw PublishError{what + ": " + std::strerror(err)};
 }
 
-bool EndsWith(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() &&
-         s.substr(s.size() - suffix.size()) == suffix;
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 // Pages whose names the site gives itself; the main page is none of them.
 bool IsSitePageName(std::string_view name) {
   if (name == "surname.htm") return true;
-  if (name.size() == 8 && name.substr(0, 3) == "idx" && EndsWith(name, ".htm"))
+  if (name.size() == 8 && name.substr(0, 3) == "idx" && name.ends_with(".htm"))
     return true;
-  if (name.size() > 7 && name.substr(0, 3) == "dat" && EndsWith(name, ".htm")) {
+  if (name.size() > 7 && name.substr(0, 3) == "dat" && name.ends_with(".htm")) {
     const std::string_view number = name.substr(3, name.size() - 7);
-    return std::all_of(number.begin(), number.end(), IsDigit);
+    return std::all_of(number.begin(), number.end(),
+                       [](char c) { return IsAsciiDigit(static_cast<unsigned char>(c)); });
   }
   return false;
 }
@@ -83,7 +76,7 @@ bool HasClassicMainPage(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (!EndsWith(name, ".htm") || IsSitePageName(name)) continue;
+    if (!name.ends_with(".htm") || IsSitePageName(name)) continue;
     if (!fs::is_regular_file(it->symlink_status(ec))) continue;
     if (ReadUpTo(it->path(), kMainPageLimit, bytes) &&
         bytes.find(kCredit) != std::string::npos)
@@ -222,7 +215,7 @@ std::set<std::string> FilesWrittenBefore(const fs::path& dir, SiteKind kind) {
       const fs::file_status st = it->symlink_status(ec);
       const std::string name = it->path().filename().string();
       if ((fs::is_regular_file(st) || fs::is_symlink(st)) &&
-          (EndsWith(name, ".htm") || EndsWith(name, ".txt")))
+          (name.ends_with(".htm") || name.ends_with(".txt")))
         files.insert(name);
     }
   }

@@ -2,6 +2,7 @@
 
 #include "kinloom.h"
 #include "report/data_pages.h"
+#include "report/index_pages.h"
 #include "rptutil/fragments.h"
 #include "rptutil/frame.h"
 #include "utils/fatal.h"
@@ -14,22 +15,6 @@ namespace {
 
 const Individual& Sorted(long k) {
   return ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
-}
-
-CrlfWriter OpenLetterPage(char letter, bool first) {
-  CrlfWriter page;
-  if (letter != '0') {
-    page = HTMLOpen(settings.OutputDir + Format("idx%c.htm", letter),
-                    Format("Genealogy Index for surnames beginning with %c", AsciiUpper(letter)));
-  } else {
-    page = HTMLOpen(settings.OutputDir + "idx0.htm",
-                    first ? "Index for surnames beginning with nothing or non-alphabetic character"
-                          : "Genealogy Index for surnames beginning with nothing or non-alphabetic "
-                            "character");
-  }
-  HTMLLinkToBase(page);
-  HTMLBreak(page);
-  return page;
 }
 
 void MakeModelIndex(const SiteModel& model) {

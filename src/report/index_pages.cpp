@@ -10,9 +10,7 @@
 
 namespace kinloom {
 
-namespace {
-
-// The index page of letter, a letter as IndexLetter gives it.
+// A letter as IndexLetter gives it.
 CrlfWriter OpenLetterPage(char letter, bool first) {
   CrlfWriter page;
   if (letter != '0') {
@@ -32,8 +30,6 @@ CrlfWriter OpenLetterPage(char letter, bool first) {
   HTMLBreak(page);
   return page;
 }
-
-}  // namespace
 
 void MakeIndex() {
   if (ged.SortCtr <= 0) return;

@@ -119,12 +119,6 @@ std::string_view Plain(std::string_view html, std::string& buffer) {
   return buffer;
 }
 
-std::string_view Trimmed(std::string_view v) {
-  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
-  while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
-  return v;
-}
-
 // The shared start of a and b in UTF-16 units, as the script counts string
 // lengths, and in bytes; never more than kMaxShared units.
 std::pair<std::size_t, std::size_t> SharedStart(std::string_view a, std::string_view b) {
@@ -335,7 +329,7 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
     if (added) {
       const std::string plain = PlainFromHtml(Str(t));
       for (const std::string& w : maker.Words(plain)) it->second.words.push_back(table.Id(w));
-      it->second.shown = Trimmed(plain);
+      it->second.shown = TrimBlanks(plain);
     }
     return it->second;
   };

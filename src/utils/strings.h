@@ -34,6 +34,13 @@ constexpr char AsciiLower(char c) {
   return IsAsciiUpper(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// text without the blanks and tabs at both ends.
+constexpr std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
 // Equal when only the case of ASCII letters differs.
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 
