@@ -1,7 +1,5 @@
 #include "kinloom/batch.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,140 +12,16 @@
 #include "diag/warnings.h"
 #include "kinloom.h"
 #include "kinloom/console.h"
-#include "kinloom/driver.h"
-#include "load/load_rules.h"
-#include "load/loader.h"
-#include "load/prescan.h"
-#include "parser/tokenizer.h"
-#include "process/living.h"
-#include "process/names.h"
-#include "process/pages.h"
-#include "process/privacy.h"
-#include "process/site_model.h"
-#include "process/sort.h"
-#include "process/written_names.h"
+#include "kinloom/pipeline.h"
+#include "kinloom/rules.h"
 #include "publish/publish.h"
-#include "report/classic_theme.h"
-#include "report/gendex_utf8.h"
-#include "report/report.h"
-#include "rptutil/frame.h"
-#include "search/search.h"
-#include "text/decode.h"
-#include "text/escape.h"
-#include "theme/modern_site.h"
-#include "utils/charset.h"
 #include "utils/fatal.h"
-#include "utils/idindex.h"
 
 namespace kinloom {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::size_t kFileBufferSize = 1 << 16;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// What a batch run hands each step, decided once from the options. The
-// dialogue's rules (--classic) select exactly the dialogue's functions.
-struct Rules {
-  // The file as the reader sees it: its bytes, or decoded to UTF-8.
-  std::unique_ptr<ByteSource> (*open_source)(std::FILE* file, const std::string& name, Console& console,
-                                             Warnings& warnings);
-  // How the passes read and resolve.
-  LoadRules load;
-  // After pass 1: the refusal, if the file cannot make a site.
-  void (*check_counts)(const PrescanFacts& facts, const LoadRules& load);
-  // Texts of the options as the pages hold them.
-  std::string (*option_text)(std::string_view text);
-  // Names, sort keys and index letters.
-  void (*break_names)(Warnings& warnings);
-  // What --private hides beyond the dates.
-  void (*hide_private)();
-  // Every page and gendex.txt.
-  void (*write_site)(const BatchOptions& o, const BuildStamp& build, Warnings& warnings);
-};
-
-std::unique_ptr<ByteSource> RawSource(std::FILE* file, const std::string&, Console&, Warnings&) {
-  return std::make_unique<FileSource>(file);
-}
-
-// The batch mode reads the file decoded, in the encoding its bytes declare.
-std::unique_ptr<ByteSource> DecodedSource(std::FILE* file, const std::string& name, Console& console,
-                                          Warnings& warnings) {
-  const EncodingChoice choice = ChooseEncoding(file);
-  console.Note(EncodingLine(name, choice));
-  return std::make_unique<DecodingSource>(file, choice, &warnings, name);
-}
-
-void ClassicCounts(const PrescanFacts&, const LoadRules&) { CheckRecordCounts(); }
-
-void BatchCounts(const PrescanFacts& facts, const LoadRules& load) {
-  if (const std::optional<std::string> why = RefusalOf(facts, load)) Die(1, {"kinloom: " + *why + "\n"});
-}
-
-std::string AsWritten(std::string_view text) { return std::string(text); }
-template <void (*Append)(std::string&, std::string_view)>
-std::string AsPageText(std::string_view text) {
-  std::string out;
-  Append(out, text);
-  return out;
-}
-
-void ClassicNames(Warnings&) { BreakNames(); }
-void NumericRefNames(Warnings& w) { BreakWrittenNames(NumericRefHtml, w); }
-void Utf8Names(Warnings& w) { BreakWrittenNames(Utf8Html, w); }
-
-void NothingMoreHidden() {}
-
-void ClassicSite(const BatchOptions&, const BuildStamp& build, Warnings&) {
-  std::ostream discard(nullptr);
-  ProducePages(discard, build);
-}
-
-void ClassicThemeSite(const BatchOptions&, const BuildStamp& build, Warnings&) {
-  const SiteModel model = BuildSiteModel();
-  ProduceClassicSite(model, build);
-  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
-}
-
-ModernOptions ModernOptionsOf(const BatchOptions& o) {
-  return ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given};
-}
-
-void ModernSite(const BatchOptions& o, const BuildStamp& build, Warnings& warnings) {
-  const SiteModel model = BuildSiteModel();
-  ProduceModernSite(model, ModernOptionsOf(o), warnings, build);
-  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
-}
-
-void ModernSiteWithSearch(const BatchOptions& o, const BuildStamp& build, Warnings& warnings) {
-  ModernSite(o, build, warnings);
-  SearchSettings search;
-  search.frame = ModernOptionsOf(o);
-  WriteSearch(settings.OutputDir, search);
-}
-
-Rules RulesFor(const BatchOptions& o) {
-  if (o.classic) {
-    return Rules{RawSource, ClassicLoadRules(), ClassicCounts, AsWritten, ClassicNames, NothingMoreHidden,
-                 ClassicSite};
-  }
-  const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
-  if (o.theme == "classic") {
-    return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, o.file),
-                 BatchCounts,      AsPageText<AppendNumericRefHtml>,
-                 NumericRefNames,  HideLivingPlaces,
-                 ClassicThemeSite};
-  }
-  return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
-               BatchCounts, AsPageText<AppendUtf8Html>,
-               Utf8Names,  HideLivingPlaces,
-               o.no_search ? ModernSite : ModernSiteWithSearch};
-}
 
 void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& datestring) {
   RunSettings& s = settings;
@@ -176,12 +50,6 @@ void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& 
   s.datestring = datestring;
 }
 
-std::size_t FileSize(std::FILE* file) {
-  struct stat st {};
-  if (fstat(fileno(file), &st) != 0 || st.st_size < 0) return 0;
-  return static_cast<std::size_t>(st.st_size);
-}
-
 long FilesIn(const fs::path& dir) {
   long n = 0;
   std::error_code ec;
@@ -191,76 +59,70 @@ long FilesIn(const fs::path& dir) {
   return n;
 }
 
-// The console's bar follows the data pages while the object lives; a run that
-// ends early leaves no hook behind for the next run in the same process.
-class PageProgress {
+// The batch console's phases: reading, sorting and writing, each a bar on a
+// terminal; the steps' own lines go nowhere.
+class BatchConsole : public RunConsole {
  public:
-  explicit PageProgress(Console& console) {
-    console_ = &console;
-    data_page_written = [](long done) {
-      console_->Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
-    };
+  BatchConsole(Console& console, std::string file) : console_(console), file_(std::move(file)) {}
+  std::ostream& lines() override { return discard_; }
+  void At(RunStep step) override {
+    switch (step) {
+    case RunStep::kPass1: console_.Phase("reading " + file_ + " (pass 1/2)"); break;
+    case RunStep::kPass2: console_.Phase("reading " + file_ + " (pass 2/2)"); break;
+    case RunStep::kNames: console_.Phase("sorting"); break;
+    case RunStep::kWriting: console_.Phase("writing pages"); break;
+    case RunStep::kLoaded:
+    case RunStep::kWritten: console_.EndPhase(); break;
+    case RunStep::kCounted:
+    case RunStep::kAllocating:
+    case RunStep::kPlacing:
+    case RunStep::kSorting: break;
+    }
   }
-  ~PageProgress() {
-    data_page_written = nullptr;
-    console_ = nullptr;
+  void Progress(double done) override { console_.Progress(done); }
+  void Note(std::string_view line) override { console_.Note(line); }
+  [[noreturn]] void CannotOpen(const std::string& file, int error) override {
+    Die(1, {"kinloom: cannot read " + file + ": " + std::strerror(error) + "\n"});
   }
-  PageProgress(const PageProgress&) = delete;
-  PageProgress& operator=(const PageProgress&) = delete;
+  void NoReadBuffer() override {}
+  void CannotClose() override {}
 
  private:
-  static inline Console* console_ = nullptr;
+  Console& console_;
+  std::string file_;
+  std::ostream discard_{nullptr};
+};
+
+// Pages written beside the output directory and exchanged with it at the end.
+class StagedPublisher : public Publisher {
+ public:
+  StagedPublisher(fs::path dir, bool force) : dir_(std::move(dir)), force_(force) {}
+  fs::path Open() override {
+    site_.emplace(StagedSite::Open(dir_, force_));
+    return site_->pages_dir();
+  }
+  void Commit() override { site_->Commit(); }
+
+ private:
+  fs::path dir_;
+  bool force_;
+  std::optional<StagedSite> site_;
 };
 
 int Run(const BatchOptions& o, BatchEnv& env) {
-  const Rules rules = RulesFor(o);
+  const Rules rules = BatchRules(o);
   Console console(*env.err, env.err_is_terminal, o.quiet);
   Warnings warnings(env.err, o.verbose);
-  std::ostream discard(nullptr);
-
   FillSettings(o, rules, env.datestring);
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(o.file.c_str(), "rb"));
-  if (!file) {
-    *env.err << "kinloom: cannot read " << o.file << ": " << std::strerror(errno) << '\n';
-    return 1;
-  }
-  StagedSite site = StagedSite::Open(fs::path(o.output), o.force);
-  settings.OutputDir = site.pages_dir().string() + "/";
-
-  std::unique_ptr<ByteSource> source = rules.open_source(file.get(), o.file, console, warnings);
-  ProgressSource progress(*source, FileSize(file.get()), console);
-  GedReader reader(&progress, kFileBufferSize);
-
-  console.Phase("reading " + o.file + " (pass 1/2)");
-  const PrescanFacts facts = PreProcessGed(reader, discard, rules.load, warnings);
-  rules.check_counts(facts, rules.load);
-  AllocateTables();
-  console.Phase("reading " + o.file + " (pass 2/2)");
-  reader.Rewind();
-  LoadGed(reader, discard, rules.load, warnings);
-  console.EndPhase();
-
-  if (settings.Eclipse_yn == 'Y') {
-    if (ged.Lvg_Flags_Detected == 'N') GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, discard);
-    rules.hide_private();
-  }
-  console.Phase("sorting");
-  rules.break_names(warnings);
-  DeterminePage();
-  SortIndividuals(discard);
-  console.Phase("writing pages");
-  const PageProgress page_progress(console);
-  rules.write_site(o, env.build, warnings);
-  console.EndPhase();
-  const long individuals = ged.SortCtr;
-  const long families = ged.NumFamily;
-  site.Commit();
+  BatchConsole steps(console, o.file);
+  StagedPublisher site(fs::path(o.output), o.force);
+  const RunResult result = RunPipeline(rules, steps, site, warnings, env.build);
   warnings.Finish();
 
   const fs::path main_page = fs::path(o.output) / (o.main_page + ".htm");
-  *env.out << main_page.string() << ": " << individuals << " individuals, " << families << " families, "
-           << FilesIn(o.output) << " files";
+  *env.out << main_page.string() << ": " << result.individuals << " individuals, "
+           << result.families << " families, " << FilesIn(o.output) << " files";
   if (warnings.total() > 0) *env.out << ", " << warnings.total() << " warnings";
   *env.out << '\n';
   env.out->flush();

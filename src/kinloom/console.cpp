@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "kinloom/pipeline.h"
+
 namespace kinloom {
 
 void Console::Phase(std::string_view what) {

@@ -14,6 +14,8 @@
 
 namespace kinloom {
 
+class RunConsole;
+
 class Console {
  public:
   Console(std::ostream& err, bool terminal, bool quiet)
@@ -38,7 +40,7 @@ class Console {
 // A source that tells the console how much of the input it has handed on.
 class ProgressSource : public ByteSource {
  public:
-  ProgressSource(ByteSource& inner, std::size_t total, Console& console)
+  ProgressSource(ByteSource& inner, std::size_t total, RunConsole& console)
       : inner_(inner), total_(total == 0 ? 1 : total), console_(console) {}
   std::size_t Read(char* buf, std::size_t n) override;
   void Rewind() override;
@@ -47,7 +49,7 @@ class ProgressSource : public ByteSource {
   ByteSource& inner_;
   std::size_t total_;
   std::size_t done_ = 0;
-  Console& console_;
+  RunConsole& console_;
 };
 
 // The file's bytes as they stand.

@@ -3,20 +3,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <istream>
-#include <memory>
 #include <new>
 #include <ostream>
 #include <string_view>
 
+#include "diag/warnings.h"
 #include "kinloom.h"
 #include "kinloom/dialogue.h"
-#include "load/loader.h"
-#include "load/prescan.h"
-#include "parser/tokenizer.h"
-#include "process/living.h"
-#include "process/names.h"
-#include "process/pages.h"
-#include "process/sort.h"
+#include "kinloom/pipeline.h"
+#include "kinloom/rules.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 #include "utils/strings.h"
@@ -26,14 +21,6 @@ namespace kinloom {
 namespace {
 
 constexpr std::string_view kSeparator = "===============================================\n";
-
-// The GEDCOM stream's buffer; the reader reads larger blocks than the classic
-// 8,192 bytes, which only speeds the two passes up.
-constexpr std::size_t kFileBufferSize = 1 << 16;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void PrintBanner(std::ostream& out, const BuildStamp& build) {
   out << kSeparator;
@@ -57,24 +44,66 @@ void PrintBanner(std::ostream& out, const BuildStamp& build) {
 }
 
 void ReportCharSet(std::ostream& out) {
+  // Every later step reads an unknown or UNICODE character set as ASCII.
   if (ged.char_set == 1) out << "   GEDCOM file using ASCII character set.\n";
   if (ged.char_set == 2) out << "   GEDCOM file using ANSEL character set.\n";
   if (ged.char_set == 3) {
     out << "   GEDCOM file using UNICODE character set.  KINLOOM does not fully\n"
            "   support UNICODE.\n";
-    ged.char_set = 1;
   }
   if (ged.char_set == 0) {
     out << "   GEDCOM file using UNKNOWN character set.  Treating as ASCII.\n";
-    ged.char_set = 1;
   }
 }
+
+// The dialogue's step lines, and its messages where the file fails.
+class DialogueConsole : public RunConsole {
+ public:
+  explicit DialogueConsole(std::ostream& out) : out_(out) {}
+  std::ostream& lines() override { return out_; }
+  void At(RunStep step) override {
+    switch (step) {
+    case RunStep::kPass1: out_ << "...Processing GEDCOM (pass 1/2)\n"; break;
+    case RunStep::kCounted:
+      out_ << Format("   Max number of Individuals = %7li\n", ged.MAX_INDIVIDUALS - 1);
+      out_ << Format("   Max number of Families    = %7li\n", ged.MAX_FAMILIES - 1);
+      break;
+    case RunStep::kAllocating: out_ << "...Allocating internal data structures\n"; break;
+    case RunStep::kPass2: out_ << "...Processing GEDCOM (pass 2/2)\n"; break;
+    case RunStep::kLoaded: ReportCharSet(out_); break;
+    case RunStep::kNames: out_ << "...Parsing names\n"; break;
+    case RunStep::kPlacing: out_ << "...Determining page locations\n"; break;
+    case RunStep::kSorting: out_ << "...Sorting Database\n"; break;
+    case RunStep::kWriting:
+    case RunStep::kWritten: break;
+    }
+  }
+  void Progress(double) override {}
+  void Note(std::string_view) override {}
+  [[noreturn]] void CannotOpen(const std::string& file, int) override {
+    Die(1, {std::string(50, '*') + "\n", Format("Error opening '%s' file for read\n", file.c_str()),
+            "KINLOOM aborting\n"});
+  }
+  void NoReadBuffer() override { Die(1, {"ERROR allocating file buffer, KINLOOM exiting\n"}); }
+  void CannotClose() override {
+    Die(1, {std::string(52, '*') + "\n", "Error colsing gedcom file\n", "KINLOOM aborting\n"});
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+// The dialogue writes into ./html, which it cleared when the user agreed.
+class InPlaceSite : public Publisher {
+ public:
+  std::filesystem::path Open() override { return "./html/"; }
+  void Commit() override {}
+};
 
 void Drive(RunEnv& env) {
   std::istream& in = *env.in;
   std::ostream& out = *env.out;
 
-  ged.pctr = 0;
   settings.datestring = env.datestring;
   PrintBanner(out, env.build);
 
@@ -94,52 +123,10 @@ void Drive(RunEnv& env) {
   AskSettings(in, out);
   out << kSeparator;
 
-  ged.NumFamily = 0;
-  ged.NumIndivid = 0;
-
-  std::unique_ptr<GedReader> reader;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(settings.InFileName.c_str(), "rb"));
-  if (!file) {
-    Die(1, {std::string(50, '*') + "\n",
-            Format("Error opening '%s' file for read\n", settings.InFileName.c_str()),
-            "KINLOOM aborting\n"});
-  }
-  try {
-    reader = std::make_unique<GedReader>(file.get(), kFileBufferSize);
-  } catch (const std::bad_alloc&) {
-    Die(1, {"ERROR allocating file buffer, KINLOOM exiting\n"});
-  }
-
-  out << "...Processing GEDCOM (pass 1/2)\n";
-  PreProcessGed(*reader, out);
-  out << Format("   Max number of Individuals = %7li\n", ged.MAX_INDIVIDUALS - 1);
-  out << Format("   Max number of Families    = %7li\n", ged.MAX_FAMILIES - 1);
-  CheckRecordCounts();
-
-  out << "...Allocating internal data structures\n";
-  AllocateTables();
-
-  out << "...Processing GEDCOM (pass 2/2)\n";
-  reader->Rewind();
-  LoadGed(*reader, out);
-  reader.reset();
-  if (std::fclose(file.release()) != 0) {
-    Die(1, {std::string(52, '*') + "\n", "Error colsing gedcom file\n", "KINLOOM aborting\n"});
-  }
-
-  ReportCharSet(out);
-
-  if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N') {
-    GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, out);
-  }
-
-  out << "...Parsing names\n";
-  BreakNames();
-  out << "...Determining page locations\n";
-  DeterminePage();
-  out << "...Sorting Database\n";
-  SortIndividuals(out);
-  ProducePages(out, env.build);
+  DialogueConsole console(out);
+  InPlaceSite site;
+  Warnings none;
+  RunPipeline(ClassicRules(), console, site, none, env.build);
 
   HashDestroy();
   ged = Genealogy{};
@@ -151,26 +138,6 @@ void Drive(RunEnv& env) {
 }
 
 }  // namespace
-
-void CheckRecordCounts() {
-  if (!(ged.MAX_FAMILIES > 1 && ged.MAX_INDIVIDUALS > 2)) {
-    Die(1, {"Error detected reading GEDCOM file, possible incorrect\n",
-            "gedcom format, empty file, or non-gedcom file.\n", "KINLOOM aborting\n"});
-  }
-}
-
-void AllocateTables() {
-  try {
-    const auto n = static_cast<std::size_t>(ged.MAX_INDIVIDUALS);
-    ged.individual.assign(n, Individual{});
-    ged.individual_sort.assign(n, 0);
-    ged.page_location.assign(n, -1);
-    ged.family.assign(static_cast<std::size_t>(ged.MAX_FAMILIES), Family{});
-  } catch (const std::bad_alloc&) {
-    DieTableAllocation();
-  }
-  HashCreate(ged.MAX_INDIVIDUALS + ged.MAX_FAMILIES);
-}
 
 std::string DateString(const std::tm& t) {
   static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "kinloom/pipeline.h"
 #include "report/report.h"
 
 namespace kinloom {
@@ -27,14 +28,6 @@ BuildStamp BuildStampOf(const char* date, const char* time);
 
 // Creates ./html if missing and removes the .htm and .txt files in it.
 void PrepareOutputDirectory();
-
-// After pass 1: a file with no family or fewer than two individuals ends the
-// run (status 1).
-void CheckRecordCounts();
-
-// The record tables at ged.MAX_INDIVIDUALS / ged.MAX_FAMILIES and an empty
-// identifier index. Out of memory: the table-allocation failure.
-void AllocateTables();
 
 // A whole run; the exit status.
 int RunKinloom(RunEnv& env);

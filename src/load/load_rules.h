@@ -46,6 +46,11 @@ struct LoadRules {
   Text (*page_text)(std::string_view) = nullptr;
   // Blank lines and lines without a level are counted in one warning.
   bool warn_skipped_lines = false;
+  // The longest NAME and identifier, and the longest TITL, DATE or PLAC,
+  // stored whole; a longer one is cut at a character boundary, with a
+  // warning. The dialogue stores every value as read.
+  std::size_t longest_name = std::string_view::npos;
+  std::size_t longest_page_value = std::string_view::npos;
   // The file as the warnings and refusals name it.
   std::string file;
 };

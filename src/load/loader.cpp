@@ -51,9 +51,10 @@ std::string_view CutAt(std::string_view text, std::size_t n) {
   return text.substr(0, n);
 }
 
-// What the batch rules add to the classic loop; the classic loop has none of
-// it (Batch is false) and runs as it always has.
-struct BatchPass {
+// What one pass 2 keeps beside the tables: the current line, the skipped
+// lines, the further values that the first-wins rule passes over and the
+// warnings, all of which only the rules that ask for them ever fill.
+struct LoadPass {
   const LoadRules& rules;
   BatchLoad load;
   long line = 0;           // of the current line
@@ -81,56 +82,57 @@ struct BatchPass {
                            std::to_string(kept.size()) + " are used");
     return kept;
   }
+
+  // Whether a value for a field already set is passed over.
+  bool Keeps(Text field) const { return first_wins && field.present(); }
 };
 
 // Enters id for record, which is the record at pass.line; a duplicate ends
 // the run unless the references are lenient, when the first keeps the id.
-template <bool Batch>
-void EnterRecord(Text id, RecordRef record, BatchPass* pass) {
-  if constexpr (Batch) {
-    if (pass->rules.references == ReferenceRule::kLenient) {
-      RecordRef first;
-      if (!HashInsertStoredIfNew(id, record, &first)) {
-        PendingWarning w;
-        w.kind = "duplicate-identifier";
-        w.line = pass->line;
-        w.head = "identifier " + QuotedId(id) + " is used again (first at line ";
-        w.has_second = true;
-        w.second_site = LineSite{first.kind, first.pos, 0, 0};
-        w.tail = "); both records are kept, references go to the first";
-        pass->load.warnings.push_back(std::move(w));
-      }
-      return;
-    }
+void EnterRecord(Text id, RecordRef record, LoadPass& pass) {
+  if (pass.rules.references != ReferenceRule::kLenient) {
+    HashInsertStored(id, record);
+    return;
   }
-  (void)pass;
-  HashInsertStored(id, record);
+  RecordRef first;
+  if (!HashInsertStoredIfNew(id, record, &first)) {
+    PendingWarning w;
+    w.kind = "duplicate-identifier";
+    w.line = pass.line;
+    w.head = "identifier " + QuotedId(id) + " is used again (first at line ";
+    w.has_second = true;
+    w.second_site = LineSite{first.kind, first.pos, 0, 0};
+    w.tail = "); both records are kept, references go to the first";
+    pass.load.warnings.push_back(std::move(w));
+  }
 }
 
-template <bool Batch>
-void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
+void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
   ged.Lvg_Flags_Detected = 'N';
   for (Individual& p : ged.individual) p = Individual{};
   for (Family& f : ged.family) f = Family{};
   ged.fams_pool.clear();
   ged.children_pool.clear();
 
+  const LoadRules& rules = pass.rules;
   Individual* indi = nullptr;
   Family* fam = nullptr;
   Event event = Event::kNone;
   ProgressDots dots(out);
-  [[maybe_unused]] const bool first = Batch && pass->first_wins;
+  const bool first = pass.first_wins;
   // An identifier from a value, of a length the text store holds.
-  const auto extract = [](std::string_view v) {
-    if constexpr (Batch) v = v.substr(0, kLongestName);
-    return ExtractPtr(v);
+  const auto extract = [&rules](std::string_view v) {
+    return ExtractPtr(v.substr(0, rules.longest_name));
+  };
+  // A later event of a kind the record has seen is not the record's, by the
+  // first-wins rule.
+  const auto again = [first, &indi, &fam](bool& seen) {
+    return first && (indi || fam) && std::exchange(seen, true);
   };
 
   for (int level = in.ReadStatment(); level != -1;) {
-    if constexpr (Batch) {
-      ++pass->line;
-      if (level < 0 && pass->skipped++ == 0) pass->first_skipped = pass->line;
-    }
+    ++pass.line;
+    if (level < 0 && pass.skipped++ == 0) pass.first_skipped = pass.line;
     // Lines deeper than level 2, lines without a level and level-2 lines
     // outside an event of a record change nothing, so they are not cut.
     const bool used = level == 0 || level == 1 ||
@@ -138,15 +140,8 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
     const std::string_view token = used ? in.GetToken() : std::string_view();
     int code;
     std::string_view value;
-    if constexpr (Batch) {
-      if (level == 0) {
-        code = RecordCode(pass->rules.records, token, in, &value);
-      } else {
-        code = token.empty() ? kTokOther
-               : level == 2  ? DateOrPlace(token)
-                             : TokenType(token, in.parser_line());
-        value = used ? in.GetEol() : std::string_view();
-      }
+    if (level == 0) {
+      code = RecordCode(rules.records, token, in, &value);
     } else {
       code = token.empty() ? kTokOther
              : level == 2  ? DateOrPlace(token)
@@ -157,13 +152,13 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
     if (level == 0) {
       indi = nullptr;
       fam = nullptr;
-      if constexpr (Batch) pass->birth = pass->death = pass->marriage = false;
+      pass.birth = pass.death = pass.marriage = false;
       if (code == kTokIndiRecord) {
         const long p = ged.NumIndivid++;
         // The record and the index share one stored copy of the identifier.
         // The duplicate test comes before the overflow test.
         const Text id = extract(token);
-        EnterRecord<Batch>(id, RecordRef{'I', static_cast<std::int32_t>(p)}, pass);
+        EnterRecord(id, RecordRef{'I', static_cast<std::int32_t>(p)}, pass);
         if (p >= ged.MAX_INDIVIDUALS)
           Die(1, {"ERROR, INDIVIDUAL TABLE OVERFOW!\n"});
         indi = &ged.individual[static_cast<std::size_t>(p)];
@@ -174,7 +169,7 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
       } else if (code == kTokFamRecord) {
         const long p = ged.NumFamily++;
         const Text id = extract(token);
-        EnterRecord<Batch>(id, RecordRef{'F', static_cast<std::int32_t>(p)}, pass);
+        EnterRecord(id, RecordRef{'F', static_cast<std::int32_t>(p)}, pass);
         if (p >= ged.MAX_FAMILIES) Die(1, {"ERROR, family TABLE OVERFOW!\n"});
         fam = &ged.family[static_cast<std::size_t>(p)];
         fam->valid = 'Y';
@@ -187,28 +182,15 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
       switch (code) {
       case kTokBirt:
         if (indi) indi->birth_flag = 'Y';
-        if (indi || fam) event = Event::kBirth;
-        if constexpr (Batch) {
-          // A later birth of the record is not the record's birth.
-          if (first && (indi || fam) && std::exchange(pass->birth, true))
-            event = Event::kNone;
-        }
+        if (indi || fam) event = again(pass.birth) ? Event::kNone : Event::kBirth;
         break;
       case kTokDeat:
         if (indi) indi->deceased = 'Y';
-        if (indi || fam) event = Event::kDeath;
-        if constexpr (Batch) {
-          if (first && (indi || fam) && std::exchange(pass->death, true))
-            event = Event::kNone;
-        }
+        if (indi || fam) event = again(pass.death) ? Event::kNone : Event::kDeath;
         break;
       case kTokMarr:
         if (fam) fam->married = 'Y';
-        if (indi || fam) event = Event::kMarriage;
-        if constexpr (Batch) {
-          if (first && (indi || fam) && std::exchange(pass->marriage, true))
-            event = Event::kNone;
-        }
+        if (indi || fam) event = again(pass.marriage) ? Event::kNone : Event::kMarriage;
         break;
       case kTokLvg:
         if (indi) indi->deceased = 'N';
@@ -221,14 +203,11 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
         break;
       case kTokFamc:
         if (indi) {
-          if constexpr (Batch) {
-            if (first && indi->famc.present()) {
-              pass->load.extras.push_back({kTokFamc, indi->index, extract(value), pass->line});
-              ++indi->famc_count;
-              break;
-            }
+          if (pass.Keeps(indi->famc)) {
+            pass.load.extras.push_back({kTokFamc, indi->index, extract(value), pass.line});
+          } else {
+            indi->famc = extract(value);
           }
-          indi->famc = extract(value);
           ++indi->famc_count;
         }
         break;
@@ -236,37 +215,23 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
         if (indi) indi->sex = value.empty() ? '\0' : value[0];
         break;
       case kTokName:
-        if (indi) {
-          if constexpr (Batch) {
-            if (!first || !indi->name.present())
-              indi->name = allocstr(pass->Fit(value, kLongestName, "NAME", indi->id));
-          } else {
-            indi->name = allocstr(value);
-          }
-        }
+        if (indi && !pass.Keeps(indi->name))
+          indi->name = allocstr(pass.Fit(value, rules.longest_name, "NAME", indi->id));
         break;
       case kTokTitl:
-        if (indi) {
-          if constexpr (Batch) {
-            if (!first || !indi->title.present())
-              indi->title = pass->rules.page_text(
-                  pass->Fit(value, kLongestPageValue, "TITL", indi->id));
-          } else {
-            indi->title = to_html(value);
-          }
-        }
+        if (indi && !pass.Keeps(indi->title))
+          indi->title =
+              rules.page_text(pass.Fit(value, rules.longest_page_value, "TITL", indi->id));
         break;
       case kTokHusb:
       case kTokWife:
         if (fam) {
           Text& spouse = code == kTokHusb ? fam->husband : fam->wife;
-          if constexpr (Batch) {
-            if (first && spouse.present()) {
-              pass->load.extras.push_back({code, fam->index, extract(value), pass->line});
-              break;
-            }
+          if (pass.Keeps(spouse)) {
+            pass.load.extras.push_back({code, fam->index, extract(value), pass.line});
+          } else {
+            spouse = extract(value);
           }
-          spouse = extract(value);
         }
         break;
       case kTokChil:
@@ -281,14 +246,9 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
       const bool date = code == kTokDate;
       // The field the value goes to; by the first-wins rule only while empty.
       const auto put = [&](Text& field) {
-        if constexpr (Batch) {
-          if (first && field.present()) return;
-          field = pass->rules.page_text(
-              pass->Fit(value, kLongestPageValue, date ? "DATE" : "PLAC",
-                        indi ? indi->id : fam->id));
-        } else {
-          field = to_html(value);
-        }
+        if (pass.Keeps(field)) return;
+        field = rules.page_text(pass.Fit(value, rules.longest_page_value, date ? "DATE" : "PLAC",
+                                         indi ? indi->id : fam->id));
       };
       switch (event) {
       case Event::kBirth:
@@ -325,21 +285,15 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
 }  // namespace
 
 int LoadGed(GedReader& in, std::ostream& out) {
-  LoadLines<false>(in, out, nullptr);
-  ResolveReferences();
-  return 0;
+  Warnings none;
+  return LoadGed(in, out, ClassicLoadRules(), none);
 }
 
 int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& warnings) {
   in.SetLineRules(rules.lines);
-  if (rules.records == RecordRule::kSubstring && rules.values == ValueRule::kLastWins &&
-      rules.references == ReferenceRule::kClassic && rules.page_text == to_html &&
-      !rules.warn_skipped_lines) {
-    return LoadGed(in, out);
-  }
-  BatchPass pass{rules, {}};
+  LoadPass pass{rules, {}};
   pass.first_wins = rules.values == ValueRule::kFirstWins;
-  LoadLines<true>(in, out, &pass);
+  LoadLines(in, out, pass);
   if (rules.warn_skipped_lines && pass.skipped > 0) {
     PendingWarning w;
     w.kind = "skipped-lines";

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "diag/warnings.h"
 #include "kinloom.h"
 #include "load/load_rules.h"
 #include "load/progress.h"
@@ -24,41 +25,13 @@ constexpr std::size_t kFirstLineShown = 40;
 }  // namespace
 
 int PreProcessGed(GedReader& in, std::ostream& out) {
-  ged.MAX_INDIVIDUALS = 0;
-  ged.MAX_FAMILIES = 0;
-  ged.char_set = 0;
-  ProgressDots dots(out);
-  for (int level = in.ReadStatment(); level != -1;) {
-    // Only record lines and the CHAR line count; deeper lines are not cut.
-    const std::string_view token =
-        level == 0 || level == 1 ? in.GetToken() : std::string_view();
-    // At level 1 only CHAR counts, which is told without the whole table.
-    const int code = token.empty() ? kTokOther
-                     : level == 1  ? (token == "CHAR" ? kTokChar : kTokOther)
-                                   : TokenType(token, in.parser_line());
-    if (level == 0) {
-      if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
-      if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
-    } else if (level == 1 && code == kTokChar) {
-      SetCharSet(in.GetEol());
-    }
-    level = in.ReadStatment();
-    dots.LineRead();
-  }
-  out << '\n';
-  ++ged.MAX_FAMILIES;
-  ++ged.MAX_INDIVIDUALS;
+  Warnings none;
+  PreProcessGed(in, out, ClassicLoadRules(), none);
   return 1;
 }
 
 PrescanFacts PreProcessGed(GedReader& in, std::ostream& out, const LoadRules& rules,
                            Warnings& /*warnings: pass 2 gives them, once*/) {
-  if (rules.records == RecordRule::kSubstring) {
-    // The classic pass; a classic run never looks at the facts.
-    in.SetLineRules(rules.lines);
-    PreProcessGed(in, out);
-    return {};
-  }
   in.SetLineRules(rules.lines);
   PrescanFacts facts;
   ged.MAX_INDIVIDUALS = 0;
@@ -68,9 +41,9 @@ PrescanFacts PreProcessGed(GedReader& in, std::ostream& out, const LoadRules& ru
   for (int level = in.ReadStatment(); level != -1;) {
     if (facts.lines++ == 0) facts.first_line = in.parser_line().substr(0, kFirstLineShown + 1);
     if (level >= 0) ++facts.level_lines;
+    // Only record lines and the CHAR line count; deeper lines are not cut.
     if (level == 0) {
-      const std::string_view token = in.GetToken();
-      const int code = RecordCode(rules.records, token, in);
+      const int code = RecordCode(rules.records, in.GetToken(), in);
       if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
       if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
     } else if (level == 1 && in.GetToken() == "CHAR") {

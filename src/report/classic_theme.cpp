@@ -75,10 +75,11 @@ void MakeModelSurnames(const SiteModel& model) {
 
 }  // namespace
 
-void ProduceClassicSite(const SiteModel& model, const BuildStamp& build) {
+void ProduceClassicSite(const SiteModel& model, const BuildStamp& build,
+                        const EntriesWritten& progress) {
   MakeModelIndex(model);
   MakeModelSurnames(model);
-  MakePages();
+  MakePages(progress);
   MakeMainPage(build);
 }
 

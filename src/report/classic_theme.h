@@ -10,6 +10,7 @@ namespace kinloom {
 
 // Index pages, surname list, data pages and the main page; gendex.txt is
 // written apart (WriteGendexUtf8).
-void ProduceClassicSite(const SiteModel& model, const BuildStamp& build);
+void ProduceClassicSite(const SiteModel& model, const BuildStamp& build,
+                        const EntriesWritten& progress = {});
 
 }  // namespace kinloom

@@ -159,14 +159,14 @@ void LookAhead(long e) {
 
 }  // namespace
 
-void MakePages() {
+void MakePages(const EntriesWritten& progress) {
   const long n = settings.idx_per_page;
   CrlfWriter page;
   for (long e = 0; e < ged.pctr; ++e) {
     if (e % n == 0) {
       if (e != 0) {
         HTMLClose(page);
-        if (data_page_written != nullptr) data_page_written(e);
+        if (progress) progress(e);
       }
       page = HTMLOpen(settings.OutputDir + Format("dat%li.htm", e / n), "Genealogy Data");
     }

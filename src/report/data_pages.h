@@ -1,11 +1,12 @@
 #pragma once
 
+#include "rptutil/frame.h"
 #include "utils/writer.h"
 
 namespace kinloom {
 
-// The data pages dat0.htm, dat1.htm, ...
-void MakePages();
+// The data pages dat0.htm, dat1.htm, ..., telling progress after each.
+void MakePages(const EntriesWritten& progress = {});
 // Entry e (0 to ged.pctr - 1) into an open data page.
 void MakeIndividual(CrlfWriter& page, long e);
 

@@ -80,13 +80,13 @@ void MakeMainPage(const BuildStamp& build) {
   HTMLClose(page);
 }
 
-int ProducePages(std::ostream& out, const BuildStamp& build) {
+int ProducePages(std::ostream& out, const BuildStamp& build, const EntriesWritten& progress) {
   out << "...Generating index files\n";
   MakeIndex();
   out << "...Generating surname list\n";
   MakeSurname();
   out << "...Generating data pages\n";
-  MakePages();
+  MakePages(progress);
   if (settings.Gendex_yn == 'Y') {
     out << "...Generating gendex.txt file\n";
     MakeGendexTxt();

@@ -3,6 +3,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "rptutil/frame.h"
+
 namespace kinloom {
 
 // The build date ("Dec 22 2026") and time ("14:05:09") shown in the credit.
@@ -13,7 +15,7 @@ struct BuildStamp {
 
 // Writes every report file, the main page last, with a progress line on out
 // before each step. Returns 1.
-int ProducePages(std::ostream& out, const BuildStamp& build);
+int ProducePages(std::ostream& out, const BuildStamp& build, const EntriesWritten& progress = {});
 
 // The main page alone (settings.IndexFileName), which counts ged.num_surnames.
 void MakeMainPage(const BuildStamp& build);

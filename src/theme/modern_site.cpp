@@ -1,7 +1,5 @@
 #include "theme/modern_site.h"
 
-#include "rptutil/frame.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -302,8 +300,9 @@ std::string NameSpan(const std::string& first, const std::string& last) {
 
 class ModernWriter {
  public:
-  ModernWriter(const SiteModel& model, const ModernOptions& options)
-      : model_(model), options_(options), dir_(settings.OutputDir) {}
+  ModernWriter(const SiteModel& model, const ModernOptions& options,
+               const EntriesWritten& progress)
+      : model_(model), options_(options), progress_(progress), dir_(settings.OutputDir) {}
 
   void IndexPages();
   void SurnamePage();
@@ -321,6 +320,7 @@ class ModernWriter {
 
   const SiteModel& model_;
   const ModernOptions& options_;
+  const EntriesWritten& progress_;
   fs::path dir_;
   std::vector<std::string> pages_;  // written, for the sitemap
 };
@@ -450,7 +450,7 @@ void ModernWriter::DataPages() {
     AppendModernTail(page_bytes);
     WriteSiteFile(dir_ / page.file, page_bytes);
     pages_.push_back(std::move(page.file));
-    if (data_page_written != nullptr) data_page_written(last + 1);
+    if (progress_) progress_(last + 1);
   }
 }
 
@@ -644,9 +644,9 @@ std::string ModernStylesheet(const ModernOptions& options) {
 }
 
 void ProduceModernSite(const SiteModel& model, const ModernOptions& options, Warnings& warnings,
-                       const BuildStamp& build) {
+                       const BuildStamp& build, const EntriesWritten& progress) {
   if (options.colors_given) WarnLowContrast(warnings);
-  ModernWriter writer(model, options);
+  ModernWriter writer(model, options, progress);
   writer.IndexPages();
   writer.SurnamePage();
   writer.DataPages();

@@ -8,6 +8,7 @@
 
 #include "process/site_model.h"
 #include "report/report.h"
+#include "rptutil/frame.h"
 #include "theme/modern_frame.h"
 
 namespace kinloom {
@@ -20,7 +21,7 @@ class Warnings;
 // Chosen colours whose contrast is too low draw a warning each. Sets
 // ged.num_surnames. A file that cannot be written ends the run (status 1).
 void ProduceModernSite(const SiteModel& model, const ModernOptions& options, Warnings& warnings,
-                       const BuildStamp& build);
+                       const BuildStamp& build, const EntriesWritten& progress = {});
 
 // kinloom.css as this run writes it: the theme's stylesheet, then the chosen
 // colours and the background image, if any, as its custom properties.

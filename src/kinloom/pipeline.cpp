@@ -1,0 +1,122 @@
+#include "kinloom/pipeline.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <ostream>
+
+#include "diag/warnings.h"
+#include "kinloom.h"
+#include "kinloom/console.h"
+#include "kinloom/rules.h"
+#include "load/loader.h"
+#include "load/prescan.h"
+#include "parser/tokenizer.h"
+#include "process/living.h"
+#include "process/pages.h"
+#include "process/sort.h"
+#include "utils/fatal.h"
+#include "utils/idindex.h"
+
+namespace kinloom {
+
+namespace {
+
+// The reader reads larger blocks than the classic 8,192 bytes, which only
+// speeds the two passes up.
+constexpr std::size_t kFileBufferSize = 1 << 16;
+
+std::size_t FileSize(std::FILE* file) {
+  struct stat st {};
+  if (fstat(fileno(file), &st) != 0 || st.st_size < 0) return 0;
+  return static_cast<std::size_t>(st.st_size);
+}
+
+}  // namespace
+
+void CheckRecordCounts() {
+  if (!(ged.MAX_FAMILIES > 1 && ged.MAX_INDIVIDUALS > 2)) {
+    Die(1, {"Error detected reading GEDCOM file, possible incorrect\n",
+            "gedcom format, empty file, or non-gedcom file.\n", "KINLOOM aborting\n"});
+  }
+}
+
+void AllocateTables() {
+  try {
+    const auto n = static_cast<std::size_t>(ged.MAX_INDIVIDUALS);
+    ged.individual.assign(n, Individual{});
+    ged.individual_sort.assign(n, 0);
+    ged.page_location.assign(n, -1);
+    ged.family.assign(static_cast<std::size_t>(ged.MAX_FAMILIES), Family{});
+  } catch (const std::bad_alloc&) {
+    DieTableAllocation();
+  }
+  HashCreate(ged.MAX_INDIVIDUALS + ged.MAX_FAMILIES);
+}
+
+RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publisher,
+                      Warnings& warnings, const BuildStamp& build) {
+  std::ostream& lines = console.lines();
+  ged.NumFamily = 0;
+  ged.NumIndivid = 0;
+  ged.pctr = 0;
+
+  const std::string& name = settings.InFileName;
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (file == nullptr) console.CannotOpen(name, errno);
+  const auto close = [](std::FILE* f) { std::fclose(f); };
+  std::unique_ptr<std::FILE, decltype(close)> owned(file, close);
+  settings.OutputDir = publisher.Open().string();
+  if (settings.OutputDir.empty() || settings.OutputDir.back() != '/') settings.OutputDir += '/';
+
+  {
+    std::unique_ptr<ByteSource> source = rules.open_source(file, name, console, warnings);
+    ProgressSource progress(*source, FileSize(file), console);
+    std::unique_ptr<GedReader> reader;
+    try {
+      reader = std::make_unique<GedReader>(&progress, kFileBufferSize);
+    } catch (const std::bad_alloc&) {
+      console.NoReadBuffer();
+      throw;
+    }
+
+    console.At(RunStep::kPass1);
+    const PrescanFacts facts = PreProcessGed(*reader, lines, rules.load, warnings);
+    console.At(RunStep::kCounted);
+    rules.check_counts(facts, rules.load);
+    console.At(RunStep::kAllocating);
+    AllocateTables();
+    console.At(RunStep::kPass2);
+    reader->Rewind();
+    LoadGed(*reader, lines, rules.load, warnings);
+  }
+  if (std::fclose(owned.release()) != 0) console.CannotClose();
+  console.At(RunStep::kLoaded);
+
+  if (settings.Eclipse_yn == 'Y') {
+    if (ged.Lvg_Flags_Detected == 'N') {
+      GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, lines);
+    }
+    rules.hide_private();
+  }
+  console.At(RunStep::kNames);
+  rules.break_names(warnings);
+  console.At(RunStep::kPlacing);
+  DeterminePage();
+  console.At(RunStep::kSorting);
+  SortIndividuals(lines);
+  console.At(RunStep::kWriting);
+  const EntriesWritten progress = [&console](long done) {
+    console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
+  };
+  rules.write_site(SiteRun{build, warnings, lines, progress});
+  console.At(RunStep::kWritten);
+  const RunResult result{ged.SortCtr, ged.NumFamily};
+  publisher.Commit();
+  return result;
+}
+
+}  // namespace kinloom

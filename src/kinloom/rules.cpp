@@ -1,0 +1,112 @@
+#include "kinloom/rules.h"
+
+#include <optional>
+#include <ostream>
+
+#include "kinloom.h"
+#include "kinloom/console.h"
+#include "kinloom/options.h"
+#include "kinloom/pipeline.h"
+#include "process/names.h"
+#include "process/privacy.h"
+#include "process/site_model.h"
+#include "process/written_names.h"
+#include "report/classic_theme.h"
+#include "report/gendex_utf8.h"
+#include "search/search.h"
+#include "text/decode.h"
+#include "text/escape.h"
+#include "theme/modern_site.h"
+#include "utils/fatal.h"
+
+namespace kinloom {
+
+namespace {
+
+std::unique_ptr<ByteSource> RawSource(std::FILE* file, const std::string&, RunConsole&, Warnings&) {
+  return std::make_unique<FileSource>(file);
+}
+
+// The batch mode reads the file decoded, in the encoding its bytes declare.
+std::unique_ptr<ByteSource> DecodedSource(std::FILE* file, const std::string& name,
+                                          RunConsole& console, Warnings& warnings) {
+  const EncodingChoice choice = ChooseEncoding(file);
+  console.Note(EncodingLine(name, choice));
+  return std::make_unique<DecodingSource>(file, choice, &warnings, name);
+}
+
+void ClassicCounts(const PrescanFacts&, const LoadRules&) { CheckRecordCounts(); }
+
+void BatchCounts(const PrescanFacts& facts, const LoadRules& load) {
+  if (const std::optional<std::string> why = RefusalOf(facts, load)) Die(1, {"kinloom: " + *why + "\n"});
+}
+
+std::string AsWritten(std::string_view text) { return std::string(text); }
+template <void (*Append)(std::string&, std::string_view)>
+std::string AsPageText(std::string_view text) {
+  std::string out;
+  Append(out, text);
+  return out;
+}
+
+void ClassicNames(Warnings&) { BreakNames(); }
+void NumericRefNames(Warnings& w) { BreakWrittenNames(NumericRefHtml, w); }
+void Utf8Names(Warnings& w) { BreakWrittenNames(Utf8Html, w); }
+
+void NothingMoreHidden() {}
+
+void ClassicSite(const SiteRun& run) { ProducePages(run.lines, run.build, run.progress); }
+
+void ClassicThemeSite(const SiteRun& run) {
+  const SiteModel model = BuildSiteModel();
+  ProduceClassicSite(model, run.build, run.progress);
+  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
+}
+
+ModernOptions ModernOptionsOf(const BatchOptions& o) {
+  return ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given};
+}
+
+void ModernSite(const ModernOptions& options, const SiteRun& run) {
+  const SiteModel model = BuildSiteModel();
+  ProduceModernSite(model, options, run.warnings, run.build, run.progress);
+  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
+}
+
+void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
+  ModernSite(options, run);
+  SearchSettings search;
+  search.frame = options;
+  WriteSearch(settings.OutputDir, search);
+}
+
+}  // namespace
+
+Rules ClassicRules() {
+  return Rules{RawSource,         ClassicLoadRules(), ClassicCounts, AsWritten,
+               ClassicNames,      NothingMoreHidden,  ClassicSite};
+}
+
+Rules BatchRules(const BatchOptions& o) {
+  if (o.classic) return ClassicRules();
+  const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
+  if (o.theme == "classic") {
+    return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, o.file),
+                 BatchCounts,      AsPageText<AppendNumericRefHtml>,
+                 NumericRefNames,  HideLivingPlaces,
+                 ClassicThemeSite};
+  }
+  const ModernOptions modern = ModernOptionsOf(o);
+  std::function<void(const SiteRun&)> site;
+  if (o.no_search) {
+    site = [modern](const SiteRun& run) { ModernSite(modern, run); };
+  } else {
+    site = [modern](const SiteRun& run) { ModernSiteWithSearch(modern, run); };
+  }
+  return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
+               BatchCounts,   AsPageText<AppendUtf8Html>,
+               Utf8Names,     HideLivingPlaces,
+               std::move(site)};
+}
+
+}  // namespace kinloom

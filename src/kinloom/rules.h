@@ -1,0 +1,59 @@
+#pragma once
+
+// What differs between one run and another, decided once by the front that
+// starts it and handed to the pipeline, whose steps never ask which front
+// that was. The dialogue (and --classic) select exactly the functions that
+// every run used before the batch mode existed.
+
+#include <cstdio>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "load/load_rules.h"
+#include "load/prescan.h"
+#include "report/report.h"
+#include "rptutil/frame.h"
+
+namespace kinloom {
+
+class ByteSource;
+class RunConsole;
+class Warnings;
+struct BatchOptions;
+
+// What the site writers are handed besides the tables and the settings.
+struct SiteRun {
+  const BuildStamp& build;
+  Warnings& warnings;
+  std::ostream& lines;  // the step lines of the writers that print them
+  const EntriesWritten& progress;
+};
+
+struct Rules {
+  // The file as the reader sees it: its bytes, or decoded to UTF-8.
+  std::unique_ptr<ByteSource> (*open_source)(std::FILE* file, const std::string& name,
+                                             RunConsole& console, Warnings& warnings);
+  // How the passes read and resolve.
+  LoadRules load;
+  // After pass 1: the refusal, if the file cannot make a site.
+  void (*check_counts)(const PrescanFacts& facts, const LoadRules& load);
+  // Texts of the options as the pages hold them.
+  std::string (*option_text)(std::string_view text);
+  // Names, sort keys and index letters.
+  void (*break_names)(Warnings& warnings);
+  // What the privacy hides beyond the dates.
+  void (*hide_private)();
+  // Every page, gendex.txt and whatever else the site holds.
+  std::function<void(const SiteRun&)> write_site;
+};
+
+// The dialogue's rules.
+Rules ClassicRules();
+
+// The rules the command line selects; --classic gives ClassicRules().
+Rules BatchRules(const BatchOptions& options);
+
+}  // namespace kinloom
