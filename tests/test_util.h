@@ -16,9 +16,15 @@
 
 #include "kinloom.h"
 #include "kinloom/driver.h"
+#include "process/page_model.h"
 #include "utils/fatal.h"
 
 namespace kinloom::testing {
+
+// The page model of the tables as they stand, by the dialogue's rules or by
+// a batch run's (written surnames, the places of the living hidden).
+inline PageModel ClassicModel() { return PageModel(ModelRules{}); }
+inline PageModel BatchModel() { return PageModel(ModelRules{RunRule::kWrittenSurname, true}); }
 
 inline constexpr const char* kTestDate = "Tue Dec 22 14:11:21 2026\n";
 inline const BuildStamp kTestBuild{"Dec 22 2026", "09:08:07"};

@@ -16,6 +16,7 @@
 #include "load/prescan.h"
 #include "parser/tokenizer.h"
 #include "process/living.h"
+#include "process/page_model.h"
 #include "process/pages.h"
 #include "process/sort.h"
 #include "utils/fatal.h"
@@ -96,11 +97,8 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   if (std::fclose(owned.release()) != 0) console.CannotClose();
   console.At(RunStep::kLoaded);
 
-  if (settings.Eclipse_yn == 'Y') {
-    if (ged.Lvg_Flags_Detected == 'N') {
-      GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, lines);
-    }
-    rules.hide_private();
+  if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N') {
+    GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, lines);
   }
   console.At(RunStep::kNames);
   rules.break_names(warnings);
@@ -108,11 +106,12 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   DeterminePage();
   console.At(RunStep::kSorting);
   SortIndividuals(lines);
+  const PageModel model(rules.model);
   console.At(RunStep::kWriting);
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
   };
-  rules.write_site(SiteRun{build, warnings, lines, progress});
+  rules.write_site(SiteRun{model, build, warnings, lines, progress});
   console.At(RunStep::kWritten);
   const RunResult result{ged.SortCtr, ged.NumFamily};
   publisher.Commit();

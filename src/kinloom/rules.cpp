@@ -8,11 +8,10 @@
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
 #include "process/names.h"
-#include "process/privacy.h"
-#include "process/site_model.h"
+#include "process/page_model.h"
 #include "process/written_names.h"
-#include "report/classic_theme.h"
-#include "report/gendex_utf8.h"
+#include "report/gendex.h"
+#include "report/report.h"
 #include "search/search.h"
 #include "text/decode.h"
 #include "text/escape.h"
@@ -53,14 +52,14 @@ void ClassicNames(Warnings&) { BreakNames(); }
 void NumericRefNames(Warnings& w) { BreakWrittenNames(NumericRefHtml, w); }
 void Utf8Names(Warnings& w) { BreakWrittenNames(Utf8Html, w); }
 
-void NothingMoreHidden() {}
+void ClassicGendex(const PageModel& model) { MakeGendexTxt(model); }
 
-void ClassicSite(const SiteRun& run) { ProducePages(run.lines, run.build, run.progress); }
+void ClassicSite(const SiteRun& run) {
+  ProducePages(run.lines, run.model, run.build, ClassicGendex, run.progress);
+}
 
 void ClassicThemeSite(const SiteRun& run) {
-  const SiteModel model = BuildSiteModel();
-  ProduceClassicSite(model, run.build, run.progress);
-  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
+  ProducePages(run.lines, run.model, run.build, WriteGendexUtf8, run.progress);
 }
 
 ModernOptions ModernOptionsOf(const BatchOptions& o) {
@@ -68,32 +67,32 @@ ModernOptions ModernOptionsOf(const BatchOptions& o) {
 }
 
 void ModernSite(const ModernOptions& options, const SiteRun& run) {
-  const SiteModel model = BuildSiteModel();
-  ProduceModernSite(model, options, run.warnings, run.build, run.progress);
-  if (settings.Gendex_yn == 'Y') WriteGendexUtf8();
+  ProduceModernSite(run.model, options, run.warnings, run.build, run.progress);
+  if (settings.Gendex_yn == 'Y') WriteGendexUtf8(run.model);
 }
 
 void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
   ModernSite(options, run);
   SearchSettings search;
   search.frame = options;
-  WriteSearch(settings.OutputDir, search);
+  WriteSearch(settings.OutputDir, run.model, search);
 }
 
 }  // namespace
 
 Rules ClassicRules() {
-  return Rules{RawSource,         ClassicLoadRules(), ClassicCounts, AsWritten,
-               ClassicNames,      NothingMoreHidden,  ClassicSite};
+  return Rules{RawSource,    ClassicLoadRules(), ClassicCounts, AsWritten,
+               ClassicNames, ModelRules{},       ClassicSite};
 }
 
 Rules BatchRules(const BatchOptions& o) {
   if (o.classic) return ClassicRules();
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
+  const ModelRules model{RunRule::kWrittenSurname, true};
   if (o.theme == "classic") {
-    return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, o.file),
-                 BatchCounts,      AsPageText<AppendNumericRefHtml>,
-                 NumericRefNames,  HideLivingPlaces,
+    return Rules{DecodedSource,   BatchLoadRules(references, NumericRefHtml, o.file),
+                 BatchCounts,     AsPageText<AppendNumericRefHtml>,
+                 NumericRefNames, model,
                  ClassicThemeSite};
   }
   const ModernOptions modern = ModernOptionsOf(o);
@@ -105,7 +104,7 @@ Rules BatchRules(const BatchOptions& o) {
   }
   return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
                BatchCounts,   AsPageText<AppendUtf8Html>,
-               Utf8Names,     HideLivingPlaces,
+               Utf8Names,     model,
                std::move(site)};
 }
 

@@ -14,6 +14,7 @@
 
 #include "load/load_rules.h"
 #include "load/prescan.h"
+#include "process/page_model.h"
 #include "report/report.h"
 #include "rptutil/frame.h"
 
@@ -26,6 +27,7 @@ struct BatchOptions;
 
 // What the site writers are handed besides the tables and the settings.
 struct SiteRun {
+  const PageModel& model;
   const BuildStamp& build;
   Warnings& warnings;
   std::ostream& lines;  // the step lines of the writers that print them
@@ -44,8 +46,8 @@ struct Rules {
   std::string (*option_text)(std::string_view text);
   // Names, sort keys and index letters.
   void (*break_names)(Warnings& warnings);
-  // What the privacy hides beyond the dates.
-  void (*hide_private)();
+  // The runs of the index pages, and what the privacy hides beyond the dates.
+  ModelRules model;
   // Every page, gendex.txt and whatever else the site holds.
   std::function<void(const SiteRun&)> write_site;
 };

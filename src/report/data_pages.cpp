@@ -12,10 +12,6 @@ namespace kinloom {
 
 namespace {
 
-bool Living(const Individual* p) {
-  return p != nullptr && p->deceased == 'N';
-}
-
 // The bold name of somebody shown in full inside the entry (not its head).
 void PutFullName(CrlfWriter& page, const Individual& p) {
   page.Put<"<b>">();
@@ -27,33 +23,33 @@ void PutFullName(CrlfWriter& page, const Individual& p) {
   page.Put<"</b><br>\n">();
 }
 
-void PutMarriage(CrlfWriter& page, const Family& f, const Individual* husband,
-                 const Individual* wife) {
-  if (f.married != 'Y' ||
-      (NullString(f.marriage_date) != 0 && NullString(f.marriage_place) != 0)) {
+void PutMarriage(CrlfWriter& page, const PageModel& model, const Family& f,
+                 const Individual* husband, const Individual* wife) {
+  const Text place = model.MarriagePlace(f);
+  if (f.married != 'Y' || (NullString(f.marriage_date) != 0 && NullString(place) != 0)) {
     return;
   }
   page.Put<"Marriage:\n">();
   if (f.marriage_date.present()) {
-    if (settings.Eclipse_yn == 'Y' && (Living(husband) || Living(wife))) {
+    if (model.DatesHidden(husband, wife)) {
       page.Put<" --living--\n">();
     } else {
       page.Put<" ">();
       page.Put(Str(f.marriage_date));
       page.Put<"\n">();
     }
-    if (f.marriage_place.present()) page.Put<"in ">();
+    if (place.present()) page.Put<"in ">();
   }
-  if (f.marriage_place.present()) {
+  if (place.present()) {
     page.Put<" ">();
-    page.Put(Str(f.marriage_place));
+    page.Put(Str(place));
     page.Put<"\n">();
   }
   page.Put<"<br>\n">();
 }
 
 // The block of the head's spouse family number which.
-void PutFamily(CrlfWriter& page, long e, const Individual& head,
+void PutFamily(CrlfWriter& page, const PageModel& model, long e, const Individual& head,
                std::int32_t which) {
   const Family* f = SpouseFamily(head, which);
   const Individual* husband = f != nullptr ? HusbandOf(*f) : nullptr;
@@ -62,16 +58,16 @@ void PutFamily(CrlfWriter& page, long e, const Individual& head,
 
   page.Put<"Family:<blockquote>\n">();
   if (f != nullptr) {
-    PutMarriage(page, *f, husband, wife);
+    PutMarriage(page, model, *f, husband, wife);
     // A spouse without an entry of his own cannot be shown or linked.
-    if (spouse != nullptr && spouse->valid == 'Y' && spouse->page >= 0) {
+    if (PageModel::Linkable(spouse)) {
       page.Put<"Spouse:<blockquote>\n">();
       if (spouse->page == e) {
         PutFullName(page, *spouse);
-        HTMLBirthDeath(page, spouse->index);
-        HTMLParents(page, spouse->index);
+        HTMLBirthDeath(page, model, spouse->index);
+        HTMLParents(page, model, spouse->index);
       } else {
-        HTMLIndiLink(page, spouse->index);
+        HTMLIndiLink(page, model, spouse->index);
       }
       page.Put<"</blockquote>\n">();
     }
@@ -79,13 +75,12 @@ void PutFamily(CrlfWriter& page, long e, const Individual& head,
       page.Put<"Children:<blockquote>\n">();
       for (std::int32_t k = 0; k < f->child_count; ++k) {
         const Individual* child = ChildOf(*f, k);
-        if (child == nullptr || child->valid != 'Y' || child->page < 0)
-          continue;
+        if (!PageModel::Linkable(child)) continue;
         if (child->page == e) {
           PutFullName(page, *child);
-          HTMLBirthDeath(page, child->index);
+          HTMLBirthDeath(page, model, child->index);
         } else {
-          HTMLIndiLink(page, child->index);
+          HTMLIndiLink(page, model, child->index);
         }
       }
       page.Put<"</blockquote>\n">();
@@ -103,10 +98,7 @@ constexpr long kFamiliesAhead = 8;
 constexpr long kPeopleAhead = 4;
 constexpr long kTextsAhead = 2;
 
-const Individual& HeadOf(long e) {
-  return ged.individual[static_cast<std::size_t>(
-      ged.page_location[static_cast<std::size_t>(e)])];
-}
+const Individual& HeadOf(long e) { return PageModel::HeadOf(e); }
 
 // Calls visit for every family the entry of head shows.
 template <typename Visit>
@@ -159,31 +151,30 @@ void LookAhead(long e) {
 
 }  // namespace
 
-void MakePages(const EntriesWritten& progress) {
-  const long n = settings.idx_per_page;
+void MakePages(const PageModel& model, const EntriesWritten& progress) {
   CrlfWriter page;
-  for (long e = 0; e < ged.pctr; ++e) {
-    if (e % n == 0) {
+  for (long e = 0; e < model.entries(); ++e) {
+    const EntryAddress a = model.EntryOf(e);
+    if (a.anchor == 0) {
       if (e != 0) {
         HTMLClose(page);
         if (progress) progress(e);
       }
-      page = HTMLOpen(settings.OutputDir + Format("dat%li.htm", e / n), "Genealogy Data");
+      page = HTMLOpen(settings.OutputDir + PageModel::DataFile(a.file), "Genealogy Data");
     }
     LookAhead(e);
-    MakeIndividual(page, e);
-    if (e % n != n - 1) HTMLBreak(page);
+    MakeIndividual(page, model, e);
+    if (!model.EndsFile(e)) HTMLBreak(page);
   }
-  if (ged.pctr > 0) HTMLClose(page);
+  if (model.entries() > 0) HTMLClose(page);
 }
 
-void MakeIndividual(CrlfWriter& page, long e) {
-  const Individual& head = ged.individual[static_cast<std::size_t>(
-      ged.page_location[static_cast<std::size_t>(e)])];
+void MakeIndividual(CrlfWriter& page, const PageModel& model, long e) {
+  const Individual& head = PageModel::HeadOf(e);
   page.Put<"<blockquote>\n">();
   HTMLLinkToBase(page);
   page.Put<"<a name=\"">();
-  page.PutNumber(e % settings.idx_per_page);
+  page.PutNumber(model.EntryOf(e).anchor);
   page.Put<"\">\n<b>">();
   if (head.surname.present()) page.Put(Str(head.surname));
   page.Put<", ">();
@@ -196,10 +187,10 @@ void MakeIndividual(CrlfWriter& page, long e) {
     page.Put<" ">();
   }
   page.Put<"</b></a><br>\n">();
-  HTMLBirthDeath(page, head.index);
-  HTMLParents(page, head.index);
+  HTMLBirthDeath(page, model, head.index);
+  HTMLParents(page, model, head.index);
   for (std::int32_t k = 0; k < head.fams_count; ++k)
-    PutFamily(page, e, head, k);
+    PutFamily(page, model, e, head, k);
   page.Put<"</blockquote>\n">();
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "process/page_model.h"
 #include "rptutil/frame.h"
 #include "utils/writer.h"
 
 namespace kinloom {
 
 // The data pages dat0.htm, dat1.htm, ..., telling progress after each.
-void MakePages(const EntriesWritten& progress = {});
+void MakePages(const PageModel& model, const EntriesWritten& progress = {});
 // Entry e (0 to ged.pctr - 1) into an open data page.
-void MakeIndividual(CrlfWriter& page, long e);
+void MakeIndividual(CrlfWriter& page, const PageModel& model, long e);
 
 }  // namespace kinloom

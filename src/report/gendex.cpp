@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "kinloom.h"
-#include "rptutil/fragments.h"
+#include "text/escape.h"
+#include "text/unicode.h"
 #include "utils/fatal.h"
 #include "utils/strings.h"
 #include "utils/writer.h"
@@ -14,7 +15,7 @@ namespace {
 
 // A bar inside a value would shift every later field of the line, so it is
 // left out wherever it stands.
-void AppendField(std::string& line, std::string_view value) {
+void AppendClassicField(std::string& line, std::string_view value) {
   for (const char c : value) {
     if (c != '|') line += c;
   }
@@ -26,7 +27,8 @@ bool KeptInName(char c) {
 
 // The surname field (the bytes between the first two slashes, upper-cased)
 // and the full-name field of the raw name, each followed by its bar.
-void AppendNames(std::string& line, std::string_view name) {
+void AppendClassicNames(std::string& line, const Individual& p) {
+  const std::string_view name = Str(p.name);
   int slashes = 0;
   for (const char c : name) {
     if (!KeptInName(c)) continue;
@@ -40,9 +42,45 @@ void AppendNames(std::string& line, std::string_view name) {
   line += '|';
 }
 
-}  // namespace
+void AppendClassicText(std::string& line, Text t, std::string&) {
+  AppendClassicField(line, Str(t));
+}
 
-int MakeGendexTxt() {
+// A bar would shift every later field, a line end would start a new line.
+void AppendUtf8Field(std::string& line, std::string_view value) {
+  for (const char c : value) {
+    if (c != '|' && c != '\n' && c != '\r') line += c;
+  }
+}
+
+void AppendUtf8Names(std::string& line, const Individual& p) {
+  const std::string_view name = Str(p.name);
+  const std::size_t open = name.find('/');
+  if (open != std::string_view::npos) {
+    const std::size_t close = name.find('/', open + 1);
+    AppendUtf8Field(line, UpperCase(name.substr(
+                              open + 1, close == std::string_view::npos ? std::string_view::npos
+                                                                        : close - open - 1)));
+  }
+  line += '|';
+  AppendUtf8Field(line, name);
+  line += '|';
+}
+
+void AppendUtf8Text(std::string& line, Text t, std::string& scratch) {
+  scratch.clear();
+  AppendPlainFromHtml(scratch, Str(t));
+  AppendUtf8Field(line, scratch);
+}
+
+// What tells the two forms of the file apart: the names, and how a stored
+// date or place becomes a field.
+struct GendexForm {
+  void (*names)(std::string& line, const Individual& p);
+  void (*text)(std::string& line, Text t, std::string& scratch);
+};
+
+void WriteGendex(const PageModel& model, const GendexForm& form) {
   const std::string stars(62, '*');
   std::FILE* file = std::fopen((settings.OutputDir + "gendex.txt").c_str(), "wb");
   if (file == nullptr) {
@@ -51,34 +89,44 @@ int MakeGendexTxt() {
   }
   CrlfWriter out(file);
   std::string line;
-  std::string target;
+  std::string scratch;
   for (const Individual& p : ged.individual) {
     // Only people with an entry of their own have a page to point at.
-    if (p.valid != 'Y' || p.page < 0) continue;
-    IndiPage(p.index, target);
-    line.assign(target);
+    if (!PageModel::Linkable(&p)) continue;
+    line.clear();
+    PageModel::AppendHref(line, model.AddressOf(p));
     line += '|';
-    AppendNames(line, Str(p.name));
+    form.names(line, p);
     if (NullString(p.birth_date) == 0) {
-      if (settings.Eclipse_yn == 'Y' && p.deceased == 'N') {
+      if (model.DatesHidden(p)) {
         line += "--living--";
       } else {
-        AppendField(line, Str(p.birth_date));
+        form.text(line, p.birth_date, scratch);
       }
     }
     line += '|';
-    AppendField(line, Str(p.birth_place));
+    form.text(line, model.BirthPlace(p), scratch);
     line += '|';
-    AppendField(line, Str(p.death_date));
+    form.text(line, p.death_date, scratch);
     line += '|';
-    AppendField(line, Str(p.death_place));
+    form.text(line, model.DeathPlace(p), scratch);
     line += "|\n";
     out.Put(line);
   }
   if (!out.Close())
     Die(1, {stars + "\n", "Error closing gendex.txt file\n",
             "KINLOOM aborting\n"});
+}
+
+}  // namespace
+
+int MakeGendexTxt(const PageModel& model) {
+  WriteGendex(model, {AppendClassicNames, AppendClassicText});
   return 1;
+}
+
+void WriteGendexUtf8(const PageModel& model) {
+  WriteGendex(model, {AppendUtf8Names, AppendUtf8Text});
 }
 
 }  // namespace kinloom

@@ -14,12 +14,12 @@ namespace kinloom {
 CrlfWriter OpenLetterPage(char letter, bool first) {
   CrlfWriter page;
   if (letter != '0') {
-    page = HTMLOpen(settings.OutputDir + Format("idx%c.htm", letter),
+    page = HTMLOpen(settings.OutputDir + PageModel::LetterFile(letter),
                     Format("Genealogy Index for surnames beginning with %c",
                            AsciiUpper(letter)));
   } else {
     // The shorter title when this is the very first index page is intended.
-    page = HTMLOpen(settings.OutputDir + "idx0.htm",
+    page = HTMLOpen(settings.OutputDir + PageModel::LetterFile('0'),
                     first ? "Index for surnames beginning with nothing or "
                             "non-alphabetic character"
                           : "Genealogy Index for surnames beginning with "
@@ -31,45 +31,34 @@ CrlfWriter OpenLetterPage(char letter, bool first) {
   return page;
 }
 
-void MakeIndex() {
-  if (ged.SortCtr <= 0) return;
-  const auto person = [](long k) -> const Individual& {
-    return ged.individual[static_cast<std::size_t>(
-        ged.individual_sort[static_cast<std::size_t>(k)])];
-  };
-
-  char letter = IndexLetter(person(0));
+void MakeIndex(const PageModel& model) {
+  if (model.runs().empty()) return;
+  char letter = model.ListedOn(model.runs().front(), 0);
   CrlfWriter page = OpenLetterPage(letter, true);
-  std::string remembered;  // carries over from one page to the next
   std::string line;
-  std::string anchor;
-  for (long k = 0; k < ged.SortCtr; ++k) {
-    PrefetchSorted(k);
-    const Individual& p = person(k);
-    const char l = IndexLetter(p);
-    if (l != letter) {
-      letter = l;
-      HTMLClose(page);
-      page = OpenLetterPage(letter, false);
-    }
-    const std::string_view surname = Str(p.surname);
-    // People without a surname end a run of the surname list, so the same
-    // surname after them starts a new entry there and needs its own anchor,
-    // also when the conversion dropped its first byte and it lands on
-    // idx0.htm after the letter page that ended with the same name.
-    if (surname.empty()) remembered.clear();
-    if (!surname.empty() && !EqualsIgnoreAsciiCase(surname, remembered)) {
-      remembered.assign(surname);
-      strcpylow(surname, anchor);
-      line.assign("<a name=\"");
-      line += anchor;
-      line += "\"> </a>\n";
-      page.Put(line);
-    }
-    if (settings.DatesOnIndex_yn == 'Y') {
-      HTMLIndiDateLink(page, p.index);
-    } else {
-      HTMLIndiLink(page, p.index);
+  for (const SurnameRun& run : model.runs()) {
+    for (long k = run.first; k < run.first + run.count; ++k) {
+      PrefetchSorted(k);
+      const Individual& p = PageModel::Sorted(k);
+      const char l = model.ListedOn(run, k);
+      if (l != letter) {
+        letter = l;
+        HTMLClose(page);
+        page = OpenLetterPage(letter, false);
+      }
+      // A run's identifier stands once, before its first member, also when
+      // the run goes on over the next page.
+      if (k == run.first && !run.anchor.empty()) {
+        line.assign("<a name=\"");
+        line += run.anchor;
+        line += "\"> </a>\n";
+        page.Put(line);
+      }
+      if (settings.DatesOnIndex_yn == 'Y') {
+        HTMLIndiDateLink(page, model, p.index);
+      } else {
+        HTMLIndiLink(page, model, p.index);
+      }
     }
   }
   HTMLClose(page);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "process/page_model.h"
 #include "utils/writer.h"
 
 namespace kinloom {
@@ -9,6 +10,6 @@ namespace kinloom {
 CrlfWriter OpenLetterPage(char letter, bool first);
 
 // The index pages idxa.htm to idxz.htm and idx0.htm.
-void MakeIndex();
+void MakeIndex(const PageModel& model);
 
 }  // namespace kinloom

@@ -80,16 +80,17 @@ void MakeMainPage(const BuildStamp& build) {
   HTMLClose(page);
 }
 
-int ProducePages(std::ostream& out, const BuildStamp& build, const EntriesWritten& progress) {
+int ProducePages(std::ostream& out, const PageModel& model, const BuildStamp& build,
+                 GendexWriter gendex, const EntriesWritten& progress) {
   out << "...Generating index files\n";
-  MakeIndex();
+  MakeIndex(model);
   out << "...Generating surname list\n";
-  MakeSurname();
+  MakeSurname(model);
   out << "...Generating data pages\n";
-  MakePages(progress);
+  MakePages(model, progress);
   if (settings.Gendex_yn == 'Y') {
     out << "...Generating gendex.txt file\n";
-    MakeGendexTxt();
+    gendex(model);
   }
   out << "...Generating main page\n";
   MakeMainPage(build);

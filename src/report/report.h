@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "process/page_model.h"
 #include "rptutil/frame.h"
 
 namespace kinloom {
@@ -13,9 +14,13 @@ struct BuildStamp {
   std::string time;
 };
 
-// Writes every report file, the main page last, with a progress line on out
-// before each step. Returns 1.
-int ProducePages(std::ostream& out, const BuildStamp& build, const EntriesWritten& progress = {});
+// The form of gendex.txt a run writes (MakeGendexTxt or WriteGendexUtf8).
+using GendexWriter = void (*)(const PageModel& model);
+
+// Writes every classic page and, when settings ask for it, gendex.txt, the
+// main page last, with a progress line on out before each step. Returns 1.
+int ProducePages(std::ostream& out, const PageModel& model, const BuildStamp& build,
+                 GendexWriter gendex, const EntriesWritten& progress = {});
 
 // The main page alone (settings.IndexFileName), which counts ged.num_surnames.
 void MakeMainPage(const BuildStamp& build);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "process/page_model.h"
+
 namespace kinloom {
 
 // surname.htm; sets ged.num_surnames.
-void MakeSurname();
+void MakeSurname(const PageModel& model);
 
 }  // namespace kinloom

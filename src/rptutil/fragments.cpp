@@ -13,47 +13,23 @@ const Individual& Person(long index) {
   return ged.individual[static_cast<std::size_t>(index)];
 }
 
-bool Eclipsed(const Individual& p) {
-  return settings.Eclipse_yn == 'Y' && p.deceased == 'N';
-}
-
-// A link is made only to somebody who has an entry of his own to point at.
-bool Linkable(const Individual* p) {
-  return p != nullptr && p->valid == 'Y' && p->page >= 0;
-}
-
 // The opening tag of a link to the person's entry, without building the
 // target text on its own.
-void PutLinkOpen(CrlfWriter& page, const Individual& p) {
-  const long n = settings.idx_per_page;
-  const long e = p.page;
+void PutLinkOpen(CrlfWriter& page, const PageModel& model, const Individual& p) {
+  const EntryAddress a = model.AddressOf(p);
   page.Put<"<a href=\"dat">();
-  page.PutNumber(e / n);
+  page.PutNumber(a.file);
   page.Put<".htm#">();
-  page.PutNumber(e % n);
+  page.PutNumber(a.anchor);
   page.Put<"\">">();
 }
 
 }  // namespace
 
-char IndexLetter(const Individual& p) {
-  const std::string_view key = Str(p.sort_key);
-  if (key.empty() || !IsAsciiLetter(static_cast<unsigned char>(key[0])))
-    return '0';
-  return AsciiLower(key[0]);
-}
-
-void IndiPage(long index, std::string& target) {
-  const long n = settings.idx_per_page;
-  const long e = Person(index).page;
-  target.clear();
-  AppendFormat(target, "dat%li.htm#%li", e / n, e % n);
-}
-
-int HTMLIndiLink(CrlfWriter& page, long index) {
+int HTMLIndiLink(CrlfWriter& page, const PageModel& model, long index) {
   const Individual& p = Person(index);
-  if (!Linkable(&p)) return 1;
-  PutLinkOpen(page, p);
+  if (!PageModel::Linkable(&p)) return 1;
+  PutLinkOpen(page, model, p);
   if (NullString(p.surname) == 0) page.Put(Str(p.surname));
   page.Put<", ">();
   if (NullString(p.given_names) == 0) {
@@ -65,10 +41,10 @@ int HTMLIndiLink(CrlfWriter& page, long index) {
   return 1;
 }
 
-int HTMLIndiDateLink(CrlfWriter& page, long index) {
+int HTMLIndiDateLink(CrlfWriter& page, const PageModel& model, long index) {
   const Individual& p = Person(index);
-  if (!Linkable(&p)) return 1;
-  PutLinkOpen(page, p);
+  if (!PageModel::Linkable(&p)) return 1;
+  PutLinkOpen(page, model, p);
   // Presence, not content, decides here: an empty given name still gets its
   // blank.
   if (p.surname.present()) page.Put(Str(p.surname));
@@ -81,14 +57,14 @@ int HTMLIndiDateLink(CrlfWriter& page, long index) {
   page.Put<"</a> (">();
   // "--living-" is completed by the separating hyphen that always follows.
   if (NullString(p.birth_date) == 0)
-    page.Put(Eclipsed(p) ? "--living-" : Str(p.birth_date));
+    page.Put(model.DatesHidden(p) ? "--living-" : Str(p.birth_date));
   page.Put<"-">();
   if (NullString(p.death_date) == 0) page.Put(Str(p.death_date));
   page.Put<")<br>\n">();
   return 1;
 }
 
-int HTMLParents(CrlfWriter& page, long index) {
+int HTMLParents(CrlfWriter& page, const PageModel& model, long index) {
   const Individual& p = Person(index);
   if (p.famc_count == 0) return 1;
   const Family* f = FamilyOfChild(p);
@@ -97,43 +73,45 @@ int HTMLParents(CrlfWriter& page, long index) {
   const Individual* mother = WifeOf(*f);
   if (father == nullptr && mother == nullptr) return 1;
   page.Put<"Parents:<blockquote>\n">();
-  if (Linkable(father)) {
+  if (PageModel::Linkable(father)) {
     page.Put<"Father: ">();
-    HTMLIndiLink(page, father->index);
+    HTMLIndiLink(page, model, father->index);
   }
-  if (Linkable(mother)) {
+  if (PageModel::Linkable(mother)) {
     page.Put<"Mother: ">();
-    HTMLIndiLink(page, mother->index);
+    HTMLIndiLink(page, model, mother->index);
   }
   page.Put<"</blockquote>\n">();
   return 1;
 }
 
-int HTMLBirthDeath(CrlfWriter& page, long index) {
+int HTMLBirthDeath(CrlfWriter& page, const PageModel& model, long index) {
   const Individual& p = Person(index);
+  const Text birth_place = model.BirthPlace(p);
+  const Text death_place = model.DeathPlace(p);
   if (p.birth_flag == 'Y' &&
-      (NullString(p.birth_date) == 0 || NullString(p.birth_place) == 0)) {
+      (NullString(p.birth_date) == 0 || NullString(birth_place) == 0)) {
     page.Put<"Birth : ">();
     if (p.birth_date.present()) {
-      if (Eclipsed(p)) {
+      if (model.DatesHidden(p)) {
         page.Put<"--living-- ">();
       } else {
         page.Put(Str(p.birth_date));
         page.Put<" ">();
       }
     }
-    if (p.birth_place.present()) page.Put(Str(p.birth_place));
+    if (birth_place.present()) page.Put(Str(birth_place));
     page.Put<"<br>\n">();
   }
   // Written only for somebody known to be dead, so never eclipsed.
   if (p.deceased == 'Y' &&
-      (NullString(p.death_date) == 0 || NullString(p.death_place) == 0)) {
+      (NullString(p.death_date) == 0 || NullString(death_place) == 0)) {
     page.Put<"Death : ">();
     if (p.death_date.present()) {
       page.Put(Str(p.death_date));
       page.Put<" ">();
     }
-    if (p.death_place.present()) page.Put(Str(p.death_place));
+    if (death_place.present()) page.Put(Str(death_place));
     page.Put<"<br>\n">();
   }
   if (settings.Gender_yn == 'Y') {

@@ -10,7 +10,7 @@
 
 #include "assets.h"
 #include "kinloom.h"
-#include "rptutil/fragments.h"
+#include "process/page_model.h"
 #include "text/escape.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -313,7 +313,8 @@ std::string KeyFileName(std::string_view key) {
   return name;
 }
 
-void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
+void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
+                 const SearchSettings& s) {
   WordMaker maker;
   WordTable table;
   // Name parts repeat (surnames above all) and the name step stores each
@@ -349,19 +350,17 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
     WriteOrDie(dir / Format("search-p%lu.js", static_cast<unsigned long>((count - 1) / kSearchChunk)), chunk);
     chunk.clear();
   };
-  for (long k = 0; k < ged.SortCtr; ++k) {
+  for (long k = 0; k < model.people(); ++k) {
     PrefetchSorted(k);
     // The dates are each person's own texts, scattered over the store.
-    if (k + kTextsAhead < ged.SortCtr) {
-      const Individual& ahead = ged.individual[static_cast<std::size_t>(
-          ged.individual_sort[static_cast<std::size_t>(k + kTextsAhead)])];
+    if (k + kTextsAhead < model.people()) {
+      const Individual& ahead = PageModel::Sorted(k + kTextsAhead);
       PrefetchText(ahead.birth_date);
       PrefetchText(ahead.death_date);
     }
-    const Individual& p =
-        ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
+    const Individual& p = PageModel::Sorted(k);
     // Only people with an entry of their own are on the index pages.
-    if (p.valid != 'Y' || p.page < 0) continue;
+    if (!PageModel::Linkable(&p)) continue;
 
     const PartOf& surname = part_of(p.surname);
     const PartOf& given = part_of(p.given_names);
@@ -387,8 +386,7 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
     chunk += kDigits[units];
     AppendBase36(chunk, static_cast<unsigned long>(p.page));
     chunk += ',';
-    const bool living = settings.Eclipse_yn == 'Y' && p.deceased == 'N';
-    if (s.years && !living) {
+    if (s.years && !model.DatesHidden(p)) {
       chunk += YearOf(Plain(Str(p.birth_date), plain));
       chunk += ',';
       chunk += YearOf(Plain(Str(p.death_date), plain));
@@ -418,7 +416,7 @@ void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s) {
   std::string index;
   AppendCall(index, "i", "");
   index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"k\":[", static_cast<unsigned long>(count),
-                  kSearchChunk, settings.idx_per_page);
+                  kSearchChunk, model.per_page());
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) index += ',';
     index += '"';

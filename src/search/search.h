@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "process/page_model.h"
 #include "theme/modern_frame.h"
 
 namespace kinloom {
@@ -33,9 +34,10 @@ struct SearchSettings {
 };
 
 // Writes search.htm, search.js and the index files into dir for the people of
-// ged.individual_sort, in that order. Reads ged and settings (idx_per_page,
-// Eclipse_yn). A file that cannot be written ends the run (status 1).
-void WriteSearch(const std::filesystem::path& dir, const SearchSettings& s = {});
+// model in its sorted order, with its addresses and what it hides. A file
+// that cannot be written ends the run (status 1).
+void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
+                 const SearchSettings& s = {});
 
 // The pieces below are what the files are made of, for the tests.
 

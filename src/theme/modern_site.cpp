@@ -9,6 +9,7 @@
 #include "assets.h"
 #include "diag/warnings.h"
 #include "kinloom.h"
+#include "process/page_model.h"
 #include "process/written_names.h"
 #include "rptutil/frame.h"
 #include "text/escape.h"
@@ -26,16 +27,9 @@ namespace fs = std::filesystem;
 // sitemaps.org: at most this many addresses in one sitemap file.
 constexpr std::size_t kSitemapLimit = 50000;
 
-const Individual& Sorted(long k) {
-  return ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
-}
+const Individual& Sorted(long k) { return PageModel::Sorted(k); }
 
-bool Eclipsed(const Individual& p) { return settings.Eclipse_yn == 'Y' && p.deceased == 'N'; }
-
-bool Living(const Individual* p) { return p != nullptr && p->deceased == 'N'; }
-
-// Only somebody with an entry of his own can be linked to.
-bool Linkable(const Individual* p) { return p != nullptr && p->valid == 'Y' && p->page >= 0; }
+bool Linkable(const Individual* p) { return PageModel::Linkable(p); }
 
 // The words of a stored text, one blank between them: the split name parts
 // keep the blanks that stood around them in the file.
@@ -104,12 +98,12 @@ void AppendNumber(std::string& out, long n) {
   out.append(digits, r.ptr);
 }
 
-void AppendLink(std::string& out, const Individual& p) {
-  const long n = settings.idx_per_page;
+void AppendLink(std::string& out, const PageModel& m, const Individual& p) {
+  const EntryAddress a = m.AddressOf(p);
   out += "<a href=\"dat";
-  AppendNumber(out, static_cast<long>(p.page) / n);
+  AppendNumber(out, a.file);
   out += ".htm#";
-  AppendNumber(out, static_cast<long>(p.page) % n);
+  AppendNumber(out, a.anchor);
   out += "\">";
   AppendName(out, p);
   out += "</a>";
@@ -157,17 +151,17 @@ void AppendFact(std::string& out, std::string_view term, std::string_view value)
 
 
 // Birth, death, gender and, when asked, the parents of a person shown in full.
-void AppendFacts(std::string& out, const Individual& p, bool with_parents) {
+void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool with_parents) {
   FactList list(out);
   const std::string_view birth_date = Str(p.birth_date);
-  const std::string_view birth_place = Str(p.birth_place);
+  const std::string_view birth_place = Str(m.BirthPlace(p));
   if (p.birth_flag == 'Y' && (!birth_date.empty() || !birth_place.empty())) {
     OpenFact(out, "Birth");
-    AppendEvent(out, !birth_date.empty() && Eclipsed(p) ? "--living--" : birth_date, birth_place);
+    AppendEvent(out, !birth_date.empty() && m.DatesHidden(p) ? "--living--" : birth_date, birth_place);
     out += "</dd>\n";
   }
   const std::string_view death_date = Str(p.death_date);
-  const std::string_view death_place = Str(p.death_place);
+  const std::string_view death_place = Str(m.DeathPlace(p));
   // Written only for somebody known to be dead, so never eclipsed.
   if (p.deceased == 'Y' && (!death_date.empty() || !death_place.empty())) {
     OpenFact(out, "Death");
@@ -184,12 +178,12 @@ void AppendFacts(std::string& out, const Individual& p, bool with_parents) {
       const Individual* mother = WifeOf(*f);
       if (Linkable(father)) {
         OpenFact(out, "Father");
-        AppendLink(out, *father);
+        AppendLink(out, m, *father);
         out += "</dd>\n";
       }
       if (Linkable(mother)) {
         OpenFact(out, "Mother");
-        AppendLink(out, *mother);
+        AppendLink(out, m, *mother);
         out += "</dd>\n";
       }
     }
@@ -198,18 +192,20 @@ void AppendFacts(std::string& out, const Individual& p, bool with_parents) {
 }
 
 // A spouse or child: in full when shown in this entry, else a link.
-void AppendMember(std::string& out, const Individual& p, long e, bool with_parents) {
+void AppendMember(std::string& out, const PageModel& m, const Individual& p, long e,
+                  bool with_parents) {
   if (p.page == e) {
     out += "<b>";
     AppendName(out, p);
     out += "</b>\n";
-    AppendFacts(out, p, with_parents);
+    AppendFacts(out, m, p, with_parents);
   } else {
-    AppendLink(out, p);
+    AppendLink(out, m, p);
   }
 }
 
-void AppendFamily(std::string& out, long e, const Individual& head, std::int32_t which) {
+void AppendFamily(std::string& out, const PageModel& m, long e, const Individual& head,
+                  std::int32_t which) {
   const Family* f = SpouseFamily(head, which);
   if (f == nullptr) return;
   const Individual* husband = HusbandOf(*f);
@@ -225,16 +221,16 @@ void AppendFamily(std::string& out, long e, const Individual& head, std::int32_t
   out += "</h3>\n";
   FactList list(out);
   const std::string_view date = Str(f->marriage_date);
-  const std::string_view place = Str(f->marriage_place);
+  const std::string_view place = Str(m.MarriagePlace(*f));
   if (f->married == 'Y' && (!date.empty() || !place.empty())) {
-    const bool hidden = settings.Eclipse_yn == 'Y' && (Living(husband) || Living(wife));
+    const bool hidden = m.DatesHidden(husband, wife);
     OpenFact(out, "Marriage");
     AppendEvent(out, !date.empty() && hidden ? "--living--" : date, place);
     out += "</dd>\n";
   }
   if (spouse != nullptr) {
     OpenFact(out, "Spouse");
-    AppendMember(out, *spouse, e, true);
+    AppendMember(out, m, *spouse, e, true);
     out += "</dd>\n";
   }
   bool children = false;
@@ -247,7 +243,7 @@ void AppendFamily(std::string& out, long e, const Individual& head, std::int32_t
       children = true;
     }
     out += "<li>";
-    AppendMember(out, *child, e, false);
+    AppendMember(out, m, *child, e, false);
     out += "</li>\n";
   }
   if (children) out += "</ul>\n</dd>\n";
@@ -255,19 +251,17 @@ void AppendFamily(std::string& out, long e, const Individual& head, std::int32_t
   out += "</section>\n";
 }
 
-const Individual& HeadOf(long e) {
-  return ged.individual[static_cast<std::size_t>(ged.page_location[static_cast<std::size_t>(e)])];
-}
+const Individual& HeadOf(long e) { return PageModel::HeadOf(e); }
 
-void AppendEntry(std::string& out, long e) {
+void AppendEntry(std::string& out, const PageModel& m, long e) {
   const Individual& head = HeadOf(e);
   out += "<article id=\"";
-  AppendNumber(out, e % settings.idx_per_page);
+  AppendNumber(out, m.EntryOf(e).anchor);
   out += "\">\n<h2>";
   AppendName(out, head);
   out += "</h2>\n";
-  AppendFacts(out, head, true);
-  for (std::int32_t k = 0; k < head.fams_count; ++k) AppendFamily(out, e, head, k);
+  AppendFacts(out, m, head, true);
+  for (std::int32_t k = 0; k < head.fams_count; ++k) AppendFamily(out, m, e, head, k);
   out += "</article>\n";
 }
 
@@ -300,7 +294,7 @@ std::string NameSpan(const std::string& first, const std::string& last) {
 
 class ModernWriter {
  public:
-  ModernWriter(const SiteModel& model, const ModernOptions& options,
+  ModernWriter(const PageModel& model, const ModernOptions& options,
                const EntriesWritten& progress)
       : model_(model), options_(options), progress_(progress), dir_(settings.OutputDir) {}
 
@@ -318,7 +312,7 @@ class ModernWriter {
   }
   void LetterPage(char letter, const std::string& body);
 
-  const SiteModel& model_;
+  const PageModel& model_;
   const ModernOptions& options_;
   const EntriesWritten& progress_;
   fs::path dir_;
@@ -332,7 +326,7 @@ std::string LetterHeading(char letter) {
 
 void ModernWriter::LetterPage(char letter, const std::string& body) {
   ModernPage page;
-  page.file = Format("idx%c.htm", letter);
+  page.file = PageModel::LetterFile(letter);
   page.title = LetterHeading(letter);
   if (letter == '0') {
     page.description = "Index of " + SiteTitle() +
@@ -345,10 +339,10 @@ void ModernWriter::LetterPage(char letter, const std::string& body) {
 }
 
 void ModernWriter::IndexPages() {
-  if (model_.runs.empty()) return;
-  char letter = model_.runs.front().letter;
+  if (model_.runs().empty()) return;
+  char letter = model_.runs().front().letter;
   std::string body;
-  for (const SurnameRun& run : model_.runs) {
+  for (const SurnameRun& run : model_.runs()) {
     if (run.letter != letter) {
       LetterPage(letter, body);
       body.clear();
@@ -368,14 +362,14 @@ void ModernWriter::IndexPages() {
       const Individual& p = Sorted(k);
       if (!Linkable(&p)) continue;
       body += "<li>";
-      AppendLink(body, p);
+      AppendLink(body, model_, p);
       if (settings.DatesOnIndex_yn == 'Y') {
         const std::string_view birth = Str(p.birth_date);
         const std::string_view death = Str(p.death_date);
         if (!birth.empty() || !death.empty()) {
           body += " <span class=\"kl-dates\">(";
           if (!birth.empty()) {
-            if (Eclipsed(p)) {
+            if (model_.DatesHidden(p)) {
               body += "--living--";
             } else {
               AppendWords(body, birth);
@@ -398,7 +392,7 @@ void ModernWriter::SurnamePage() {
   std::string body;
   char letter = 0;
   const auto close_table = [&body] { body += "</tbody>\n</table>\n"; };
-  for (const SurnameRun& run : model_.runs) {
+  for (const SurnameRun& run : model_.runs()) {
     if (run.letter != letter) {
       if (letter != 0) close_table();
       letter = run.letter;
@@ -412,9 +406,9 @@ void ModernWriter::SurnamePage() {
     if (run.anchor.empty()) {
       body += "<a href=\"idx0.htm\">(none)</a>";
     } else {
-      body += "<a href=\"idx";
-      body += run.letter;
-      body += ".htm#";
+      body += "<a href=\"";
+      body += PageModel::LetterFile(run.letter);
+      body += '#';
       body += run.anchor;
       body += "\">";
       AppendWords(body, Str(Sorted(run.first).surname));
@@ -426,26 +420,26 @@ void ModernWriter::SurnamePage() {
     body += "</td></tr>\n";
   }
   if (letter != 0) close_table();
-  if (model_.runs.empty()) body += "<p>There are no surnames.</p>\n";
+  if (model_.runs().empty()) body += "<p>There are no surnames.</p>\n";
   Write({"surname.htm", "Surname list",
          "Every surname of " + SiteTitle() + " with the number of people who bear it."},
         body);
 }
 
 void ModernWriter::DataPages() {
-  const long n = settings.idx_per_page;
   std::string page_bytes;
-  for (long first = 0; first < ged.pctr; first += n) {
-    const long last = std::min(ged.pctr, first + n) - 1;
+  for (long file = 0; file < model_.files(); ++file) {
+    const long first = model_.FirstOfFile(file);
+    const long last = std::min(model_.entries(), model_.FirstOfFile(file + 1)) - 1;
     const std::string names = NameSpan(DisplayName(HeadOf(first)), DisplayName(HeadOf(last)));
-    ModernPage page{Format("dat%li.htm", first / n), names,
+    ModernPage page{PageModel::DataFile(file), names,
                     "Family group entries of " + SiteTitle() + ": " + names +
                         ", with their births, deaths, parents, marriages and children."};
     page_bytes.clear();
     AppendModernHead(page_bytes, page, options_);
     for (long e = first; e <= last; ++e) {
       LookAhead(e);
-      AppendEntry(page_bytes, e);
+      AppendEntry(page_bytes, model_, e);
     }
     AppendModernTail(page_bytes);
     WriteSiteFile(dir_ / page.file, page_bytes);
@@ -510,7 +504,7 @@ void ModernWriter::MainPage(const BuildStamp& build) {
   footer += "</a>.</p>\n";
 
   ModernFrameParts parts;
-  parts.letter_people = &model_.letter_people;
+  parts.letter_people = &model_.letter_people();
   parts.footer = footer;
   Write({settings.IndexFileName + ".htm", SiteTitle(),
          SiteTitle() + ": a genealogy of " + counts + ", with an index by surname."},
@@ -643,7 +637,7 @@ std::string ModernStylesheet(const ModernOptions& options) {
   return css;
 }
 
-void ProduceModernSite(const SiteModel& model, const ModernOptions& options, Warnings& warnings,
+void ProduceModernSite(const PageModel& model, const ModernOptions& options, Warnings& warnings,
                        const BuildStamp& build, const EntriesWritten& progress) {
   if (options.colors_given) WarnLowContrast(warnings);
   ModernWriter writer(model, options, progress);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "process/site_model.h"
+#include "process/page_model.h"
 #include "report/report.h"
 #include "rptutil/frame.h"
 #include "theme/modern_frame.h"
@@ -20,7 +20,7 @@ class Warnings;
 // URL also sitemap.xml and robots.txt. search.htm is the search's own.
 // Chosen colours whose contrast is too low draw a warning each. Sets
 // ged.num_surnames. A file that cannot be written ends the run (status 1).
-void ProduceModernSite(const SiteModel& model, const ModernOptions& options, Warnings& warnings,
+void ProduceModernSite(const PageModel& model, const ModernOptions& options, Warnings& warnings,
                        const BuildStamp& build, const EntriesWritten& progress = {});
 
 // kinloom.css as this run writes it: the theme's stylesheet, then the chosen

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "diag/warnings.h"
-#include "process/site_model.h"
+#include "process/page_model.h"
 #include "process/sort.h"
 #include "process/written_names.h"
 #include "rptutil/fragments.h"
@@ -19,7 +19,7 @@ namespace {
 
 // Loads one individual per name (no families) and runs the batch name step,
 // the sort and the site model.
-SiteModel FileNames(const std::vector<std::string>& names, Warnings& warnings) {
+PageModel FileNames(const std::vector<std::string>& names, Warnings& warnings) {
   ResetRun();
   std::string ged_text = "0 HEAD\n1 CHAR UTF-8\n";
   for (std::size_t k = 0; k < names.size(); ++k) {
@@ -31,7 +31,7 @@ SiteModel FileNames(const std::vector<std::string>& names, Warnings& warnings) {
   BreakWrittenNames(Utf8Html, warnings);
   std::ostringstream discard;
   SortIndividuals(discard);
-  return BuildSiteModel();
+  return testing::BatchModel();
 }
 
 // "Surname, Given" of each sorted person with its index letter.
@@ -39,7 +39,7 @@ std::vector<std::string> Listing() {
   std::vector<std::string> out;
   for (long k = 0; k < ged.SortCtr; ++k) {
     const Individual& p = ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
-    out.push_back(std::string(1, IndexLetter(p)) + " " + std::string(Str(p.surname)) + "," +
+    out.push_back(std::string(1, PageModel::IndexLetter(p)) + " " + std::string(Str(p.surname)) + "," +
                   std::string(Str(p.given_names)));
   }
   return out;
@@ -58,12 +58,12 @@ TEST(WrittenNamesTest, TransliteratedOrderAndLetters) {
 
 TEST(WrittenNamesTest, OneRunPerWrittenSurnameWithUniqueIdentifiers) {
   Warnings w;
-  const SiteModel model =
+  const PageModel model =
       FileNames({"Anna /Müller/", "Zoe /MÜLLER/", "Bert /Muller/", "Carl /Müller/", "Jan /van  Dyke/",
                  "Kai /van_dyke/", "Ola /M?ller/", "Pia /Mäller/"},
                 w);
   std::vector<std::string> runs;
-  for (const SurnameRun& r : model.runs) runs.push_back(r.anchor + ":" + std::to_string(r.count));
+  for (const SurnameRun& r : model.runs()) runs.push_back(r.anchor + ":" + std::to_string(r.count));
   // Müller and MÜLLER are one surname, interleaved by given names; "van  Dyke"
   // and "van_dyke" give one identifier, so the later one in order is "-2".
   EXPECT_EQ(runs, (std::vector<std::string>{"m_ller:1", "m_ller-2:1", "muller:1", "m_ller-3:3", "van_dyke:1",
@@ -76,9 +76,9 @@ TEST(WrittenNamesTest, OneRunPerWrittenSurnameWithUniqueIdentifiers) {
 // 0x01), cannot break a sort key apart.
 TEST(WrittenNamesTest, ControlCharactersStayOutOfTheKeys) {
   Warnings w;
-  const SiteModel model = FileNames({"Ann /A\x01B/", "Bob /A\u2401B/", "Cy /Ab/"}, w);
-  ASSERT_EQ(model.runs.size(), 3u);
-  for (const SurnameRun& r : model.runs) {
+  const PageModel model = FileNames({"Ann /A\x01B/", "Bob /A\u2401B/", "Cy /Ab/"}, w);
+  ASSERT_EQ(model.runs().size(), 3u);
+  for (const SurnameRun& r : model.runs()) {
     EXPECT_EQ(r.letter, 'a');
     EXPECT_FALSE(r.anchor.empty());
   }
@@ -87,11 +87,11 @@ TEST(WrittenNamesTest, ControlCharactersStayOutOfTheKeys) {
 TEST(WrittenNamesTest, PeopleWithoutANameAreShownAndCounted) {
   std::ostringstream err;
   Warnings w(&err);
-  const SiteModel model = FileNames({"", "Ann /Smith/", ""}, w);
+  const PageModel model = FileNames({"", "Ann /Smith/", ""}, w);
   EXPECT_EQ(ged.SortCtr, 3);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"s Smith,Ann ", "0 ,(no name)", "0 ,(no name)"}));
   EXPECT_EQ(err.str(), "kinloom: warning: 2 individuals without a NAME, shown as \"(no name)\" and listed on idx0.htm\n");
-  EXPECT_EQ(model.letter_people[26], 2);
+  EXPECT_EQ(model.letter_people()[26], 2);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ using testing::Written;
 class DataPagesTest : public testing::ReportTest {
  protected:
   std::string Entry(long e) {
-    return Written([e](CrlfWriter& w) { MakeIndividual(w, e); });
+    return Written([e](CrlfWriter& w) { MakeIndividual(w, testing::ClassicModel(), e); });
   }
   // n people without families, each heading the entry of its own number.
   void LoadHeads(long n) {
@@ -49,7 +49,7 @@ TEST_F(DataPagesTest, TracedRunEntry) {
   Head("I2", 0);
   ShowIn("I1", 0);
   ShowIn("I3", 0);
-  MakePages();
+  MakePages(testing::ClassicModel());
   EXPECT_EQ(
       Html("dat0.htm"),
       Crlf(PlainHead("Genealogy Data") + "<blockquote>\n" +
@@ -66,7 +66,7 @@ TEST_F(DataPagesTest, TracedRunEntry) {
 
 TEST_F(DataPagesTest, RulesAndAnchorsAtTwentyPerPage) {
   LoadHeads(45);
-  MakePages();
+  MakePages(testing::ClassicModel());
   const auto count = [](const std::string& s, std::string_view what) {
     long n = 0;
     for (std::size_t at = s.find(what); at != std::string::npos;
@@ -102,7 +102,7 @@ TEST_F(DataPagesTest, RulesAndAnchorsAtTwentyPerPage) {
 TEST_F(DataPagesTest, OneEntryPerPageHasNoRuleAfterIt) {
   settings.idx_per_page = 1;
   LoadHeads(3);
-  MakePages();
+  MakePages(testing::ClassicModel());
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     const std::string name = "P" + std::to_string(k);
@@ -116,7 +116,7 @@ TEST_F(DataPagesTest, OneEntryPerPageHasNoRuleAfterIt) {
 
 TEST_F(DataPagesTest, NoEntryWritesNoFile) {
   Load("0 @I1@ INDI\n0 @F1@ FAM\n");
-  MakePages();
+  MakePages(testing::ClassicModel());
   EXPECT_FALSE(Exists("dat0.htm"));
 }
 
@@ -248,7 +248,7 @@ TEST_F(DataPagesTest, UnknownChildEndsTheRun) {
       "0 @I1@ INDI\n1 NAME John /Smith/\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I9@\n");
   Head("I1", 0);
-  const Fatal f = testing::ExpectFatal([] { MakePages(); });
+  const Fatal f = testing::ExpectFatal([] { MakePages(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f),
             "\nStructural problem in GEDCOM file.  A family references\n"
@@ -263,7 +263,7 @@ TEST_F(DataPagesTest, FailedCloseOfADataPageEndsTheRun) {
     GTEST_SKIP() << "no /dev/full on this system";
   LoadHeads(1);
   std::filesystem::create_symlink("/dev/full", "html/dat0.htm");
-  const Fatal f = testing::ExpectFatal([] { MakePages(); });
+  const Fatal f = testing::ExpectFatal([] { MakePages(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f),
             std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n");

@@ -31,7 +31,7 @@ TEST_F(GendexTest, OneLinePerValidPersonInFileOrder) {
       "0 @F1@ FAM\n");
   const int pages[] = {3, 4, 0, 25, 0, 0, 0, 1};
   for (int k = 0; k < 8; ++k) ShowIn("I" + std::to_string(k), pages[k]);
-  EXPECT_EQ(MakeGendexTxt(), 1);
+  EXPECT_EQ(MakeGendexTxt(testing::ClassicModel()), 1);
   EXPECT_EQ(Html("gendex.txt"),
             Crlf("dat0.htm#3|SMITH|John /Smith/ Jr.|1 JAN 1850|Boston|||\n"
                  "dat0.htm#4||John|||||\n"
@@ -45,7 +45,7 @@ TEST_F(GendexTest, OneLinePerValidPersonInFileOrder) {
 TEST_F(GendexTest, FileThatCannotBeCreatedEndsTheRun) {
   Load("0 @I0@ INDI\n1 NAME John\n0 @F1@ FAM\n");
   std::filesystem::create_directory("html/gendex.txt");
-  const Fatal f = testing::ExpectFatal([] { MakeGendexTxt(); });
+  const Fatal f = testing::ExpectFatal([] { MakeGendexTxt(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f),
             std::string(62, '*') +
@@ -59,7 +59,7 @@ TEST_F(GendexTest, FailedCloseEndsTheRun) {
   Load("0 @I0@ INDI\n1 NAME John\n0 @F1@ FAM\n");
   ShowIn("I0", 0);
   std::filesystem::create_symlink("/dev/full", "html/gendex.txt");
-  const Fatal f = testing::ExpectFatal([] { MakeGendexTxt(); });
+  const Fatal f = testing::ExpectFatal([] { MakeGendexTxt(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f),
             std::string(62, '*') +

@@ -34,7 +34,7 @@ class IndexPagesTest : public testing::ReportTest {
 TEST_F(IndexPagesTest, PagesPerLetterWithSurnameAnchors) {
   LoadHeads({"John /Smith/", "Adam /van/", "Ann /SMITH/", "Bob /van Dyke/",
              "Kim", "Zed /van/", "Bo /smith/", "Al /1st/"});
-  MakeIndex();
+  MakeIndex(testing::ClassicModel());
   EXPECT_EQ(Files(),
             (std::vector<std::string>{"idx0.htm", "idxs.htm", "idxv.htm"}));
   // Equal surnames but for case share one anchor, named by the first of them.
@@ -64,7 +64,7 @@ TEST_F(IndexPagesTest, PagesPerLetterWithSurnameAnchors) {
 
 TEST_F(IndexPagesTest, OnlyNonLetterKeysGiveTheShortTitle) {
   LoadHeads({"Kim", "Al /'t Hooft/"});
-  MakeIndex();
+  MakeIndex(testing::ClassicModel());
   EXPECT_EQ(Files(), std::vector<std::string>{"idx0.htm"});
   EXPECT_EQ(Html("idx0.htm"),
             Page("Index for surnames beginning with nothing or non-alphabetic "
@@ -77,7 +77,7 @@ TEST_F(IndexPagesTest, OnlyNonLetterKeysGiveTheShortTitle) {
 TEST_F(IndexPagesTest, DatesOnIndexLines) {
   settings.DatesOnIndex_yn = 'Y';
   LoadHeads({"Quin /Quay/"});
-  MakeIndex();
+  MakeIndex(testing::ClassicModel());
   EXPECT_EQ(Html("idxq.htm"),
             Page("Genealogy Index for surnames beginning with Q",
                  "<a name=\"quay\"> </a>\n"
@@ -89,7 +89,7 @@ TEST_F(IndexPagesTest, RememberedSurnameCarriesOverToTheNextPage) {
   // Filed elsewhere by its key, but the surname is the one just anchored.
   Indi("I1").sort_key = allocstr("~ZED BO ");
   testing::SortByKey();
-  MakeIndex();
+  MakeIndex(testing::ClassicModel());
   EXPECT_EQ(Html("idx0.htm"),
             Page("Genealogy Index for surnames beginning with nothing or "
                  "non-alphabetic character",
@@ -103,7 +103,7 @@ TEST_F(IndexPagesTest, LongSurnamesAreComparedWhole) {
   testing::SetName(Indi("I0"), stem + "b", "Al ");
   testing::SetName(Indi("I1"), stem + "c", "Bo ");
   testing::SortByKey();
-  MakeIndex();
+  MakeIndex(testing::ClassicModel());
   const std::string page = Html("idxa.htm");
   EXPECT_NE(page.find("<a name=\"" + stem + "b\"> </a>\r\n"),
             std::string::npos);
@@ -115,7 +115,7 @@ TEST_F(IndexPagesTest, NoValidIndividualWritesNoIndexPage) {
   Load("0 @I1@ INDI\n0 @F1@ FAM\n");
   testing::SortByKey();
   ASSERT_EQ(ged.SortCtr, 0);
-  MakeIndex();
+  MakeIndex(testing::ClassicModel());
   EXPECT_TRUE(Files().empty());
 }
 

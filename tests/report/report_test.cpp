@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "report/gendex.h"
 #include "report/report_fixture.h"
 #include "test_util.h"
 
 namespace kinloom {
 namespace {
+
+void ClassicGendex(const PageModel& model) { MakeGendexTxt(model); }
 
 using testing::Crlf;
 using testing::kRule;
@@ -33,7 +36,7 @@ class ReportSequenceTest : public testing::ReportTest {
   }
   std::string Produce() {
     std::ostringstream out;
-    EXPECT_EQ(ProducePages(out, testing::kTestBuild), 1);
+    EXPECT_EQ(ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex), 1);
     return out.str();
   }
 };
@@ -136,7 +139,7 @@ TEST_F(ReportSequenceTest, FailureStopsBeforeTheMainPage) {
   std::filesystem::create_directory("html/dat0.htm");
   std::ostringstream out;
   const Fatal f =
-      testing::ExpectFatal([&out] { ProducePages(out, testing::kTestBuild); });
+      testing::ExpectFatal([&out] { ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f),
             std::string(59, '*') +

@@ -21,20 +21,20 @@ class FragmentsTest : public testing::ReportTest {
     Head("I1", 0);
   }
   std::string Link(long index) {
-    return Written([index](CrlfWriter& w) { HTMLIndiLink(w, index); });
+    return Written([index](CrlfWriter& w) { HTMLIndiLink(w, testing::ClassicModel(), index); });
   }
   std::string DateLink(long index) {
-    return Written([index](CrlfWriter& w) { HTMLIndiDateLink(w, index); });
+    return Written([index](CrlfWriter& w) { HTMLIndiDateLink(w, testing::ClassicModel(), index); });
   }
   std::string BirthDeath(long index) {
-    return Written([index](CrlfWriter& w) { HTMLBirthDeath(w, index); });
+    return Written([index](CrlfWriter& w) { HTMLBirthDeath(w, testing::ClassicModel(), index); });
   }
   std::string Parents(long index) {
-    return Written([index](CrlfWriter& w) { HTMLParents(w, index); });
+    return Written([index](CrlfWriter& w) { HTMLParents(w, testing::ClassicModel(), index); });
   }
 };
 
-TEST_F(FragmentsTest, IndiPageSplitsEntryIntoFileAndAnchor) {
+TEST_F(FragmentsTest, AnEntryAddressSplitsIntoFileAndAnchor) {
   struct Case {
     int page;
     long per_page;
@@ -50,7 +50,8 @@ TEST_F(FragmentsTest, IndiPageSplitsEntryIntoFileAndAnchor) {
     SCOPED_TRACE(c.target);
     settings.idx_per_page = c.per_page;
     Indi("I1").page = c.page;
-    IndiPage(0, target);
+    target.clear();
+    PageModel::AppendHref(target, testing::ClassicModel().AddressOf(Indi("I1")));
     EXPECT_EQ(target, c.target);
   }
 }

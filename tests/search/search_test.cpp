@@ -173,7 +173,7 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   Individual& unlisted = Add("Nobody", "Notshown");
   unlisted.page = -1;
   ged.alpha_usage['N' - 'A'] = 0;  // nobody listed under N
-  WriteSearch("site");
+  WriteSearch("site", testing::BatchModel());
 
   EXPECT_EQ(IndexFiles(), (std::vector<std::string>{
                               "search-index.js", "search-p0.js", "search-w-ad.js",
@@ -203,7 +203,7 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
 TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
   static_assert(kSearchChunk == 2048, "the expected bytes below count on it");
   for (int k = 0; k < 2 * kSearchChunk + 6; ++k) Add("Smith", "Given" + std::to_string(k));
-  WriteSearch("site");
+  WriteSearch("site", testing::BatchModel());
   EXPECT_TRUE(std::filesystem::exists("site/search-p2.js"));
   EXPECT_FALSE(std::filesystem::exists("site/search-p3.js"));
   // The front coding starts again in each part.
@@ -215,7 +215,7 @@ TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
 TEST_F(WriteSearchTest, HostileNamesStayData) {
   Add("<img src=x onerror=alert(1)>", "</script><!--");
   Add("\"q'uo`te${x}", "back\\slash \xE2\x80\xA8 line");
-  WriteSearch("site");
+  WriteSearch("site", testing::BatchModel());
   for (const std::string& name : IndexFiles()) {
     const std::string bytes = File(name);
     EXPECT_EQ(bytes.find_first_of("<>&'`"), std::string::npos) << name;
@@ -230,7 +230,7 @@ TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
   Add("Alive", "Ann", "1 JAN 1971", "", 'N');
   Add("Dead", "Don", "1 JAN 1871", "1941");
   Add("Unknown", "Una", "1 JAN 1872", "", 0);
-  WriteSearch("site");
+  WriteSearch("site", testing::BatchModel());
   const std::string people = File("search-p0.js");
   EXPECT_NE(people.find("\"00,,,Alive, Ann\""), std::string::npos);
   EXPECT_NE(people.find(",1871,1941,"), std::string::npos);
@@ -241,7 +241,7 @@ TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
   std::filesystem::remove_all("site");
   std::filesystem::create_directory("site");
   Add("Alive", "Ann", "1 JAN 1971", "", 'N');
-  WriteSearch("site");
+  WriteSearch("site", testing::BatchModel());
   EXPECT_NE(File("search-p0.js").find(",1971,,"), std::string::npos);
 }
 
