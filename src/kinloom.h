@@ -49,6 +49,36 @@ class TextArena {
   std::uint32_t used_ = kChunkSize;  // forces a first chunk on the first Store
 };
 
+// One distinct part of the names, a surname or the given names as a NAME line
+// holds it, worked out once by the name step for every reader: people hold
+// the handle of their parts.
+struct NamePart {
+  std::string raw;      // as the NAME holds it, between (or before) the slashes
+  Text page;            // the page form the run writes; empty where nothing is shown
+  std::string shown;    // batch runs: the page form, blanks at the ends dropped and
+                        // each inner run of blanks made one
+  std::string written;  // batch runs, surnames: NFC, lower case, blanks at the ends dropped
+  std::string key;      // batch runs: transliterated to ASCII, trimmed, upper case
+
+  // What the page form shows, as plain text.
+  std::string_view plain() const;
+};
+
+class NameTable {
+ public:
+  using Handle = std::uint32_t;  // 0: none, a part without a page form
+  NameTable() : parts_(1) {}
+  const NamePart& operator[](Handle h) const { return parts_[h]; }
+  Handle Add(NamePart part) {
+    parts_.push_back(std::move(part));
+    return static_cast<Handle>(parts_.size() - 1);
+  }
+  std::size_t size() const { return parts_.size(); }
+
+ private:
+  std::vector<NamePart> parts_;
+};
+
 struct Individual {
   char tag = 0;         // 'I' once loaded
   char valid = 0;       // 'Y' loaded, 'N' loaded without a name, 0 unused slot
@@ -66,8 +96,8 @@ struct Individual {
   Text famc;         // plain-text identifier; the last FAMC wins
   Text birth_place;  // HTML form
   Text birth_date;   // HTML form
-  Text surname;      // HTML form
-  Text given_names;  // HTML form
+  NameTable::Handle surname = 0;      // in Genealogy::names
+  NameTable::Handle given_names = 0;
   Text sort_key;     // plain text, upper case
   // The spouse families are fams_count consecutive identifiers in
   // Genealogy::fams_pool from fams_first on (see Fams()).
@@ -150,6 +180,7 @@ struct Genealogy {
   std::vector<Text> fams_pool;
   std::vector<Text> children_pool;
   IdIndex index;
+  NameTable names;
   long NumIndivid = 0;
   long NumFamily = 0;
   long MAX_INDIVIDUALS = 0;
@@ -180,6 +211,13 @@ inline void ResetRun() {
 
 inline std::string_view Str(Text t) { return ged.texts.View(t); }
 inline const char* CStr(Text t) { return ged.texts.CStr(t); }
+
+inline std::string_view NamePart::plain() const {
+  return Str(page).empty() ? std::string_view() : std::string_view(raw);
+}
+
+inline const NamePart& Surname(const Individual& p) { return ged.names[p.surname]; }
+inline const NamePart& GivenNames(const Individual& p) { return ged.names[p.given_names]; }
 
 inline Text Fams(const Individual& p, std::int32_t k) { return ged.fams_pool[p.fams_first + k]; }
 inline Text Child(const Family& f, std::int32_t k) { return ged.children_pool[f.children_first + k]; }

@@ -18,6 +18,7 @@
 #include "kinloom/driver.h"
 #include "process/page_model.h"
 #include "utils/fatal.h"
+#include "utils/strings.h"
 
 namespace kinloom::testing {
 
@@ -25,6 +26,15 @@ namespace kinloom::testing {
 // a batch run's (written surnames, the places of the living hidden).
 inline PageModel ClassicModel() { return PageModel(ModelRules{}); }
 inline PageModel BatchModel() { return PageModel(ModelRules{RunRule::kWrittenSurname, true}); }
+
+// A name part of its own in the name table, its page form page_text(raw).
+inline NameTable::Handle AddNamePart(std::string_view raw, Text (*page_text)(std::string_view) = allocstr) {
+  NamePart part;
+  part.raw = raw;
+  part.page = page_text(raw);
+  AppendWords(part.shown, Str(part.page));
+  return ged.names.Add(std::move(part));
+}
 
 inline constexpr const char* kTestDate = "Tue Dec 22 14:11:21 2026\n";
 inline const BuildStamp kTestBuild{"Dec 22 2026", "09:08:07"};

@@ -56,6 +56,14 @@ void BreakNames() {
   std::string title;
   // Texts are never changed in place, so every empty one can be the same.
   const Text empty = allocstr("");
+  const auto make = [empty](std::string_view raw) {
+    NamePart part;
+    part.raw = raw;
+    part.page = raw.empty() ? empty : to_html(raw);
+    return part;
+  };
+  PartIndex surnames;
+  PartIndex givens;
   for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
     Individual& p = ged.individual[static_cast<std::size_t>(slot)];
     if (p.valid != 'Y') continue;
@@ -72,8 +80,8 @@ void BreakNames() {
     if (!p.title.present()) p.title = empty;
 
     BuildSortKey(key, parts);
-    p.surname = parts.surname.empty() ? empty : to_html(parts.surname);
-    p.given_names = parts.given.empty() ? empty : to_html(parts.given);
+    p.surname = surnames.Of(parts.surname, make);
+    p.given_names = givens.Of(parts.given, make);
     p.sort_key = to_text(key);
 
     if (NullString(p.name)) {

@@ -2,7 +2,6 @@
 
 #include <unordered_set>
 
-#include "process/written_names.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -71,7 +70,7 @@ PageModel::PageModel(const ModelRules& rules)
     runs_.push_back(std::move(run));
   };
   if (rules.runs == RunRule::kStoredSurname) {
-    ForRuns([](const Individual& p) { return Str(p.surname); },
+    ForRuns([](const Individual& p) { return Str(Surname(p).page); },
             [](std::string_view a, std::string_view b) { return EqualsIgnoreAsciiCase(a, b); },
             [&add](long first, long count, std::string_view surname) {
               std::string anchor;
@@ -81,7 +80,7 @@ PageModel::PageModel(const ModelRules& rules)
     return;
   }
   std::unordered_set<std::string> used;
-  ForRuns([](const Individual& p) { return WrittenSurnameOfKey(Str(p.sort_key)); },
+  ForRuns([](const Individual& p) { return std::string_view(Surname(p).written); },
           [](std::string_view a, std::string_view b) { return a == b; },
           [&add, &used](long first, long count, std::string_view written) {
             std::string anchor;

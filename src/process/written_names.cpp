@@ -17,41 +17,6 @@ void AppendUpperAscii(std::string& key, std::string_view ascii) {
   for (const char c : ascii) key += AsciiUpper(c);
 }
 
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-
-// What a name part gives, worked out once for each distinct part: a million
-// people share a few thousand surnames and given names, and the Unicode
-// rules cost far more than a lookup. The stored page form is shared too.
-struct PartForms {
-  Text page;               // the page form
-  std::string written;     // surnames only: WrittenSurname
-  std::string ascii_upper; // transliterated, blanks at the ends dropped, upper case
-};
-
-class PartCache {
- public:
-  PartCache(Text (*page_text)(std::string_view), AsciiTransliterator& ascii, bool surname)
-      : page_text_(page_text), ascii_(ascii), surname_(surname) {}
-  const PartForms& Of(std::string_view part) {
-    const auto found = forms_.find(part);
-    if (found != forms_.end()) return found->second;
-    PartForms f;
-    f.page = page_text_(part);
-    if (surname_) f.written = WrittenSurname(part);
-    AppendUpperAscii(f.ascii_upper, TrimBlanks(ascii_.Ascii(part)));
-    return forms_.emplace(std::string(part), std::move(f)).first->second;
-  }
-
- private:
-  Text (*page_text_)(std::string_view);
-  AsciiTransliterator& ascii_;
-  bool surname_;
-  std::unordered_map<std::string, PartForms, TextHash, std::equal_to<>> forms_;
-};
-
 }  // namespace
 
 std::string WrittenSurname(std::string_view surname) {
@@ -64,22 +29,32 @@ std::string WrittenSurname(std::string_view surname) {
   return std::string(TrimBlanks(lower));
 }
 
-std::string_view WrittenSurnameOfKey(std::string_view sort_key) {
-  const std::size_t a = sort_key.find(kKeyEnd);
-  if (a == std::string_view::npos) return {};
-  const std::size_t b = sort_key.find(kKeyEnd, a + 1);
-  return sort_key.substr(a + 1, b == std::string_view::npos ? std::string_view::npos : b - a - 1);
-}
-
 void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) {
   ged.alpha_usage.fill(0);
   AsciiTransliterator ascii;
   std::string key;
   std::string title;
   const Text empty = allocstr("");
-  const Text no_name = page_text(kNoName);
-  PartCache surnames(page_text, ascii, true);
-  PartCache givens(page_text, ascii, false);
+  // What a part gives is worked out once for each distinct part: the Unicode
+  // rules cost far more than a lookup.
+  const auto make = [&](std::string_view raw, bool surname) {
+    NamePart part;
+    part.raw = raw;
+    part.page = page_text(raw);
+    if (surname) {
+      part.written = WrittenSurname(raw);
+      // A surname of blanks alone is no surname.
+      if (part.written.empty()) part.page = empty;
+    }
+    AppendUpperAscii(part.key, TrimBlanks(ascii.Ascii(raw)));
+    AppendWords(part.shown, Str(part.page));
+    return part;
+  };
+  const auto make_surname = [&make](std::string_view raw) { return make(raw, true); };
+  const auto make_given = [&make](std::string_view raw) { return make(raw, false); };
+  PartIndex surnames;
+  PartIndex givens;
+  const NameTable::Handle no_name = givens.Of(kNoName, make_given);
   long nameless = 0;
   for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
     Individual& p = ged.individual[static_cast<std::size_t>(slot)];
@@ -97,24 +72,26 @@ void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) 
     const bool has_name = NullString(p.name) == 0;
     if (!has_name) ++nameless;
     // The reader hands over NFC text already.
-    const PartForms& surname = surnames.Of(parts.surname);
-    const PartForms& given = givens.Of(parts.given);
+    const NameTable::Handle surname_part = surnames.Of(parts.surname, make_surname);
+    const NameTable::Handle given_part = givens.Of(parts.given, make_given);
+    const NamePart& surname = ged.names[surname_part];
+    const NamePart& given = ged.names[given_part];
 
     key.clear();
     if (surname.written.empty()) {
       key += '~';
     } else {
-      if (surname.ascii_upper.empty() || !IsAsciiLetter(static_cast<unsigned char>(surname.ascii_upper[0])))
+      if (surname.key.empty() || !IsAsciiLetter(static_cast<unsigned char>(surname.key[0])))
         key += '~';
-      key += surname.ascii_upper;
+      key += surname.key;
     }
     key += kKeyEnd;
     key += surname.written;
     key += kKeyEnd;
-    key += given.ascii_upper;
+    key += given.key;
 
-    p.surname = surname.written.empty() ? empty : surname.page;
-    p.given_names = !has_name ? no_name : parts.given.empty() ? empty : given.page;
+    p.surname = surname_part;
+    p.given_names = has_name ? given_part : no_name;
     p.sort_key = allocstr(key);
 
     const auto first = static_cast<unsigned char>(key[0]);

@@ -30,7 +30,4 @@ inline constexpr char kKeyEnd = '\x01';
 // both ends dropped.
 std::string WrittenSurname(std::string_view surname);
 
-// The written surname inside a sort key made by BreakWrittenNames.
-std::string_view WrittenSurnameOfKey(std::string_view sort_key);
-
 }  // namespace kinloom

@@ -54,16 +54,9 @@ void AppendUtf8Field(std::string& line, std::string_view value) {
 }
 
 void AppendUtf8Names(std::string& line, const Individual& p) {
-  const std::string_view name = Str(p.name);
-  const std::size_t open = name.find('/');
-  if (open != std::string_view::npos) {
-    const std::size_t close = name.find('/', open + 1);
-    AppendUtf8Field(line, UpperCase(name.substr(
-                              open + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                        : close - open - 1)));
-  }
+  AppendUtf8Field(line, UpperCase(Surname(p).raw));
   line += '|';
-  AppendUtf8Field(line, name);
+  AppendUtf8Field(line, Str(p.name));
   line += '|';
 }
 

@@ -25,7 +25,7 @@ void MakeSurname(const PageModel& model) {
       line += '#';
       line += run.anchor;
       line += "\">";
-      line += Str(PageModel::Sorted(run.first).surname);
+      line += Str(Surname(PageModel::Sorted(run.first)).page);
       AppendFormat(line, "</a>(%li)", run.count);
       ++ged.num_surnames;
     }

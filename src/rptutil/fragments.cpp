@@ -30,10 +30,12 @@ int HTMLIndiLink(CrlfWriter& page, const PageModel& model, long index) {
   const Individual& p = Person(index);
   if (!PageModel::Linkable(&p)) return 1;
   PutLinkOpen(page, model, p);
-  if (NullString(p.surname) == 0) page.Put(Str(p.surname));
+  const Text surname = Surname(p).page;
+  const Text given = GivenNames(p).page;
+  if (NullString(surname) == 0) page.Put(Str(surname));
   page.Put<", ">();
-  if (NullString(p.given_names) == 0) {
-    page.Put(Str(p.given_names));
+  if (NullString(given) == 0) {
+    page.Put(Str(given));
     page.Put<" ">();
   }
   if (NullString(p.title) == 0) page.Put(Str(p.title));
@@ -47,10 +49,12 @@ int HTMLIndiDateLink(CrlfWriter& page, const PageModel& model, long index) {
   PutLinkOpen(page, model, p);
   // Presence, not content, decides here: an empty given name still gets its
   // blank.
-  if (p.surname.present()) page.Put(Str(p.surname));
+  const Text surname = Surname(p).page;
+  const Text given = GivenNames(p).page;
+  if (surname.present()) page.Put(Str(surname));
   page.Put<", ">();
-  if (p.given_names.present()) {
-    page.Put(Str(p.given_names));
+  if (given.present()) {
+    page.Put(Str(given));
     page.Put<" ">();
   }
   if (p.title.present()) page.Put(Str(p.title));

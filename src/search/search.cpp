@@ -317,22 +317,23 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
                  const SearchSettings& s) {
   WordMaker maker;
   WordTable table;
-  // Name parts repeat (surnames above all) and the name step stores each
-  // distinct part once, so each stored text is split, transliterated and
-  // made plain once, found again by its handle.
+  // Name parts repeat (surnames above all), so the words of each distinct
+  // part of the name table are found once, kept by its handle.
   struct PartOf {
+    bool done = false;
     std::vector<std::uint32_t> words;
-    std::string shown;  // plain, the blanks the file left around it dropped
+    std::string_view shown;  // plain, the blanks the file left around it dropped
   };
-  std::unordered_map<std::uint32_t, PartOf> parts;
-  const auto part_of = [&](Text t) -> const PartOf& {
-    auto [it, added] = parts.try_emplace(t.ref);
-    if (added) {
-      const std::string plain = PlainFromHtml(Str(t));
-      for (const std::string& w : maker.Words(plain)) it->second.words.push_back(table.Id(w));
-      it->second.shown = TrimBlanks(plain);
+  std::vector<PartOf> parts(ged.names.size());
+  const auto part_of = [&](NameTable::Handle h) -> const PartOf& {
+    PartOf& part = parts[h];
+    if (!part.done) {
+      part.done = true;
+      const std::string_view plain = ged.names[h].plain();
+      for (const std::string& w : maker.Words(plain)) part.words.push_back(table.Id(w));
+      part.shown = TrimBlanks(plain);
     }
-    return it->second;
+    return part;
   };
 
   std::string chunk;

@@ -31,48 +31,15 @@ const Individual& Sorted(long k) { return PageModel::Sorted(k); }
 
 bool Linkable(const Individual* p) { return PageModel::Linkable(p); }
 
-// The words of a stored text, one blank between them: the split name parts
-// keep the blanks that stood around them in the file.
-void AppendWords(std::string& out, std::string_view text) {
-  std::size_t a = 0;
-  std::size_t b = text.size();
-  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
-  text = text.substr(a, b - a);
-  // Most texts are short and need nothing: one pass tells.
-  bool clean = true;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\t' || (c == ' ' && i + 1 < text.size() && text[i + 1] == ' ')) {
-      clean = false;
-      break;
-    }
-  }
-  if (clean) {
-    out += text;
-    return;
-  }
-  bool gap = false;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') {
-      gap = true;
-      continue;
-    }
-    if (gap) out += ' ';
-    gap = false;
-    out += c;
-  }
-}
-
 // "Surname, Given Title", as the index entries have it; without a surname
 // the given names alone.
 void AppendName(std::string& out, const Individual& p) {
   const std::size_t start = out.size();
-  AppendWords(out, Str(p.surname));
+  out += Surname(p).shown;
   const std::size_t surname_end = out.size();
   if (surname_end > start) out += ", ";
   const std::size_t rest = out.size();
-  AppendWords(out, Str(p.given_names));
+  out += GivenNames(p).shown;
   const std::string_view title = Str(p.title);
   if (!title.empty()) {
     const std::size_t given_end = out.size();
@@ -273,7 +240,7 @@ void LookAhead(long e) {
   if (e + kHeadsAhead < ged.pctr) PrefetchRecord(HeadOf(e + kHeadsAhead));
   if (e + kFamiliesAhead < ged.pctr) {
     const Individual& head = HeadOf(e + kFamiliesAhead);
-    PrefetchText(head.surname);
+    PrefetchText(Surname(head).page);
     PrefetchText(head.birth_date);
     for (std::int32_t k = 0; k < head.fams_count; ++k) {
       if (const Family* f = PeekSpouseFamily(head, k)) PrefetchRecord(*f);
@@ -354,7 +321,7 @@ void ModernWriter::IndexPages() {
       body += "<h2 id=\"";
       body += run.anchor;
       body += "\">";
-      AppendWords(body, Str(Sorted(run.first).surname));
+      body += Surname(Sorted(run.first)).shown;
       body += "</h2>\n";
     }
     body += "<ul class=\"kl-people\">\n";
@@ -411,7 +378,7 @@ void ModernWriter::SurnamePage() {
       body += '#';
       body += run.anchor;
       body += "\">";
-      AppendWords(body, Str(Sorted(run.first).surname));
+      body += Surname(Sorted(run.first)).shown;
       body += "</a>";
       ++ged.num_surnames;
     }

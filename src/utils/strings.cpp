@@ -65,4 +65,31 @@ long ReadDecimal(std::string_view text) {
   return static_cast<long>(value > 2147483647LL ? 2147483647LL : value);
 }
 
+void AppendWords(std::string& out, std::string_view text) {
+  text = TrimBlanks(text);
+  // Most texts are short and need nothing: one pass tells.
+  bool clean = true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\t' || (c == ' ' && i + 1 < text.size() && text[i + 1] == ' ')) {
+      clean = false;
+      break;
+    }
+  }
+  if (clean) {
+    out += text;
+    return;
+  }
+  bool gap = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') {
+      gap = true;
+      continue;
+    }
+    if (gap) out += ' ';
+    gap = false;
+    out += c;
+  }
+}
+
 }  // namespace kinloom

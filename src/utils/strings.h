@@ -41,6 +41,10 @@ constexpr std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
+// text appended without the blanks and tabs at both ends, each inner run of
+// them as one blank.
+void AppendWords(std::string& out, std::string_view text);
+
 // Equal when only the case of ASCII letters differs.
 bool EqualsIgnoreAsciiCase(std::string_view a, std::string_view b);
 

@@ -46,8 +46,8 @@ void ExpectSplit(const NameCase* cases, std::size_t n) {
     const NameCase& c = cases[i];
     SCOPED_TRACE(c.name != nullptr ? c.name : "(no NAME line)");
     const Individual& p = ged.individual[i];
-    EXPECT_EQ(Str(p.given_names), c.given);
-    EXPECT_EQ(Str(p.surname), c.surname);
+    EXPECT_EQ(Str(GivenNames(p).page), c.given);
+    EXPECT_EQ(Str(Surname(p).page), c.surname);
     EXPECT_EQ(Str(p.sort_key), c.sort_key);
     EXPECT_TRUE(p.title.present());
     EXPECT_EQ(Str(p.title), c.new_title);

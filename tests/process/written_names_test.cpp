@@ -39,8 +39,8 @@ std::vector<std::string> Listing() {
   std::vector<std::string> out;
   for (long k = 0; k < ged.SortCtr; ++k) {
     const Individual& p = ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
-    out.push_back(std::string(1, PageModel::IndexLetter(p)) + " " + std::string(Str(p.surname)) + "," +
-                  std::string(Str(p.given_names)));
+    out.push_back(std::string(1, PageModel::IndexLetter(p)) + " " + std::string(Str(Surname(p).page)) + "," +
+                  std::string(Str(GivenNames(p).page)));
   }
   return out;
 }

@@ -61,8 +61,8 @@ inline Family& Fam(std::string_view id) {
 // (surname first, "~" when the surname does not begin with a letter).
 inline void SetName(Individual& p, std::string_view surname,
                     std::string_view given, std::string_view title = "") {
-  p.surname = allocstr(surname);
-  p.given_names = allocstr(given);
+  p.surname = AddNamePart(surname);
+  p.given_names = AddNamePart(given);
   p.title = allocstr(title);
   std::string key;
   if (surname.empty()) {

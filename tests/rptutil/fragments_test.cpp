@@ -114,7 +114,7 @@ TEST_F(FragmentsTest, DateLinkTestsPresence) {
   testing::SetName(Indi("I1"), "", "", "");
   EXPECT_EQ(DateLink(0), Crlf("<a href=\"dat0.htm#0\">,  </a> (-)<br>\n"));
   EXPECT_EQ(Link(0), Crlf("<a href=\"dat0.htm#0\">, </a><br>\n"));
-  Indi("I1").given_names = Text{};
+  Indi("I1").given_names = 0;  // no part at all
   Indi("I1").title = Text{};
   EXPECT_EQ(DateLink(0), Crlf("<a href=\"dat0.htm#0\">, </a> (-)<br>\n"));
 }

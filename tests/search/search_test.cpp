@@ -136,8 +136,8 @@ class WriteSearchTest : public ::testing::Test {
     p.deceased = deceased;
     p.index = static_cast<std::int32_t>(ged.individual.size());
     p.page = p.index;
-    p.surname = Utf8Html(surname);
-    p.given_names = Utf8Html(given);
+    p.surname = testing::AddNamePart(surname, Utf8Html);
+    p.given_names = testing::AddNamePart(given, Utf8Html);
     p.birth_date = Utf8Html(born);
     p.death_date = Utf8Html(died);
     std::string key(surname);
