@@ -1,10 +1,9 @@
 #include "dates/calendars.h"
 
+#include <memory>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
-
-#include <memory>
 
 namespace kinloom {
 namespace {
@@ -13,8 +12,12 @@ constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
   return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
 }
 
-bool GregorianLeap(std::int64_t y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
-bool JulianLeap(std::int64_t y) { return FloorDiv(y, 4) * 4 == y; }
+bool GregorianLeap(std::int64_t y) {
+  return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0);
+}
+bool JulianLeap(std::int64_t y) {
+  return FloorDiv(y, 4) * 4 == y;
+}
 
 int SolarMonthDays(bool leap, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -35,8 +38,12 @@ constexpr std::int64_t SolarDays(std::int64_t year, int month, int day, bool gre
 // had a sixth complementary day; later years keep that four-year cycle
 // (XV, XIX, ...), so that every year has one reading.
 constexpr std::int64_t kFrenchEpoch = SolarDays(1792, 9, 22, true);  // 1 Vendémiaire I
-bool FrenchSextile(std::int64_t y) { return (y + 1) % 4 == 0; }
-std::int64_t FrenchYearStart(std::int64_t y) { return kFrenchEpoch + 365 * (y - 1) + y / 4; }
+bool FrenchSextile(std::int64_t y) {
+  return (y + 1) % 4 == 0;
+}
+std::int64_t FrenchYearStart(std::int64_t y) {
+  return kFrenchEpoch + 365 * (y - 1) + y / 4;
+}
 
 // ICU's Hebrew calendar, one per thread, at midnight GMT so that its Julian
 // day field is the civil date's day number. nullptr when ICU has none.
@@ -78,7 +85,9 @@ bool Converts(Calendar calendar) {
          calendar == Calendar::kHebrew || calendar == Calendar::kFrenchRepublican;
 }
 
-bool IsHebrewLeapYear(std::int64_t year) { return (7 * year + 1) % 19 < 7; }
+bool IsHebrewLeapYear(std::int64_t year) {
+  return (7 * year + 1) % 19 < 7;
+}
 
 int MonthsInYear(Calendar calendar, std::int64_t year) {
   switch (calendar) {
@@ -102,8 +111,7 @@ int DaysInMonth(Calendar calendar, std::int64_t year, int month) {
   switch (calendar) {
   case Calendar::kGregorian: return SolarMonthDays(GregorianLeap(year), month);
   case Calendar::kJulian: return SolarMonthDays(JulianLeap(year), month);
-  case Calendar::kFrenchRepublican:
-    return month < 13 ? 30 : FrenchSextile(year) ? 6 : 5;
+  case Calendar::kFrenchRepublican: return month < 13 ? 30 : FrenchSextile(year) ? 6 : 5;
   case Calendar::kHebrew: {
     const std::optional<std::int64_t> start = HebrewMonthStart(year, month);
     int next_month = month + 1;

@@ -44,7 +44,7 @@ std::string Roman(std::int64_t n) {
   if (n < 1 || n > 3999) return std::to_string(n);
   static constexpr std::pair<int, std::string_view> kNumerals[] = {
       {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},   {4, "IV"},  {1, "I"}};
+      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
   std::string out;
   for (const auto& [value, numeral] : kNumerals) {
     while (n >= value) {
@@ -60,8 +60,11 @@ std::string SolarYear(std::int64_t astronomical, const DateWords& words) {
   return Fill(words.bc_year, {{"year", std::to_string(1 - astronomical)}});
 }
 
-std::string DayMonthYear(int day, std::string_view month, std::string_view year, const DateWords& words) {
-  if (day != 0) return Fill(words.day_month_year, {{"day", std::to_string(day)}, {"month", month}, {"year", year}});
+std::string DayMonthYear(int day, std::string_view month, std::string_view year,
+                         const DateWords& words) {
+  if (day != 0)
+    return Fill(words.day_month_year,
+                {{"day", std::to_string(day)}, {"month", month}, {"year", year}});
   if (!month.empty()) return Fill(words.month_year, {{"month", month}, {"year", year}});
   return std::string(year);
 }
@@ -84,7 +87,8 @@ std::string WriteCalendarDate(const CalendarDate& d, const DateWords& words) {
   case Calendar::kHebrew:
   case Calendar::kFrenchRepublican: {
     const bool hebrew = d.calendar == Calendar::kHebrew;
-    const std::string year = hebrew ? std::to_string(d.year) : Fill(words.french_year, {{"year", Roman(d.year)}});
+    const std::string year =
+        hebrew ? std::to_string(d.year) : Fill(words.french_year, {{"year", Roman(d.year)}});
     std::string_view month;
     if (d.month != 0) {
       month = hebrew ? (d.hebrew_adar ? words.hebrew_adar : words.hebrew_months[d.month - 1])
@@ -93,10 +97,13 @@ std::string WriteCalendarDate(const CalendarDate& d, const DateWords& words) {
     const std::string s = DayMonthYear(d.day, month, year, words);
     if (d.day != 0) {
       const std::optional<std::int64_t> day = DayNumber(d.calendar, d.year, d.month, d.day);
-      if (day) return Fill(words.with_gregorian, {{"date", s}, {"gregorian", WriteGregorianDay(*day, words)}});
+      if (day)
+        return Fill(words.with_gregorian,
+                    {{"date", s}, {"gregorian", WriteGregorianDay(*day, words)}});
     }
     if (d.month != 0) return s;  // the month's name says which calendar it is
-    return Fill(words.with_calendar, {{"date", s}, {"calendar", hebrew ? words.hebrew : words.french}});
+    return Fill(words.with_calendar,
+                {{"date", s}, {"calendar", hebrew ? words.hebrew : words.french}});
   }
   }
   return d.text;
@@ -109,11 +116,11 @@ const DateWords& EnglishDateWords() {
     DateWords w;
     w.months = {"January", "February", "March",     "April",   "May",      "June",
                 "July",    "August",   "September", "October", "November", "December"};
-    w.hebrew_months = {"Tishrei", "Cheshvan", "Kislev", "Tevet", "Shevat", "Adar I", "Adar II",
-                       "Nisan",   "Iyar",     "Sivan",  "Tammuz", "Av",    "Elul"};
+    w.hebrew_months = {"Tishrei", "Cheshvan", "Kislev", "Tevet",  "Shevat", "Adar I", "Adar II",
+                       "Nisan",   "Iyar",     "Sivan",  "Tammuz", "Av",     "Elul"};
     w.hebrew_adar = "Adar";
-    w.french_months = {"Vendémiaire", "Brumaire", "Frimaire", "Nivôse",    "Pluviôse",
-                       "Ventôse",     "Germinal", "Floréal",  "Prairial",  "Messidor",
+    w.french_months = {"Vendémiaire", "Brumaire",  "Frimaire",         "Nivôse",   "Pluviôse",
+                       "Ventôse",     "Germinal",  "Floréal",          "Prairial", "Messidor",
                        "Thermidor",   "Fructidor", "complementary day"};
     w.day_month_year = "{day} {month} {year}";
     w.month_year = "{month} {year}";

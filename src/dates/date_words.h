@@ -32,8 +32,8 @@ struct DateWords {
   std::string from, to, from_to;             // "from {date}", "from {first} to {second}"
   std::string interpreted;                   // "{phrase} (interpreted as {date})"
 
-  std::string with_calendar;   // "{date} ({calendar})"
-  std::string with_gregorian;  // "{date} ({gregorian})"
+  std::string with_calendar;                             // "{date} ({calendar})"
+  std::string with_gregorian;                            // "{date} ({gregorian})"
   std::string julian, hebrew, french, unknown_calendar;  // calendar names
 };
 

@@ -8,7 +8,9 @@
 namespace kinloom {
 namespace {
 
-int LastMonth(Calendar calendar) { return calendar == Calendar::kGregorian || calendar == Calendar::kJulian ? 12 : 13; }
+int LastMonth(Calendar calendar) {
+  return calendar == Calendar::kGregorian || calendar == Calendar::kJulian ? 12 : 13;
+}
 
 std::optional<std::int64_t> FirstDay(const CalendarDate& d, std::int64_t year) {
   return DayNumber(d.calendar, year, d.month != 0 ? d.month : 1, d.day != 0 ? d.day : 1);

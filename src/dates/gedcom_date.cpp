@@ -8,7 +8,9 @@
 namespace kinloom {
 namespace {
 
-constexpr bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -53,19 +55,41 @@ struct MonthName {
 };
 
 constexpr std::array<MonthName, 25> kSolarMonths{{
-    {"JAN", 1},     {"FEB", 2},      {"MAR", 3},      {"APR", 4},       {"MAY", 5},
-    {"JUN", 6},     {"JUL", 7},      {"AUG", 8},      {"SEP", 9},       {"OCT", 10},
-    {"NOV", 11},    {"DEC", 12},     {"JANUARY", 1},  {"FEBRUARY", 2},  {"MARCH", 3},
-    {"APRIL", 4},   {"JUNE", 6},     {"JULY", 7},     {"AUGUST", 8},    {"SEPTEMBER", 9},
-    {"SEPT", 9},    {"OCTOBER", 10}, {"NOVEMBER", 11}, {"DECEMBER", 12}, {"", 0},
+    {"JAN", 1},   {"FEB", 2},      {"MAR", 3},       {"APR", 4},       {"MAY", 5},
+    {"JUN", 6},   {"JUL", 7},      {"AUG", 8},       {"SEP", 9},       {"OCT", 10},
+    {"NOV", 11},  {"DEC", 12},     {"JANUARY", 1},   {"FEBRUARY", 2},  {"MARCH", 3},
+    {"APRIL", 4}, {"JUNE", 6},     {"JULY", 7},      {"AUGUST", 8},    {"SEPTEMBER", 9},
+    {"SEPT", 9},  {"OCTOBER", 10}, {"NOVEMBER", 11}, {"DECEMBER", 12}, {"", 0},
 }};
 constexpr std::array<MonthName, 13> kHebrewMonths{{
-    {"TSH", 1}, {"CSH", 2}, {"KSL", 3},  {"TVT", 4},  {"SHV", 5},  {"ADR", 6}, {"ADS", 7},
-    {"NSN", 8}, {"IYR", 9}, {"SVN", 10}, {"TMZ", 11}, {"AAV", 12}, {"ELL", 13},
+    {"TSH", 1},
+    {"CSH", 2},
+    {"KSL", 3},
+    {"TVT", 4},
+    {"SHV", 5},
+    {"ADR", 6},
+    {"ADS", 7},
+    {"NSN", 8},
+    {"IYR", 9},
+    {"SVN", 10},
+    {"TMZ", 11},
+    {"AAV", 12},
+    {"ELL", 13},
 }};
 constexpr std::array<MonthName, 13> kFrenchMonths{{
-    {"VEND", 1}, {"BRUM", 2}, {"FRIM", 3},  {"NIVO", 4},  {"PLUV", 5},  {"VENT", 6}, {"GERM", 7},
-    {"FLOR", 8}, {"PRAI", 9}, {"MESS", 10}, {"THER", 11}, {"FRUC", 12}, {"COMP", 13},
+    {"VEND", 1},
+    {"BRUM", 2},
+    {"FRIM", 3},
+    {"NIVO", 4},
+    {"PLUV", 5},
+    {"VENT", 6},
+    {"GERM", 7},
+    {"FLOR", 8},
+    {"PRAI", 9},
+    {"MESS", 10},
+    {"THER", 11},
+    {"FRUC", 12},
+    {"COMP", 13},
 }};
 
 template <std::size_t N>
@@ -104,7 +128,8 @@ bool IsIsoDay(std::string_view t) {
 bool IsNumericForm(std::string_view t) {
   if (!HasDigit(t)) return false;
   for (const char c : t)
-    if (!IsAsciiDigit(static_cast<unsigned char>(c)) && c != '/' && c != '.' && c != '-' && c != ',')
+    if (!IsAsciiDigit(static_cast<unsigned char>(c)) && c != '/' && c != '.' && c != '-' &&
+        c != ',')
       return false;
   return true;
 }
@@ -164,7 +189,8 @@ class Reader {
         // The months of the calendars share no name, so a Hebrew or French
         // month without its calendar's escape can only mean that calendar.
         if (MonthOf(Calendar::kHebrew, key) != 0) date.calendar = Calendar::kHebrew;
-        if (MonthOf(Calendar::kFrenchRepublican, key) != 0) date.calendar = Calendar::kFrenchRepublican;
+        if (MonthOf(Calendar::kFrenchRepublican, key) != 0)
+          date.calendar = Calendar::kFrenchRepublican;
       }
       date.month = MonthOf(date.calendar, key);
       if (date.month == 0) return DateProblem::kUnknownWord;
@@ -204,20 +230,31 @@ class Reader {
         if (name.size() > 24) return false;
       }
       for (char& c : name) c = AsciiUpper(c);
-      if (name == "@#DGREGORIAN@") date.calendar = Calendar::kGregorian;
-      else if (name == "@#DJULIAN@") date.calendar = Calendar::kJulian;
-      else if (name == "@#DHEBREW@") date.calendar = Calendar::kHebrew;
-      else if (name == "@#DFRENCH R@" || name == "@#DFRENCH_R@") date.calendar = Calendar::kFrenchRepublican;
-      else if (name == "@#DUNKNOWN@" || name == "@#DROMAN@") date.calendar = Calendar::kUnknown;
-      else return false;
+      if (name == "@#DGREGORIAN@")
+        date.calendar = Calendar::kGregorian;
+      else if (name == "@#DJULIAN@")
+        date.calendar = Calendar::kJulian;
+      else if (name == "@#DHEBREW@")
+        date.calendar = Calendar::kHebrew;
+      else if (name == "@#DFRENCH R@" || name == "@#DFRENCH_R@")
+        date.calendar = Calendar::kFrenchRepublican;
+      else if (name == "@#DUNKNOWN@" || name == "@#DROMAN@")
+        date.calendar = Calendar::kUnknown;
+      else
+        return false;
       return true;
     }
     const std::string key = PeekKey();
-    if (key == "GREGORIAN") date.calendar = Calendar::kGregorian;
-    else if (key == "JULIAN") date.calendar = Calendar::kJulian;
-    else if (key == "HEBREW") date.calendar = Calendar::kHebrew;
-    else if (key == "FRENCH_R") date.calendar = Calendar::kFrenchRepublican;
-    else if (key.size() > 1 && key[0] == '_' && !AnyMonth(key)) date.calendar = Calendar::kExtension;
+    if (key == "GREGORIAN")
+      date.calendar = Calendar::kGregorian;
+    else if (key == "JULIAN")
+      date.calendar = Calendar::kJulian;
+    else if (key == "HEBREW")
+      date.calendar = Calendar::kHebrew;
+    else if (key == "FRENCH_R")
+      date.calendar = Calendar::kFrenchRepublican;
+    else if (key.size() > 1 && key[0] == '_' && !AnyMonth(key))
+      date.calendar = Calendar::kExtension;
     else {
       named_ = false;  // no calendar named: Gregorian, unless the month says otherwise
       return true;
@@ -246,7 +283,8 @@ class Reader {
     if (date.year < 0) return DateProblem::kImpossible;
     if (slash == std::string_view::npos) return DateProblem::kNone;
     const std::string_view later = t.substr(slash + 1);
-    if (!AllDigits(later)) return IsNumericForm(t) ? DateProblem::kNumericDate : DateProblem::kUnknownWord;
+    if (!AllDigits(later))
+      return IsNumericForm(t) ? DateProblem::kNumericDate : DateProblem::kUnknownWord;
     if (date.calendar != Calendar::kGregorian && date.calendar != Calendar::kJulian)
       return DateProblem::kBadDualYear;
     // The later year's last digits: 1699/00 is 1700, 1703/4 is 1704.
@@ -269,8 +307,10 @@ class Reader {
       date.month = 7;  // ADR and ADS both name the one Adar of a common year
       date.hebrew_adar = true;
     }
-    if (date.month != 0 && !MonthExists(date.calendar, year, date.month)) return DateProblem::kImpossible;
-    if (date.day != 0 && (date.month == 0 || date.day > DaysInMonth(date.calendar, year, date.month)))
+    if (date.month != 0 && !MonthExists(date.calendar, year, date.month))
+      return DateProblem::kImpossible;
+    if (date.day != 0 &&
+        (date.month == 0 || date.day > DaysInMonth(date.calendar, year, date.month)))
       return DateProblem::kImpossible;
     if (date.month == 0 && !MonthExists(date.calendar, year, 1)) return DateProblem::kImpossible;
     return DateProblem::kNone;
@@ -306,8 +346,9 @@ GedcomDate ParseGedcomDate(std::string_view value, std::string_view phrase) {
     return out;
   }
   if (value.front() == '(' && value.back() == ')') {
-    out.form = DateForm::kPhrase;
     out.phrase = std::string(TrimSpace(value.substr(1, value.size() - 2)));
+    if (out.phrase.empty()) return Failed(std::move(out), DateProblem::kEmpty);
+    out.form = DateForm::kPhrase;
     return out;
   }
   if (!HasDigit(value)) return Failed(std::move(out), DateProblem::kNotADate);

@@ -8,7 +8,9 @@
 namespace kinloom {
 namespace {
 
-constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
@@ -43,7 +45,8 @@ std::optional<double> Degrees(std::string_view s) {
   return whole;
 }
 
-std::optional<double> Coordinate(std::string_view value, char positive, char negative, double limit) {
+std::optional<double> Coordinate(std::string_view value, char positive, char negative,
+                                 double limit) {
   std::string_view s = Trim(value);
   if (s.empty()) return std::nullopt;
   double sign = 1;
@@ -84,7 +87,8 @@ std::string CleanPlace(std::string_view place) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = place.find(',', start);
-    const std::string_view part = Trim(place.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    const std::string_view part =
+        Trim(place.substr(start, comma == std::string_view::npos ? comma : comma - start));
     if (!part.empty()) {
       if (!out.empty()) out += ", ";
       out += part;
@@ -95,13 +99,18 @@ std::string CleanPlace(std::string_view place) {
   return out;
 }
 
-std::optional<double> ParseLatitude(std::string_view value) { return Coordinate(value, 'N', 'S', 90); }
-std::optional<double> ParseLongitude(std::string_view value) { return Coordinate(value, 'E', 'W', 180); }
+std::optional<double> ParseLatitude(std::string_view value) {
+  return Coordinate(value, 'N', 'S', 90);
+}
+std::optional<double> ParseLongitude(std::string_view value) {
+  return Coordinate(value, 'E', 'W', 180);
+}
 
 std::string MapAddress(double latitude, double longitude) {
   const std::string lat = Decimal(latitude);
   const std::string lon = Decimal(longitude);
-  return "https://www.openstreetmap.org/?mlat=" + lat + "&mlon=" + lon + "#map=12/" + lat + "/" + lon;
+  return "https://www.openstreetmap.org/?mlat=" + lat + "&mlon=" + lon + "#map=12/" + lat + "/" +
+         lon;
 }
 
 }  // namespace kinloom

@@ -74,7 +74,8 @@ TEST(DateWords, TheTableDecidesWordsAndOrder) {
   w.julian = "julien";
   EXPECT_EQ(WriteDate(ParseGedcomDate("BET 1 SEP 1601 AND JULIAN 2 SEP 44 BC"), w),
             "entre septembre 1, 1601 et septembre 2, 44 av. J.-C. [julien]");
-  EXPECT_EQ(WriteGregorianDay(DayNumber(Calendar::kGregorian, 0, 9, 22).value(), w), "septembre 22, 1 av. J.-C.");
+  EXPECT_EQ(WriteGregorianDay(DayNumber(Calendar::kGregorian, 0, 9, 22).value(), w),
+            "septembre 22, 1 av. J.-C.");
 }
 
 }  // namespace

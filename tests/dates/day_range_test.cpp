@@ -8,7 +8,9 @@
 namespace kinloom {
 namespace {
 
-std::int64_t G(std::int64_t y, int m, int d) { return DayNumber(Calendar::kGregorian, y, m, d).value(); }
+std::int64_t G(std::int64_t y, int m, int d) {
+  return DayNumber(Calendar::kGregorian, y, m, d).value();
+}
 constexpr std::int64_t kOpen = -1;  // in the table: no such end
 
 void ExpectDays(const char* value, std::int64_t first, std::int64_t last, bool possible = false) {
@@ -34,7 +36,8 @@ TEST(DayRange, EveryFormGivesItsDays) {
   ExpectDays("FROM 1900", G(1900, 1, 1), kOpen);
   ExpectDays("TO 1905", kOpen, G(1905, 12, 31));
   ExpectDays("ABT 1650", G(1650, 1, 1), G(1650, 12, 31));
-  ExpectDays("ABT 1650", G(1650, 1, 1) - kApproximationDays, G(1650, 12, 31) + kApproximationDays, true);
+  ExpectDays("ABT 1650", G(1650, 1, 1) - kApproximationDays, G(1650, 12, 31) + kApproximationDays,
+             true);
   ExpectDays("BEF 1700", kOpen, G(1699, 12, 31), true);  // only approximations widen
   ExpectDays("44 BC", G(-43, 1, 1), G(-43, 12, 31));
   ExpectDays("1 BCE", G(0, 1, 1), G(0, 12, 31));
@@ -71,7 +74,8 @@ TEST(DayRange, LatestPossibleDayOfDatesThatLeaked) {
   ASSERT_TRUE(after);
   EXPECT_FALSE(after->last.has_value());  // no latest day: never evidence of death
   EXPECT_EQ(after->first, G(1880, 1, 1));
-  for (const char* none : {"(3 weeks early)", "62", "Y", "_ROMAN 1961", "@#DUNKNOWN@ 1961", "1961/64"}) {
+  for (const char* none :
+       {"(3 weeks early)", "62", "Y", "_ROMAN 1961", "@#DUNKNOWN@ 1961", "1961/64"}) {
     SCOPED_TRACE(none);
     const GedcomDate date = ParseGedcomDate(none);
     if (std::string_view(none) == "62") {
@@ -83,8 +87,8 @@ TEST(DayRange, LatestPossibleDayOfDatesThatLeaked) {
 }
 
 TEST(DayRange, SortDayPutsUndatedLastAndKeepsRangesInOrder) {
-  const char* kInOrder[] = {"BEF 1699", "1699", "BET 1699 AND 1750", "ABT 1700", "1 JAN 1700",
-                            "AFT 1700", "(unknown)", "garbage"};
+  const char* kInOrder[] = {"BEF 1699",   "1699",     "BET 1699 AND 1750", "ABT 1700",
+                            "1 JAN 1700", "AFT 1700", "(unknown)",         "garbage"};
   std::int64_t previous = std::numeric_limits<std::int64_t>::min();
   for (const char* value : kInOrder) {
     SCOPED_TRACE(value);
@@ -93,7 +97,8 @@ TEST(DayRange, SortDayPutsUndatedLastAndKeepsRangesInOrder) {
     previous = day;
   }
   EXPECT_EQ(SortDay(ParseGedcomDate("(unknown)")), kUndatedSortDay);
-  EXPECT_LT(SortDay(ParseGedcomDate("@#DFRENCH R@ 2 PLUV 1")), SortDay(ParseGedcomDate("22 JAN 1793")));
+  EXPECT_LT(SortDay(ParseGedcomDate("@#DFRENCH R@ 2 PLUV 1")),
+            SortDay(ParseGedcomDate("22 JAN 1793")));
 }
 
 TEST(DayRange, AgeInYears) {
@@ -110,8 +115,8 @@ TEST(DayRange, AgeInYears) {
       {"29 FEB 1904", "1 MAR 1905", 1, 1},
       {"ABT 1900", "1950", 49, 50},
       {"1900", "1900", 0, 0},
-      {"1950", "1900", -1, -1},  // before the birth
-      {"BEF 1900", "1950", -1, -1},  // an open end
+      {"1950", "1900", -1, -1},               // before the birth
+      {"BEF 1900", "1950", -1, -1},           // an open end
       {"10 JAN 20 BC", "10 JAN 20", 39, 39},  // no year 0 between them
   };
   for (const Case& c : kCases) {

@@ -1,7 +1,5 @@
 #include "dates/gedcom_date.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -9,6 +7,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "dates/day_range.h"
 #include "text/decode.h"
@@ -21,7 +21,8 @@ namespace {
 // "U" unknown, "X" extension (its text in brackets).
 std::string Describe(const GedcomDate& d) {
   if (!d.Parsed()) return "problem " + std::string(DateProblemKind(d.problem));
-  static const char* const kForms[] = {"none", "date", "BEF", "AFT", "BET", "FROM", "TO", "FROM-TO", "phrase"};
+  static const char* const kForms[] = {"none", "date", "BEF",     "AFT",   "BET",
+                                       "FROM", "TO",   "FROM-TO", "phrase"};
   static const char* const kApprox[] = {"", " ABT", " CAL", " EST"};
   std::ostringstream s;
   s << kForms[static_cast<int>(d.form)] << kApprox[static_cast<int>(d.approximation)];
@@ -39,7 +40,8 @@ std::string Describe(const GedcomDate& d) {
     s << '-' << c.month << '-' << c.day;
   };
   if (d.form != DateForm::kTo && d.form != DateForm::kPhrase) date(d.first);
-  if (d.form == DateForm::kBetween || d.form == DateForm::kTo || d.form == DateForm::kFromTo) date(d.second);
+  if (d.form == DateForm::kBetween || d.form == DateForm::kTo || d.form == DateForm::kFromTo)
+    date(d.second);
   if (!d.phrase.empty()) s << " (" << d.phrase << ')';
   return s.str();
 }
@@ -76,9 +78,11 @@ TEST(GedcomDate, Grammar) {
       {"TO 31 DEC 1997", "", "TO G:1997-12-31"},
       // interpreted dates and phrases, 5.5.1 and 7.0
       {"INT 1961 (3 weeks early)", "", "date INT G:1961-0-0 (3 weeks early)"},
-      {"INT @#DJULIAN@ 1700 (about seventeen hundred)", "", "date INT J:1700-0-0 (about seventeen hundred)"},
+      {"INT @#DJULIAN@ 1700 (about seventeen hundred)", "",
+       "date INT J:1700-0-0 (about seventeen hundred)"},
       {"INT 1700", "", "date INT G:1700-0-0"},
       {"(No idea of the date)", "", "phrase (No idea of the date)"},
+      {"( )", "", "problem "},
       {"BET 1701 AND 1799", "1701/99", "BET INT G:1701-0-0 G:1799-0-0 (1701/99)"},
       {"", "THIS IS SOME TEXT", "phrase (THIS IS SOME TEXT)"},
       {"1995 (from estimated age)", "", "problem text after date"},  // a phrase needs INT
@@ -98,7 +102,8 @@ TEST(GedcomDate, Grammar) {
       {"_ROMAN 24 _MONTH 15", "", "date X:[_ROMAN 24 _MONTH 15]"},
       {"FROM _ROMAN 28 TO JULIAN 1 DEC 1400 BCE", "", "FROM-TO X:[_ROMAN 28] J:1400BC-12-1"},
       {"BET @#DHEBREW@ 1 NSN 5700 AND @#DHEBREW@ 29 ELL 5700", "", "BET H:5700-8-1 H:5700-13-29"},
-      {"BET @#DHEBREW@ 1 NSN 5700 AND @#DHEBREW@ 30 ELL 5700", "", "problem impossible date"},  // Elul has 29
+      {"BET @#DHEBREW@ 1 NSN 5700 AND @#DHEBREW@ 30 ELL 5700", "",
+       "problem impossible date"},  // Elul has 29
       {"1456/57", "", "date G:1456/57-0-0"},
       {"11 FEB 1961/62", "", "date G:1961/62-2-11"},
       {"27 OCT 1699/00", "", "date G:1699/00-10-27"},
@@ -172,7 +177,8 @@ struct SharedDate {
 std::vector<SharedDate> SharedDateValues() {
   namespace fs = std::filesystem;
   std::vector<SharedDate> values;
-  const fs::path kDirs[] = {fs::path(KINLOOM_SHARED_GEDCOM), fs::path(KINLOOM_SHARED_GEDCOM) / ".." / "gedcom7"};
+  const fs::path kDirs[] = {fs::path(KINLOOM_SHARED_GEDCOM),
+                            fs::path(KINLOOM_SHARED_GEDCOM) / ".." / "gedcom7"};
   for (const fs::path& dir : kDirs) {
     std::error_code ec;
     for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
@@ -184,7 +190,8 @@ std::vector<SharedDate> SharedDateValues() {
       DecodingSource source(file, choice);
       std::string text;
       std::vector<char> buf(1 << 16);
-      for (std::size_t n; (n = source.Read(buf.data(), buf.size())) > 0;) text.append(buf.data(), n);
+      for (std::size_t n; (n = source.Read(buf.data(), buf.size())) > 0;)
+        text.append(buf.data(), n);
       std::fclose(file);
       std::vector<std::string_view> lines;
       for (std::size_t at = 0; at < text.size();) {
@@ -196,9 +203,11 @@ std::vector<SharedDate> SharedDateValues() {
       // The tag of a line, its level and its value.
       auto tag_of = [](std::string_view line, int& level, std::string_view& value) {
         std::size_t i = line.find_first_not_of(" \t");
-        if (i == std::string_view::npos || line[i] < '0' || line[i] > '9') return std::string_view();
+        if (i == std::string_view::npos || line[i] < '0' || line[i] > '9')
+          return std::string_view();
         level = 0;
-        while (i < line.size() && line[i] >= '0' && line[i] <= '9') level = level * 10 + (line[i++] - '0');
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9')
+          level = level * 10 + (line[i++] - '0');
         while (i < line.size() && line[i] == ' ') ++i;
         if (i < line.size() && line[i] == '@') {
           const std::size_t close = line.find('@', i + 1);
@@ -232,7 +241,8 @@ std::vector<SharedDate> SharedDateValues() {
 // form that the reader refuses must name a day that does not exist.
 bool PlainGedcomDate(const std::string& value) {
   static const std::regex kPlain(
-      "^ *((ABT|CAL|EST|BEF|AFT)\\.? +)?(([0-9]{1,2} +)?(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) +)?"
+      "^ *((ABT|CAL|EST|BEF|AFT)\\.? +)?(([0-9]{1,2} "
+      "+)?(JAN|FEB|MAR|APR|MAY|JUN|JUL|AUG|SEP|OCT|NOV|DEC) +)?"
       "[0-9]{1,4}(/[0-9]{2})? *$",
       std::regex::icase | std::regex::optimize);
   return std::regex_match(value, kPlain);
@@ -260,7 +270,8 @@ TEST(GedcomDate, SharedFiles) {
   std::ostringstream report;
   report << parsed << " of " << values.size() << " DATE values parse; the others:\n";
   for (const auto& [what, count] : problems) report << "  " << count << "  " << what << "\n";
-  EXPECT_TRUE(wrong.empty()) << wrong.size() << " should parse, the first: " << wrong.front() << "\n"
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " should parse, the first: " << wrong.front()
+                             << "\n"
                              << report.str();
   EXPECT_GT(parsed, 0);
 }

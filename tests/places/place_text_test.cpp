@@ -33,12 +33,12 @@ TEST(PlaceText, Coordinates) {
     double want;  // 999: refused
   };
   const Case kCases[] = {
-      {"N38.895", true, 38.895},   {"S33.9", true, -33.9},      {"W77.0367", false, -77.0367},
-      {"E2.13333", false, 2.13333}, {"n 48.8", true, 48.8},      {"-33.9", true, -33.9},
-      {"+4.5", false, 4.5},         {"4.5E", false, 4.5},        {"N90", true, 90},
-      {"N90.1", true, 999},         {"E180.5", false, 999},      {"E48.8", true, 999},
-      {"N48.8", false, 999},        {"N", true, 999},            {"N4..5", true, 999},
-      {"N48°51'", true, 999},       {"", true, 999},             {"N-4", true, 999},
+      {"N38.895", true, 38.895},    {"S33.9", true, -33.9}, {"W77.0367", false, -77.0367},
+      {"E2.13333", false, 2.13333}, {"n 48.8", true, 48.8}, {"-33.9", true, -33.9},
+      {"+4.5", false, 4.5},         {"4.5E", false, 4.5},   {"N90", true, 90},
+      {"N90.1", true, 999},         {"E180.5", false, 999}, {"E48.8", true, 999},
+      {"N48.8", false, 999},        {"N", true, 999},       {"N4..5", true, 999},
+      {"N48°51'", true, 999},       {"", true, 999},        {"N-4", true, 999},
       {"NS4", true, 999},
   };
   for (const Case& c : kCases) {
@@ -57,9 +57,11 @@ TEST(PlaceText, MapAddress) {
   EXPECT_EQ(MapAddress(38.895, -77.0367),
             "https://www.openstreetmap.org/?mlat=38.895&mlon=-77.0367#map=12/38.895/-77.0367");
   EXPECT_EQ(MapAddress(-0.0000004, 2.0), "https://www.openstreetmap.org/?mlat=0&mlon=2#map=12/0/2");
-  EXPECT_EQ(MapAddress(48.8566969, 2.3514616),
-            "https://www.openstreetmap.org/?mlat=48.856697&mlon=2.351462#map=12/48.856697/2.351462");
-  EXPECT_EQ(MapAddress(-33.9, 180), "https://www.openstreetmap.org/?mlat=-33.9&mlon=180#map=12/-33.9/180");
+  EXPECT_EQ(
+      MapAddress(48.8566969, 2.3514616),
+      "https://www.openstreetmap.org/?mlat=48.856697&mlon=2.351462#map=12/48.856697/2.351462");
+  EXPECT_EQ(MapAddress(-33.9, 180),
+            "https://www.openstreetmap.org/?mlat=-33.9&mlon=180#map=12/-33.9/180");
 }
 
 }  // namespace
