@@ -1,5 +1,6 @@
 #include "dates/calendars.h"
 
+#include <array>
 #include <memory>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -58,8 +59,8 @@ icu::Calendar* Hebrew() {
   return calendar.get();
 }
 
-// The first day of a Hebrew month that exists.
-std::optional<std::int64_t> HebrewMonthStart(std::int64_t year, int month) {
+// The first day of a Hebrew month that exists, from ICU.
+std::optional<std::int64_t> IcuHebrewMonthStart(std::int64_t year, int month) {
   icu::Calendar* c = Hebrew();
   if (c == nullptr) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
@@ -71,6 +72,37 @@ std::optional<std::int64_t> HebrewMonthStart(std::int64_t year, int month) {
   const int32_t day = c->get(UCAL_JULIAN_DAY, status);
   if (U_FAILURE(status)) return std::nullopt;
   return day;
+}
+
+// The first days of a Hebrew year's months (1 to 13; Adar I of a common year
+// is Adar's, so that it lasts no day) and, at 14, of the next year. ICU takes
+// microseconds for each, so the years last asked for are kept, per thread.
+struct HebrewYear {
+  std::int64_t year = 0;  // 0: empty
+  std::array<std::int64_t, 15> starts{};
+};
+
+const HebrewYear* HebrewMonthStarts(std::int64_t year) {
+  thread_local std::array<HebrewYear, 64> cache;
+  HebrewYear& slot = cache[static_cast<std::size_t>(year % 64)];
+  if (slot.year == year) return &slot;
+  HebrewYear y;
+  y.year = year;
+  const bool leap = IsHebrewLeapYear(year);
+  for (int m = 13; m >= 1; --m) {
+    if (m == 6 && !leap) {
+      y.starts[6] = y.starts[7];
+      continue;
+    }
+    const std::optional<std::int64_t> start = IcuHebrewMonthStart(year, m);
+    if (!start) return nullptr;
+    y.starts[m] = *start;
+  }
+  const std::optional<std::int64_t> next = IcuHebrewMonthStart(year + 1, 1);
+  if (!next) return nullptr;
+  y.starts[14] = *next;
+  slot = y;
+  return &slot;
 }
 
 bool YearInRange(Calendar calendar, std::int64_t year) {
@@ -113,17 +145,9 @@ int DaysInMonth(Calendar calendar, std::int64_t year, int month) {
   case Calendar::kJulian: return SolarMonthDays(JulianLeap(year), month);
   case Calendar::kFrenchRepublican: return month < 13 ? 30 : FrenchSextile(year) ? 6 : 5;
   case Calendar::kHebrew: {
-    const std::optional<std::int64_t> start = HebrewMonthStart(year, month);
-    int next_month = month + 1;
-    std::int64_t next_year = year;
-    if (next_month == 6 && !IsHebrewLeapYear(year)) next_month = 7;
-    if (next_month > 13) {
-      next_month = 1;
-      ++next_year;
-    }
-    const std::optional<std::int64_t> next = HebrewMonthStart(next_year, next_month);
-    if (!start || !next) return 0;
-    return static_cast<int>(*next - *start);
+    const HebrewYear* y = HebrewMonthStarts(year);
+    if (y == nullptr) return 0;
+    return static_cast<int>(y->starts[month + 1] - y->starts[month]);
   }
   default: return 0;
   }
@@ -136,9 +160,9 @@ std::optional<std::int64_t> DayNumber(Calendar calendar, std::int64_t year, int 
   case Calendar::kJulian: return SolarDays(year, month, day, false);
   case Calendar::kFrenchRepublican: return FrenchYearStart(year) + 30 * (month - 1) + day - 1;
   case Calendar::kHebrew: {
-    const std::optional<std::int64_t> start = HebrewMonthStart(year, month);
-    if (!start) return std::nullopt;
-    return *start + day - 1;
+    const HebrewYear* y = HebrewMonthStarts(year);
+    if (y == nullptr) return std::nullopt;
+    return y->starts[month] + day - 1;
   }
   default: return std::nullopt;
   }

@@ -70,6 +70,11 @@ std::string DayMonthYear(int day, std::string_view month, std::string_view year,
 }
 
 std::string WriteCalendarDate(const CalendarDate& d, const DateWords& words) {
+  if (d.month < 0 || d.month > 13 ||
+      (d.month == 13 && d.calendar != Calendar::kHebrew &&
+       d.calendar != Calendar::kFrenchRepublican)) {
+    return d.text;  // never from the reader; a date put together by hand
+  }
   switch (d.calendar) {
   case Calendar::kExtension: return d.text;
   case Calendar::kUnknown:
@@ -153,12 +158,14 @@ std::string WriteGregorianDay(std::int64_t day_number, const DateWords& words) {
 }
 
 std::string WriteDate(const GedcomDate& date, const DateWords& words) {
+  if (date.form == DateForm::kNone) return date.text;
+  if (date.form == DateForm::kPhrase) return date.phrase;
   const std::string first = WriteCalendarDate(date.first, words);
   const std::string second = WriteCalendarDate(date.second, words);
   std::string s;
   switch (date.form) {
-  case DateForm::kNone: return date.text;
-  case DateForm::kPhrase: return date.phrase;
+  case DateForm::kNone:
+  case DateForm::kPhrase: break;
   case DateForm::kDate:
     switch (date.approximation) {
     case Approximation::kAbout: s = Fill(words.about, {{"date", first}}); break;

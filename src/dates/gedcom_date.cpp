@@ -41,14 +41,6 @@ std::int64_t Number(std::string_view digits) {
   return n;
 }
 
-// Upper case, and without one full stop at the end ("Abt." is ABT).
-std::string Key(std::string_view token) {
-  if (token.size() > 1 && token.back() == '.') token.remove_suffix(1);
-  std::string key(token.substr(0, 16));
-  for (char& c : key) c = AsciiUpper(c);
-  return token.size() > 16 ? std::string() : key;
-}
-
 struct MonthName {
   std::string_view name;
   int month;
@@ -134,28 +126,56 @@ bool IsNumericForm(std::string_view t) {
   return true;
 }
 
+// A value's words, each with its key: upper case, without one full stop at
+// the end ("Abt." is ABT), empty for a word longer than any keyword.
+struct Token {
+  std::string_view text;
+  char key_chars[15];
+  std::size_t key_size = 0;
+  std::string_view key() const { return std::string_view(key_chars, key_size); }
+};
+
 class Reader {
  public:
+  // No date has more words than this; a value with more is read up to it.
+  static constexpr std::size_t kMaxTokens = 32;
+
   explicit Reader(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
       while (i < text.size() && IsBlank(text[i])) ++i;
       const std::size_t start = i;
       while (i < text.size() && !IsBlank(text[i])) ++i;
-      if (i > start) tokens_.push_back(text.substr(start, i - start));
+      if (i == start) break;
+      if (count_ == kMaxTokens) {
+        overflow_ = true;
+        break;
+      }
+      Token& t = tokens_[count_++];
+      t.text = text.substr(start, i - start);
+      std::string_view k = t.text;
+      if (k.size() > 1 && k.back() == '.') k.remove_suffix(1);
+      if (k.size() <= sizeof t.key_chars) {
+        for (const char c : k) t.key_chars[t.key_size++] = AsciiUpper(c);
+      }
     }
   }
 
-  bool AtEnd() const { return next_ >= tokens_.size(); }
-  std::string_view Peek() const { return AtEnd() ? std::string_view() : tokens_[next_]; }
-  std::string PeekKey() const { return Key(Peek()); }
-  std::string_view Take() { return AtEnd() ? std::string_view() : tokens_[next_++]; }
+  // Whether words were left unread past kMaxTokens.
+  bool Overflowed() const { return overflow_; }
+  bool AtEnd() const { return next_ >= count_; }
+  std::string_view Peek() const { return AtEnd() ? std::string_view() : tokens_[next_].text; }
+  std::string_view PeekKey() const { return AtEnd() ? std::string_view() : tokens_[next_].key(); }
+  std::string_view NextKey() const {
+    return next_ + 1 < count_ ? tokens_[next_ + 1].key() : std::string_view();
+  }
+  std::string_view Take() { return AtEnd() ? std::string_view() : tokens_[next_++].text; }
   std::size_t Position() const { return next_; }
   std::string Join(std::size_t from, std::size_t to) const {
     std::string s;
     for (std::size_t k = from; k < to; ++k) {
       if (!s.empty()) s += ' ';
-      s += tokens_[k];
+      s += tokens_[k].text;
     }
     return s;
   }
@@ -171,17 +191,17 @@ class Reader {
       date.text = Join(from, Position());
       return DateProblem::kNone;
     }
-    std::string key = PeekKey();
+    std::string_view key = PeekKey();
     if (AtEnd() || EndsDate(in_between)) return DateProblem::kIncomplete;
     if (IsIsoDay(Peek())) return ReadIsoDay(date);
     // A day is digits followed by a month; a lone number is the year.
-    if (AllDigits(Peek()) && next_ + 1 < tokens_.size() && AnyMonth(Key(tokens_[next_ + 1]))) {
+    if (AllDigits(Peek()) && AnyMonth(NextKey())) {
       const std::int64_t day = Number(Take());
       if (day < 1 || day > 31) return DateProblem::kImpossible;
       date.day = static_cast<int>(day);
       key = PeekKey();
     } else if (IsNumericForm(Peek()) && Peek().find_first_of("/.-,") != std::string_view::npos &&
-               next_ + 1 < tokens_.size() && AnyMonth(Key(tokens_[next_ + 1]))) {
+               AnyMonth(NextKey())) {
       return DateProblem::kNumericDate;  // "8/9 JUL 1457"
     }
     if (!HasDigit(Peek()) && !IsEpoch(key)) {
@@ -211,7 +231,7 @@ class Reader {
 
  private:
   bool EndsDate(bool in_between) const {
-    const std::string key = PeekKey();
+    const std::string_view key = PeekKey();
     return key == "AND" || key == "TO" || (in_between && Peek() == "-");
   }
 
@@ -244,7 +264,7 @@ class Reader {
         return false;
       return true;
     }
-    const std::string key = PeekKey();
+    const std::string_view key = PeekKey();
     if (key == "GREGORIAN")
       date.calendar = Calendar::kGregorian;
     else if (key == "JULIAN")
@@ -316,13 +336,21 @@ class Reader {
     return DateProblem::kNone;
   }
 
-  std::vector<std::string_view> tokens_;
+  std::array<Token, kMaxTokens> tokens_;
+  std::size_t count_ = 0;
+  bool overflow_ = false;
   std::size_t next_ = 0;
   bool named_ = false;  // the date being read named its calendar
 };
 
+// A value that did not parse keeps its text and nothing of what was read.
 GedcomDate Failed(GedcomDate date, DateProblem problem) {
   date.form = DateForm::kNone;
+  date.approximation = Approximation::kNone;
+  date.interpreted = false;
+  date.first = {};
+  date.second = {};
+  date.phrase.clear();
   date.problem = problem;
   return date;
 }
@@ -363,7 +391,7 @@ GedcomDate ParseGedcomDate(std::string_view value, std::string_view phrase) {
   }
 
   Reader r(value);
-  const std::string key = r.PeekKey();
+  const std::string_view key = r.PeekKey();
   DateProblem problem = DateProblem::kNone;
   if (key == "ABT" || key == "CAL" || key == "EST") {
     r.Take();
@@ -410,7 +438,8 @@ GedcomDate ParseGedcomDate(std::string_view value, std::string_view phrase) {
     out.form = DateForm::kDate;
     problem = r.ReadDate(out.first, false);
   }
-  if (problem == DateProblem::kNone && !r.AtEnd()) problem = DateProblem::kTextAfterDate;
+  if (problem == DateProblem::kNone && (!r.AtEnd() || r.Overflowed()))
+    problem = DateProblem::kTextAfterDate;
   if (problem == DateProblem::kNone && open != std::string_view::npos && !out.interpreted)
     problem = DateProblem::kTextAfterDate;
   if (problem != DateProblem::kNone) return Failed(std::move(out), problem);

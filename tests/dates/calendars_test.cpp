@@ -79,6 +79,7 @@ TEST(Calendars, MonthLengthsAndDaysThatDoNotExist) {
       {Calendar::kHebrew, 5784, 6, 30},  // Adar I: leap years only
       {Calendar::kHebrew, 5785, 7, 29},
       {Calendar::kHebrew, 0, 1, 0},
+      {Calendar::kHebrew, kMaxCalendarYear, 13, 29},
       {Calendar::kFrenchRepublican, 3, 13, 6},
       {Calendar::kFrenchRepublican, 4, 13, 5},
       {Calendar::kFrenchRepublican, 15, 13, 6},

@@ -56,6 +56,9 @@ TEST(DateWords, EnglishForms) {
       {"FROM _ROMAN 28 TO 1900", "", "from _ROMAN 28 to 1900"},
       {"  21 NOV 1952 IF ", "", "21 NOV 1952 IF"},  // what does not parse, as it stands
       {"STILLBORN", "", "STILLBORN"},
+      {"1961-13-12", "", "1961-13-12"},
+      {"BET @#DFRENCH R@ 1 COMP 3 AND 31 DEC 1999/00", "",
+       "between 1 complementary day year III (17 September 1795) and 31 December 1999/00"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.value);
