@@ -42,6 +42,7 @@ TEST(DayRange, EveryFormGivesItsDays) {
   ExpectDays("44 BC", G(-43, 1, 1), G(-43, 12, 31));
   ExpectDays("1 BCE", G(0, 1, 1), G(0, 12, 31));
   ExpectDays("@#DJULIAN@ 1700", DayNumber(Calendar::kJulian, 1700, 1, 1).value(), G(1701, 1, 11));
+  ExpectDays("@#DJULIAN@ 11 FEB 1731/32", G(1732, 2, 22), G(1732, 2, 22));  // Old Style dual
   ExpectDays("@#DHEBREW@ 5784", G(2023, 9, 16), G(2024, 10, 2));
   ExpectDays("@#DHEBREW@ ADS 5783", G(2023, 2, 22), G(2023, 3, 22));
   ExpectDays("@#DFRENCH R@ 1", G(1792, 9, 22), G(1793, 9, 21));
