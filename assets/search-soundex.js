@@ -28,6 +28,7 @@ var kinloomSoundex = (function () {
     "z 4 4 4,zd 2 43 43,zdz 2 4 4,zdzh 2 4 4,zh 4 4 4,zhd 2 43 43,zhdzh 2 4 4," +
     "zs 4 4 4,zsch 4 4 4,zsh 4 4 4";
   var DIGITS = 6;
+  var NOT_LETTERS = /[^A-Za-z]+/g;
 
   // The rules by the first letter of their group, the longest group first.
   var byLetter = Object.create(null);
@@ -55,7 +56,7 @@ var kinloomSoundex = (function () {
   }
 
   return function (word) {
-    var letters = word.replace(/[^A-Za-z]+/g, "").toLowerCase();
+    var letters = word.replace(NOT_LETTERS, "").toLowerCase();
     if (letters === "") return [];
     var branches = [{ code: "", last: "" }];
     for (var i = 0; i < letters.length;) {

@@ -7,14 +7,13 @@
 // A word is folded by:
 //   1. compatibility decomposition (NFKD), so that ligatures, full-width
 //      forms and presentation forms become their letters ("ﬁ", "ĳ" -> "fi",
-//      "ij");
-//   2. full case folding ("ß" -> "ss", "ς" and "Σ" -> "σ", "İ" -> "i" and a
-//      dot above);
-//   3. dropping every combining mark (accents, tonos, harakat, niqqud, the
-//      Vietnamese tones, the dot of "İ") except the dependent vowel signs of
-//      the Indic and South-East Asian scripts, which spell a vowel of the word
-//      as a letter does ("राम" keeps its "ा");
-//   4. the letters that decomposition leaves whole, spelled as the index's
+//      "ij") and accented letters their letter and marks;
+//   2. dropping every combining mark (accents, tonos, harakat, niqqud, the
+//      Vietnamese tones, the dot of "İ", the iota below of "ᾳ") except the
+//      dependent vowel signs of the Indic and South-East Asian scripts, which
+//      spell a vowel of the word as a letter does ("राम" keeps its "ा");
+//   3. full case folding ("ß" -> "ss", "ς" and "Σ" -> "σ");
+//   4. spelling the letters that decomposition leaves whole as the index's
 //      ASCII keys spell them ("ł" -> "l", "ø" -> "o", "æ" -> "ae", "þ" ->
 //      "th", "ı" -> "i", ...);
 //   5. composition (NFC), so that what is left reads as written (Hangul, kana

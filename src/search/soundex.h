@@ -6,8 +6,10 @@
 // each letter), and each group gives the digits its table row has for the
 // start of the name, for before a vowel, or for anywhere else; a group with
 // two readings ("ch" as in Bach or as in Charlie, "rz" as "r" and "z" or as
-// Polish "ż") gives a code for each. The same digit twice in a row is written
-// once, six digits make a code, and a shorter one is filled with zeros.
+// Polish "ż") gives a code for each. A group whose digits end those of the
+// group just before adds nothing ("pp", "ks" then "z"), unless a letter that
+// gives no digit (a vowel) parts the two; six digits make a code, and a
+// shorter one is filled with zeros.
 // assets/search-soundex.js is the same function for the page; the two agree
 // on every word.
 

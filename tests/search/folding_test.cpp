@@ -125,6 +125,11 @@ TEST(Folding, WordsOfManyScriptsFoldAlikeInTheIndexAndOnThePage) {
   }
 }
 
+TEST(Folding, BytesThatAreNoUtf8FoldAsTheReplacementCharacter) {
+  EXPECT_EQ(FoldWord("M\xFCller"), "m\uFFFDller");
+  EXPECT_EQ(FoldWord(std::string("\xC3\x84\0x", 4)), std::string("a\0x", 3));
+}
+
 TEST(Folding, AQueryWordWrittenEitherWayFindsTheIndexedWord) {
   const auto shares_a_form = [](std::string_view query, std::string_view indexed) {
     for (const std::string& q : FoldedForms(query)) {
