@@ -46,26 +46,24 @@ void Time(const char* what, const std::vector<std::string>& words, F f) {
 
 int main(int argc, char** argv) {
   const std::size_t n = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 200000;
-  const std::vector<std::string> ascii = Words(
-      {"Mey", "er", "Sch", "warz", "Ko", "wal", "ski", "Ber", "nard", "Lou", "is", "Ca", "pet",
-       "Mos", "ko", "witz", "Jo", "hann", "Pe", "ters", "Mc", "Don", "ald", "Smith", "son"},
-      n, 1);
-  const std::vector<std::string> other = Words(
-      {"Mü", "ller", "Łu", "ka", "sz", "Ελέ", "νη", "Νί", "κος", "Ёл", "кин", "Йо", "сиф", "محمد",
-       "أحمد", "שָׁלוֹם", "राम", "सी", "ता", "李", "渊", "김", "민준", "Nguyễn", "Thị", "İs", "tan"},
-      n, 2);
+  const std::vector<std::string> ascii =
+      Words({"Mey", "er",   "Sch", "warz", "Ko",  "wal",   "ski",  "Ber", "nard",
+             "Lou", "is",   "Ca",  "pet",  "Mos", "ko",    "witz", "Jo",  "hann",
+             "Pe",  "ters", "Mc",  "Don",  "ald", "Smith", "son"},
+            n, 1);
+  const std::vector<std::string> other =
+      Words({"Mü", "ller", "Łu", "ka",  "sz",   "Ελέ",    "νη",   "Νί",  "κος",
+             "Ёл", "кин",  "Йо", "сиф", "محمد", "أحمد",   "שָׁלוֹם", "राम", "सी",
+             "ता", "李",   "渊", "김",  "민준", "Nguyễn", "Thị",  "İs",  "tan"},
+            n, 2);
   kinloom::AsciiTransliterator transliterator;
-  Time("FoldedForms, ASCII", ascii, [](const std::string& w) {
-    return kinloom::FoldedForms(w).size();
-  });
-  Time("FoldedForms, other scripts", other, [](const std::string& w) {
-    return kinloom::FoldedForms(w).size();
-  });
-  Time("DaitchMokotoff, ASCII", ascii, [](const std::string& w) {
-    return kinloom::DaitchMokotoff(w).size();
-  });
-  Time("SoundexCodes, other scripts", other, [&](const std::string& w) {
-    return kinloom::SoundexCodes(w, transliterator).size();
-  });
+  Time("FoldedForms, ASCII", ascii,
+       [](const std::string& w) { return kinloom::FoldedForms(w).size(); });
+  Time("FoldedForms, other scripts", other,
+       [](const std::string& w) { return kinloom::FoldedForms(w).size(); });
+  Time("DaitchMokotoff, ASCII", ascii,
+       [](const std::string& w) { return kinloom::DaitchMokotoff(w).size(); });
+  Time("SoundexCodes, other scripts", other,
+       [&](const std::string& w) { return kinloom::SoundexCodes(w, transliterator).size(); });
   return 0;
 }

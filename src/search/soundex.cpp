@@ -78,7 +78,9 @@ const std::array<std::vector<Rule>, 26>& Rules() {
   return rules;
 }
 
-bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+bool IsVowel(char c) {
+  return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
+}
 
 // One way of reading the name so far: its digits, and the digits of the
 // group before (empty after a group with none), which the next group does

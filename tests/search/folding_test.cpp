@@ -1,9 +1,9 @@
 #include "search/folding.h"
 
-#include <gtest/gtest.h>
-
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
+
+#include <gtest/gtest.h>
 
 #include "search/page_script.h"
 #include "text/unicode.h"
@@ -185,8 +185,8 @@ TEST(Folding, ThePageFoldsEveryCharacterAsTheIndexDoes) {
   for (std::size_t k = 0; k < words.size() && differ < 20; ++k) {
     if ((*page)[k] != mine[k]) {
       ++differ;
-      ADD_FAILURE() << "\"" << words[k] << "\": index \"" << mine[k] << "\", page \""
-                    << (*page)[k] << "\"";
+      ADD_FAILURE() << "\"" << words[k] << "\": index \"" << mine[k] << "\", page \"" << (*page)[k]
+                    << "\"";
     }
   }
 }

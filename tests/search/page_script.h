@@ -4,13 +4,13 @@
 // them against their C++ twins. Skips where node is missing, but fails when
 // CI=true, as the other checks with outside tools do.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "assets.h"
 #include "test_util.h"

@@ -1,8 +1,8 @@
 #include "search/soundex.h"
 
-#include <gtest/gtest.h>
-
 #include <random>
+
+#include <gtest/gtest.h>
 
 #include "search/page_script.h"
 #include "text/unicode.h"
