@@ -9,15 +9,16 @@
 //      forms and presentation forms become their letters ("ﬁ", "ĳ" -> "fi",
 //      "ij") and accented letters their letter and marks;
 //   2. dropping every combining mark (accents, tonos, harakat, niqqud, the
-//      Vietnamese tones, the dot of "İ", the iota below of "ᾳ") except the
-//      dependent vowel signs of the Indic and South-East Asian scripts, which
-//      spell a vowel of the word as a letter does ("राम" keeps its "ा");
+//      Vietnamese tones, the dot of "İ", the iota below of "ᾳ", the voicing
+//      marks of kana) except the dependent vowel signs of the Indic and
+//      South-East Asian scripts, which spell a vowel of the word as a letter
+//      does ("राम" keeps its "ा");
 //   3. full case folding ("ß" -> "ss", "ς" and "Σ" -> "σ");
 //   4. spelling the letters that decomposition leaves whole as the index's
 //      ASCII keys spell them ("ł" -> "l", "ø" -> "o", "æ" -> "ae", "þ" ->
 //      "th", "ı" -> "i", ...);
-//   5. composition (NFC), so that what is left reads as written (Hangul, kana
-//      and Han stay as they are).
+//   5. composition (NFC), so that what is left reads as written (Han, Hangul
+//      and kana without voicing marks stay as they are).
 //
 // German writes "ä", "ö", "ü" as "ae", "oe", "ue" where it has no umlaut, so a
 // word with an umlaut has a second spelling: "Müller" is stored as "muller"

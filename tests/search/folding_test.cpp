@@ -83,10 +83,12 @@ const Case kCases[] = {
     {"कृष्ण", "कृषण"},
     {"ड़", "ड"},
     {"ประยุทธ์", "ประยุทธ"},
-    // Han, Hangul and kana stay as they are; full-width letters are letters.
+    // Han, Hangul and kana stay as they are, but for the voicing marks;
+    // full-width letters are letters.
     {"李渊", "李渊"},
     {"김민준", "김민준"},
     {"さくら", "さくら"},
+    {"ガク", "カク"},
     {"ＹＡＭＡＤＡ", "yamada"},
     // Vietnamese tones.
     {"Nguyễn Thị Ánh", "nguyen thi anh"},
