@@ -78,6 +78,16 @@ const std::array<std::vector<Rule>, 26>& Rules() {
   return rules;
 }
 
+// Whether rest begins with group, whose first letter it has; most groups
+// are a letter or two, for which a call of memcmp costs more than the test.
+bool Begins(std::string_view rest, std::string_view group) {
+  if (rest.size() < group.size()) return false;
+  for (std::size_t k = 1; k < group.size(); ++k) {
+    if (rest[k] != group[k]) return false;
+  }
+  return true;
+}
+
 bool IsVowel(char c) {
   return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u';
 }
@@ -86,18 +96,22 @@ bool IsVowel(char c) {
 // group before (empty after a group with none), which the next group does
 // not repeat.
 struct Branch {
-  std::string code;
+  std::array<char, kDigits> code{};
+  std::size_t size = 0;
   std::string_view last;
-  bool operator==(const Branch& o) const { return code == o.code && last == o.last; }
+  bool Done() const { return size >= kDigits; }
+  bool operator==(const Branch& o) const {
+    return size == o.size && code == o.code && last == o.last;
+  }
 };
 
 void Read(Branch& b, std::string_view reading) {
   if (!reading.empty() && !(b.last.size() >= reading.size() &&
                             b.last.substr(b.last.size() - reading.size()) == reading)) {
-    b.code.append(reading.substr(0, kDigits - std::min(kDigits, b.code.size())));
+    for (std::size_t k = 0; k < reading.size() && !b.Done(); ++k) b.code[b.size++] = reading[k];
   }
   // A finished code reads nothing more; its last group no longer matters.
-  b.last = b.code.size() >= kDigits ? std::string_view() : reading;
+  b.last = b.Done() ? std::string_view() : reading;
 }
 
 }  // namespace
@@ -115,7 +129,7 @@ std::vector<std::string> DaitchMokotoff(std::string_view word) {
     const std::string_view rest = std::string_view(letters).substr(i);
     const Rule* rule = nullptr;
     for (const Rule& r : rules[static_cast<std::size_t>(rest[0] - 'a')]) {
-      if (rest.substr(0, r.group.size()) == r.group) {
+      if (Begins(rest, r.group)) {
         rule = &r;
         break;
       }
@@ -129,20 +143,21 @@ std::vector<std::string> DaitchMokotoff(std::string_view word) {
     for (const Branch& b : branches) {
       for (const std::string_view reading : rule->readings[column]) {
         Branch n = b;
-        if (n.code.size() < kDigits) Read(n, reading);
-        if (std::find(next.begin(), next.end(), n) == next.end()) next.push_back(std::move(n));
-        if (b.code.size() >= kDigits) break;
+        if (!n.Done()) Read(n, reading);
+        if (std::find(next.begin(), next.end(), n) == next.end()) next.push_back(n);
+        if (b.Done()) break;
       }
     }
-    for (const Branch& b : next) done = done && b.code.size() >= kDigits;
+    for (const Branch& b : next) done = done && b.Done();
     branches.swap(next);
     if (done) break;
     i = after;
   }
   std::vector<std::string> codes;
   for (Branch& b : branches) {
-    b.code.resize(kDigits, '0');
-    if (std::find(codes.begin(), codes.end(), b.code) == codes.end()) codes.push_back(b.code);
+    std::fill(b.code.begin() + static_cast<std::ptrdiff_t>(b.size), b.code.end(), '0');
+    const std::string code(b.code.data(), kDigits);
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
   }
   return codes;
 }
