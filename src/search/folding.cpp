@@ -124,27 +124,32 @@ bool IsDropped(UChar32 c) {
   return (U_GET_GC_MASK(c) & U_GC_M_MASK) != 0 && !IsVowelSign(c);
 }
 
-const icu::Normalizer2& Nfkd() {
+// ICU's normalizers, made once; null only where ICU lacks its data, when the
+// text is left as it is.
+const icu::Normalizer2* Nfkd() {
   static const icu::Normalizer2* n = [] {
     UErrorCode status = U_ZERO_ERROR;
-    return icu::Normalizer2::getNFKDInstance(status);
+    const icu::Normalizer2* made = icu::Normalizer2::getNFKDInstance(status);
+    return U_SUCCESS(status) ? made : nullptr;
   }();
-  return *n;
+  return n;
 }
 
-const icu::Normalizer2& NfcForm() {
+const icu::Normalizer2* NfcForm() {
   static const icu::Normalizer2* n = [] {
     UErrorCode status = U_ZERO_ERROR;
-    return icu::Normalizer2::getNFCInstance(status);
+    const icu::Normalizer2* made = icu::Normalizer2::getNFCInstance(status);
+    return U_SUCCESS(status) ? made : nullptr;
   }();
-  return *n;
+  return n;
 }
 
-void Normalize(const icu::Normalizer2& n, icu::UnicodeString& s) {
+void Normalize(const icu::Normalizer2* n, icu::UnicodeString& s) {
+  if (n == nullptr) return;
   UErrorCode status = U_ZERO_ERROR;
-  if (n.isNormalized(s, status) || U_FAILURE(status)) return;
+  if (n->isNormalized(s, status) || U_FAILURE(status)) return;
   status = U_ZERO_ERROR;
-  icu::UnicodeString out = n.normalize(s, status);
+  icu::UnicodeString out = n->normalize(s, status);
   if (U_SUCCESS(status)) s = std::move(out);
 }
 
