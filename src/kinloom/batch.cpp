@@ -217,6 +217,7 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   Console console(*env.err, env.err_is_terminal, o.quiet);
   Warnings warnings(env.err, o.verbose);
   std::ostream discard(nullptr);
+  for (const std::string& w : o.warnings) warnings.Warn("options", w);
 
   FillSettings(o, rules, env.datestring);
 
