@@ -11,6 +11,7 @@
 #include "load/record_tag.h"
 #include "load/references.h"
 #include "parser/tokenizer.h"
+#include "text/controls.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -60,6 +61,9 @@ struct BatchPass {
   long skipped = 0;        // blank lines and lines without a level
   long first_skipped = 0;  // the line of the first of them
   bool first_wins = false;
+  long controls = 0;       // control characters dropped from values
+  long first_control = 0;  // the line of the first of them
+  std::string plain{};
   // Seen in the current record: a later event of the kind is not the record's.
   bool birth = false, death = false, marriage = false;
 
@@ -69,6 +73,14 @@ struct BatchPass {
     w.line = line;
     w.head = std::move(text);
     load.warnings.push_back(std::move(w));
+  }
+
+  // value without its control characters, when the rules drop them.
+  std::string_view Plain(std::string_view value) {
+    if (!rules.drop_controls || !HasControls(value)) return value;
+    if (controls == 0) first_control = line;
+    plain = DropControls(value, &controls);
+    return plain;
   }
 
   // value cut to the longest stored text of its kind, with a warning.
@@ -239,7 +251,7 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
         if (indi) {
           if constexpr (Batch) {
             if (!first || !indi->name.present())
-              indi->name = allocstr(pass->Fit(value, kLongestName, "NAME", indi->id));
+              indi->name = allocstr(pass->Fit(pass->Plain(value), kLongestName, "NAME", indi->id));
           } else {
             indi->name = allocstr(value);
           }
@@ -250,7 +262,7 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
           if constexpr (Batch) {
             if (!first || !indi->title.present())
               indi->title = pass->rules.page_text(
-                  pass->Fit(value, kLongestPageValue, "TITL", indi->id));
+                  pass->Fit(pass->Plain(value), kLongestPageValue, "TITL", indi->id));
           } else {
             indi->title = to_html(value);
           }
@@ -284,7 +296,7 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
         if constexpr (Batch) {
           if (first && field.present()) return;
           field = pass->rules.page_text(
-              pass->Fit(value, kLongestPageValue, date ? "DATE" : "PLAC",
+              pass->Fit(pass->Plain(value), kLongestPageValue, date ? "DATE" : "PLAC",
                         indi ? indi->id : fam->id));
         } else {
           field = to_html(value);
@@ -348,6 +360,16 @@ int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& 
                  ? std::string("skipped 1 line that is blank or has no level number")
                  : "skipped " + std::to_string(pass.skipped) +
                        " lines that are blank or have no level number, the first here";
+    pass.load.warnings.push_back(std::move(w));
+  }
+  if (pass.controls > 0) {
+    PendingWarning w;
+    w.kind = "control-characters";
+    w.line = pass.first_control;
+    w.head = pass.controls == 1
+                 ? std::string("dropped 1 control character from a value")
+                 : "dropped " + std::to_string(pass.controls) +
+                       " control characters from values, the first here";
     pass.load.warnings.push_back(std::move(w));
   }
   ResolveReferences();

@@ -227,8 +227,8 @@ TEST_F(BatchRulesTest, EveryLineEndAndLeadingBlanks) {
 
 TEST_F(BatchRulesTest, LongLinesAreReadWhole) {
   // A note line of three megabytes passes without a word; a NAME of 200,000
-  // characters is kept up to what the text store holds, cut before a whole
-  // character.
+  // characters is kept up to what the text store holds of its page forms, cut
+  // before a whole character.
   const std::string note(3'000'000, 'n');
   std::string name = "x" + std::string(100'000, '\xC3');
   for (std::size_t i = 2; i < name.size(); i += 2) name[i] = '\xA9';  // "x" and then "é"s
@@ -239,11 +239,11 @@ TEST_F(BatchRulesTest, LongLinesAreReadWhole) {
                              ReferenceRule::kLenient, 4096);
   EXPECT_EQ(r.warnings,
             "kinloom: warning: t.ged:3: the NAME of @I1@ is 200001 bytes long; only its first "
-            "65535 are used\n"
+            "10921 are used\n"
             "kinloom: warning: t.ged:4: the TITL of @I1@ is 200000 bytes long; only its first "
             "10922 are used\n");
   ASSERT_EQ(ged.NumIndivid, 2);
-  EXPECT_EQ(Str(Indi(0).name), name.substr(0, 65535));
+  EXPECT_EQ(Str(Indi(0).name), name.substr(0, 10921));
   EXPECT_EQ(Str(Indi(0).title).size(), 10922u);
   EXPECT_EQ(Str(Indi(1).name), "Bob /Lee/");
 }
