@@ -68,11 +68,10 @@ struct BatchPass {
   bool birth = false, death = false, marriage = false;
 
   void Note(const char* kind, std::string text) {
-    PendingWarning w;
-    w.kind = kind;
-    w.line = line;
-    w.head = std::move(text);
-    load.warnings.push_back(std::move(w));
+    if (PendingWarning* w = load.warnings.Add(kind)) {
+      w->line = line;
+      w->head = std::move(text);
+    }
   }
 
   // value without its control characters, when the rules drop them.
@@ -103,14 +102,13 @@ void EnterRecord(Text id, RecordRef record, BatchPass* pass) {
     if (pass->rules.references == ReferenceRule::kLenient) {
       RecordRef first;
       if (!HashInsertStoredIfNew(id, record, &first)) {
-        PendingWarning w;
-        w.kind = "duplicate-identifier";
-        w.line = pass->line;
-        w.head = "identifier " + QuotedId(id) + " is used again (first at line ";
-        w.has_second = true;
-        w.second_site = LineSite{first.kind, first.pos, 0, 0};
-        w.tail = "); both records are kept, references go to the first";
-        pass->load.warnings.push_back(std::move(w));
+        if (PendingWarning* w = pass->load.warnings.Add("duplicate-identifier")) {
+          w->line = pass->line;
+          w->head = "identifier " + QuotedId(id) + " is used again (first at line ";
+          w->has_second = true;
+          w->second_site = LineSite{first.kind, first.pos, 0, 0};
+          w->tail = "); both records are kept, references go to the first";
+        }
       }
       return;
     }
@@ -350,27 +348,22 @@ int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& 
     return LoadGed(in, out);
   }
   BatchPass pass{rules, {}};
+  pass.load.warnings = PendingWarnings(warnings.shown_per_kind());
   pass.first_wins = rules.values == ValueRule::kFirstWins;
   LoadLines<true>(in, out, &pass);
   if (rules.warn_skipped_lines && pass.skipped > 0) {
-    PendingWarning w;
-    w.kind = "skipped-lines";
-    w.line = pass.first_skipped;
-    w.head = pass.skipped == 1
-                 ? std::string("skipped 1 line that is blank or has no level number")
-                 : "skipped " + std::to_string(pass.skipped) +
-                       " lines that are blank or have no level number, the first here";
-    pass.load.warnings.push_back(std::move(w));
+    pass.line = pass.first_skipped;
+    pass.Note("skipped-lines",
+              pass.skipped == 1 ? std::string("skipped 1 line that is blank or has no level number")
+                                : "skipped " + std::to_string(pass.skipped) +
+                                      " lines that are blank or have no level number, the first here");
   }
   if (pass.controls > 0) {
-    PendingWarning w;
-    w.kind = "control-characters";
-    w.line = pass.first_control;
-    w.head = pass.controls == 1
-                 ? std::string("dropped 1 control character from a value")
-                 : "dropped " + std::to_string(pass.controls) +
-                       " control characters from values, the first here";
-    pass.load.warnings.push_back(std::move(w));
+    pass.line = pass.first_control;
+    pass.Note("control-characters",
+              pass.controls == 1 ? std::string("dropped 1 control character from a value")
+                                 : "dropped " + std::to_string(pass.controls) +
+                                       " control characters from values, the first here");
   }
   ResolveReferences();
   CheckReferences(in, rules, pass.load, warnings);

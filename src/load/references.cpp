@@ -64,15 +64,14 @@ class Mender {
   // The warning for a reference that is left out; line 0: found at site.
   void Broken(const char* holder_kind, Text holder, int code, Text id, long line,
               LineSite site) {
+    PendingWarning* w = load_.warnings.Add("broken-reference", site.kind, site.slot);
+    if (w == nullptr) return;
     const RecordRef* r = HashLookup(Str(id));
     const char* what = r == nullptr ? "no record" : r->kind == 'F' ? "a family" : "a person";
-    PendingWarning w;
-    w.kind = "broken-reference";
-    w.line = line;
-    w.site = site;
-    w.head = std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
-             ", which is " + what + "; left out";
-    load_.warnings.push_back(std::move(w));
+    w->line = line;
+    w->site = site;
+    w->head = std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
+              ", which is " + what + "; left out";
   }
 
   // Whether reference k of code held by p resolves; a strict run ends when
@@ -137,12 +136,11 @@ class Mender {
         continue;
       }
       if (Str(x->id) == Str(spouse)) continue;  // the same line twice leaves nothing out
-      PendingWarning w;
-      w.kind = "second-spouse";
-      w.line = x->line;
-      w.head = "family " + QuotedId(f.id) + " names a second " + Role(code) + " " + QuotedId(x->id) +
-               "; left out, the " + Role(code) + " is " + QuotedId(spouse);
-      load_.warnings.push_back(std::move(w));
+      PendingWarning* w = load_.warnings.Add("second-spouse", 'F', f.index);
+      if (w == nullptr) continue;
+      w->line = x->line;
+      w->head = "family " + QuotedId(f.id) + " names a second " + Role(code) + " " + QuotedId(x->id) +
+                "; left out, the " + Role(code) + " is " + QuotedId(spouse);
     }
   }
 
@@ -226,10 +224,9 @@ void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, War
       (!EveryReferenceResolved() || !load.extras.empty())) {
     Mender(rules.references == ReferenceRule::kStrict, load).Run();
   }
-  if (load.warnings.empty()) return;
-
+  std::vector<PendingWarning>& kept = load.warnings.kept();
   std::unordered_map<std::uint64_t, long> lines;
-  for (const PendingWarning& w : load.warnings) {
+  for (const PendingWarning& w : kept) {
     if (w.line == 0) lines.emplace(SiteKey(w.site), 0);
     if (w.has_second) lines.emplace(SiteKey(w.second_site), 0);
   }
@@ -238,17 +235,33 @@ void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, War
     const auto it = lines.find(SiteKey(s));
     return it != lines.end() ? it->second : 0;
   };
-  for (PendingWarning& w : load.warnings) {
+  for (PendingWarning& w : kept) {
     if (w.line == 0) w.line = line_of(w.site);
   }
-  std::stable_sort(load.warnings.begin(), load.warnings.end(),
+  std::stable_sort(kept.begin(), kept.end(),
                    [](const PendingWarning& a, const PendingWarning& b) { return a.line < b.line; });
-  for (const PendingWarning& w : load.warnings) {
+  for (const PendingWarning& w : kept) {
     std::string text = rules.file + ":" + std::to_string(w.line) + ": " + w.head;
     if (w.has_second) text += std::to_string(line_of(w.second_site)) + w.tail;
     warnings.Warn(w.kind, text);
   }
-  load.warnings.clear();
+  for (const auto& [kind, n] : load.warnings.counted()) warnings.Count(kind, n);
+  load.warnings = PendingWarnings();
+}
+
+PendingWarning* PendingWarnings::Add(const char* kind, char holder, std::int32_t slot) {
+  Group& g = groups_[{kind, holder}];
+  // A record's warnings are all kept or all counted: their lines are known
+  // only later, and any of them may come first.
+  if (g.kept >= shown_ && (holder == 0 || slot != g.last_slot)) {
+    ++counted_[kind];
+    return nullptr;
+  }
+  ++g.kept;
+  g.last_slot = slot;
+  PendingWarning& w = kept_.emplace_back();
+  w.kind = kind;
+  return &w;
 }
 
 }  // namespace kinloom

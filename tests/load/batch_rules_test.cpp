@@ -18,6 +18,7 @@
 #include "process/pages.h"
 #include "test_util.h"
 #include "text/escape.h"
+#include "utils/fatal.h"
 #include "utils/idindex.h"
 
 namespace kinloom {
@@ -36,13 +37,13 @@ struct Loaded {
 
 // Both passes over bytes by the batch rules, as the batch driver runs them.
 Loaded LoadBatch(const std::string& bytes, ReferenceRule refs = ReferenceRule::kLenient,
-                 std::size_t buffer_size = 1 << 16) {
+                 std::size_t buffer_size = 1 << 16, bool show_all = true) {
   const LoadRules rules = BatchLoadRules(refs, NumericRefHtml, "t.ged");
   std::FILE* f = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
   std::ostringstream err, out;
-  Warnings warnings(&err, true);
+  Warnings warnings(&err, show_all);
   GedReader reader(f, buffer_size);
   Loaded result;
   const PrescanFacts facts = PreProcessGed(reader, out, rules, warnings);
@@ -58,6 +59,7 @@ Loaded LoadBatch(const std::string& bytes, ReferenceRule refs = ReferenceRule::k
     }
   }
   std::fclose(f);
+  warnings.Finish();
   result.warnings = err.str();
   result.console = out.str();
   return result;
@@ -223,6 +225,28 @@ TEST_F(BatchRulesTest, EveryLineEndAndLeadingBlanks) {
     EXPECT_EQ(Str(Indi(0).birth_date), "1900") << size;
     EXPECT_EQ(Str(Indi(1).name), "Bob /Lee/") << size;
   }
+}
+
+// Only the first warnings of a kind are shown, so only those are kept; they
+// are the first by line although the check meets the people's first.
+TEST_F(BatchRulesTest, PastTheCapTheFirstByLineAreShownAndTheOthersCounted) {
+  std::string file;
+  for (int k = 1; k <= 6; ++k) file += Format("0 @F%d@ FAM\n1 HUSB @I3@\n1 CHIL @C%d@\n", k, k);
+  file += "0 @I1@ INDI\n";
+  for (int k = 1; k <= 12; ++k) file += Format("1 FAMS @G%d@\n", k);
+  file += Lines({"0 @I2@ INDI", "1 FAMS @G13@", "1 FAMC @G14@", "0 @I3@ INDI", "0 TRLR"});
+  const Loaded r = LoadBatch(file, ReferenceRule::kLenient, 1 << 16, false);
+  std::string want;
+  for (int k = 1; k <= 6; ++k) {
+    want += Format("kinloom: warning: t.ged:%d: family @F%d@ names child @C%d@, which is no record; "
+                   "left out\n", 3 * k, k, k);
+  }
+  for (int k = 1; k <= 4; ++k) {
+    want += Format("kinloom: warning: t.ged:%d: person @I1@ names spouse family @G%d@, which is no "
+                   "record; left out\n", 19 + k, k);
+  }
+  want += "kinloom: warning: ... and 10 more broken-reference warnings (--verbose shows them all)\n";
+  EXPECT_EQ(r.warnings, want);
 }
 
 TEST_F(BatchRulesTest, LongLinesAreReadWhole) {
