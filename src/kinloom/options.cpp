@@ -458,6 +458,7 @@ void AddBatchWarnings(const RawOptions& raw, BatchOptions& o) {
 }
 
 std::string DefaultTitle(const std::string& file) {
+  if (file == "-") return "standard input";
   const std::filesystem::path path(file);
   std::string title = path.stem().string();
   if (title.empty()) title = path.filename().string();

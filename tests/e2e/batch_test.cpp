@@ -189,5 +189,61 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
   }
 }
 
+// A shell command line in which BIN stands for the program; its outputs are
+// kept as RunBatchCommand keeps them.
+Batch RunShell(std::string line) {
+  for (std::size_t at; (at = line.find("BIN")) != std::string::npos;)
+    line.replace(at, 3, std::string("'") + KINLOOM_BINARY + "'");
+  const std::string command = "(" + line + ") > stdout.txt 2> stderr.txt; echo $? > status.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  Batch b;
+  b.status = std::stoi(ReadFile("status.txt"));
+  b.out = ReadFile("stdout.txt");
+  b.err = ReadFile("stderr.txt");
+  return b;
+}
+
+// "-" is standard input, and a pipe or a FIFO is read as a stream: copied
+// once to a temporary file that is gone when the run ends, however it ends.
+TEST(BatchRun, StandardInputPipesAndFifos) {
+  ScopedTempDir tmp;
+  WriteFile("family.ged", kFamily);
+  fs::create_directory("tmp");
+  ASSERT_EQ(RunBatchCommand("-q -t T -o file family.ged").status, 0);
+  struct Case {
+    const char* dir;
+    const char* line;
+  };
+  const Case kCases[] = {
+      {"piped", "cat family.ged | TMPDIR=\"$PWD/tmp\" BIN -t T -o piped -"},
+      {"redirected", "BIN -q -t T -o redirected - < family.ged"},
+      {"devstdin", "cat family.ged | TMPDIR=\"$PWD/tmp\" BIN -q -t T -o devstdin /dev/stdin"},
+      {"fifo", "mkfifo in.fifo && (cat family.ged > in.fifo &) && TMPDIR=\"$PWD/tmp\" BIN -q -t T -o fifo "
+               "in.fifo < /dev/null"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.line);
+    const Batch b = RunShell(c.line);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_TRUE(b.out.starts_with(std::string(c.dir) + "/index.htm: 4 individuals")) << b.out;
+    for (const char* page : {"index.htm", "surname.htm", "dat0.htm", "idxs.htm", "idxm.htm"})
+      EXPECT_EQ(ReadFile(fs::path(c.dir) / page), ReadFile(fs::path("file") / page)) << page;
+    EXPECT_TRUE(fs::is_empty("tmp"));
+  }
+  EXPECT_NE(RunShell("cat family.ged | BIN -o phases -").err.find(
+                "kinloom: reading standard input (pass 1/2)\n"),
+            std::string::npos);
+
+  // A stream that makes no site, and one whose copy cannot be made.
+  Batch b = RunShell("true | TMPDIR=\"$PWD/tmp\" BIN -q -o empty -");
+  EXPECT_EQ(b.status, 1);
+  EXPECT_EQ(b.err, "kinloom: standard input is empty\n");
+  EXPECT_TRUE(fs::is_empty("tmp"));
+  b = RunShell("cat family.ged | TMPDIR=\"$PWD/absent\" BIN -q -o none -");
+  EXPECT_EQ(b.status, 1);
+  EXPECT_TRUE(b.err.starts_with("kinloom: cannot make a temporary copy of standard input in ")) << b.err;
+  EXPECT_FALSE(fs::exists("none"));
+}
+
 }  // namespace
 }  // namespace kinloom
