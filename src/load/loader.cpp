@@ -112,6 +112,15 @@ void EnterRecord(Text id, RecordRef record, BatchPass* pass) {
       }
       return;
     }
+    if (pass->rules.references == ReferenceRule::kStrict) {
+      RecordRef first;
+      if (!HashInsertStoredIfNew(id, record, &first)) {
+        Die(1, {"kinloom: " + pass->rules.file + ":" + std::to_string(pass->line) + ": identifier " +
+                    QuotedId(id) + " is used again\n",
+                kDuplicateKeyLine});
+      }
+      return;
+    }
   }
   (void)pass;
   HashInsertStored(id, record);

@@ -7,6 +7,7 @@
 #include "load/load_rules.h"
 #include "load/record_tag.h"
 #include "parser/tokenizer.h"
+#include "utils/fatal.h"
 #include "utils/idindex.h"
 
 namespace kinloom {
@@ -29,9 +30,21 @@ const char* Role(int code) {
   }
 }
 
+std::uint64_t SiteKey(const LineSite& s);
+void FindLines(GedReader& in, const LoadRules& rules, std::unordered_map<std::uint64_t, long>& lines);
+
+// "person @I1@ names spouse family @F9@, which is no record".
+std::string Reference(const char* holder_kind, Text holder, int code, Text id) {
+  const RecordRef* r = HashLookup(Str(id));
+  const char* what = r == nullptr ? "no record" : r->kind == 'F' ? "a family" : "a person";
+  return std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
+         ", which is " + what;
+}
+
 class Mender {
  public:
-  Mender(bool strict, BatchLoad& load) : strict_(strict), load_(load) {
+  Mender(bool strict, BatchLoad& load, GedReader& in, const LoadRules& rules)
+      : strict_(strict), load_(load), in_(in), rules_(rules) {
     // Each holder's further lines of one tag together, in the file's order.
     std::stable_sort(load_.extras.begin(), load_.extras.end(),
                      [](const BatchLoad::Extra& a, const BatchLoad::Extra& b) {
@@ -66,26 +79,39 @@ class Mender {
               LineSite site) {
     PendingWarning* w = load_.warnings.Add("broken-reference", site.kind, site.slot);
     if (w == nullptr) return;
-    const RecordRef* r = HashLookup(Str(id));
-    const char* what = r == nullptr ? "no record" : r->kind == 'F' ? "a family" : "a person";
     w->line = line;
     w->site = site;
-    w->head = std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
-              ", which is " + what + "; left out";
+    w->head = Reference(holder_kind, holder, code, id) + "; left out";
+  }
+
+  // The end of a strict run: where the reference is, then the dialogue's
+  // message. Line 0: found at site.
+  [[noreturn]] void Refuse(const char* holder_kind, Text holder, int code, Text id, long line,
+                           LineSite site, std::vector<std::string> message) {
+    if (line == 0) {
+      std::unordered_map<std::uint64_t, long> lines{{SiteKey(site), 0}};
+      FindLines(in_, rules_, lines);
+      line = lines.begin()->second;
+    }
+    message.insert(message.begin(), "kinloom: " + rules_.file + ":" + std::to_string(line) + ": " +
+                                        Reference(holder_kind, holder, code, id) + "\n");
+    Die(1, std::move(message));
   }
 
   // Whether reference k of code held by p resolves; a strict run ends when
-  // it does not (with the dialogue's message), a lenient one warns.
+  // it does not, a lenient one warns.
   bool FamilyRef(const Individual& p, int code, Text id, std::int32_t k, long line) {
     if (Resolve(id, 'F') >= 0) return true;
-    if (strict_) FindFamily(id, p);
-    Broken("person", p.id, code, id, line, LineSite{'I', p.index, code, k});
+    const LineSite site{'I', p.index, code, k};
+    if (strict_) Refuse("person", p.id, code, id, line, site, NoFamilyLines(id, p));
+    Broken("person", p.id, code, id, line, site);
     return false;
   }
   bool PersonRef(const Family& f, int code, Text id, std::int32_t k, long line) {
     if (Resolve(id, 'I') >= 0) return true;
-    if (strict_) FindIndi(id);
-    Broken("family", f.id, code, id, line, LineSite{'F', f.index, code, k});
+    const LineSite site{'F', f.index, code, k};
+    if (strict_) Refuse("family", f.id, code, id, line, site, NoIndividualLines(id));
+    Broken("family", f.id, code, id, line, site);
     return false;
   }
 
@@ -166,6 +192,8 @@ class Mender {
 
   bool strict_;
   BatchLoad& load_;
+  GedReader& in_;
+  const LoadRules& rules_;
   bool dropped_ = false;
 };
 
@@ -222,7 +250,7 @@ std::string QuotedId(Text id) {
 void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, Warnings& warnings) {
   if (rules.references != ReferenceRule::kClassic &&
       (!EveryReferenceResolved() || !load.extras.empty())) {
-    Mender(rules.references == ReferenceRule::kStrict, load).Run();
+    Mender(rules.references == ReferenceRule::kStrict, load, in, rules).Run();
   }
   std::vector<PendingWarning>& kept = load.warnings.kept();
   std::unordered_map<std::uint64_t, long> lines;

@@ -110,6 +110,34 @@ TEST(BatchRun, RefusalsAndUnreadableFiles) {
   EXPECT_FALSE(fs::exists("site/index.htm"));
 }
 
+// --strict says where it stopped before the dialogue's message; --classic
+// keeps that message alone.
+TEST(BatchRun, StrictNamesTheFileTheLineAndTheIdentifier) {
+  ScopedTempDir tmp;
+  WriteFile("f.ged", Lines({"0 HEAD", "0 @I1@ INDI", "1 NAME Tom /Lee/", "1 FAMS @F1@", "1 FAMS @F9@",
+                            "0 @I2@ INDI", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+                            "0 TRLR"}));
+  const std::string message =
+      "\nError in GEDCOM structure\n"
+      "Individual \"Tom /Lee/\" (id \"I1\") refrences family \"F9\"\n"
+      "but no family with that ID was found in GEDCOM file.\n"
+      "Please check the family links around that individual,\n"
+      "re-extract your GEDCOM file, and try again.\n\n"
+      "KINLOOM exiting.\n";
+  Batch b = RunBatchCommand("-q --strict -o site f.ged");
+  EXPECT_EQ(b.status, 1);
+  EXPECT_EQ(b.err, "kinloom: f.ged:5: person @I1@ names spouse family @F9@, which is no record\n" + message);
+  b = RunBatchCommand("-q --classic -o site f.ged");
+  EXPECT_EQ(b.status, 1);
+  EXPECT_EQ(b.err, message);
+
+  WriteFile("dup.ged", Lines({"0 @I1@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "0 @I1@ INDI", "0 TRLR"}));
+  b = RunBatchCommand("-q --strict -o site dup.ged");
+  EXPECT_EQ(b.status, 1);
+  EXPECT_EQ(b.err, "kinloom: dup.ged:4: identifier @I1@ is used again\nERROR, duplicate key value in hash table!\n");
+  EXPECT_FALSE(fs::exists("site"));
+}
+
 // Every file of the site, by name.
 std::vector<std::pair<std::string, std::string>> SiteFiles(const fs::path& dir) {
   std::vector<std::pair<std::string, std::string>> files;
@@ -194,7 +222,9 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
 Batch RunShell(std::string line) {
   for (std::size_t at; (at = line.find("BIN")) != std::string::npos;)
     line.replace(at, 3, std::string("'") + KINLOOM_BINARY + "'");
-  const std::string command = "(" + line + ") > stdout.txt 2> stderr.txt; echo $? > status.txt";
+  // One date for every run, so that their pages can be compared.
+  const std::string command =
+      "(export SOURCE_DATE_EPOCH=0; " + line + ") > stdout.txt 2> stderr.txt; echo $? > status.txt";
   EXPECT_EQ(std::system(command.c_str()), 0);
   Batch b;
   b.status = std::stoi(ReadFile("status.txt"));
@@ -209,7 +239,7 @@ TEST(BatchRun, StandardInputPipesAndFifos) {
   ScopedTempDir tmp;
   WriteFile("family.ged", kFamily);
   fs::create_directory("tmp");
-  ASSERT_EQ(RunBatchCommand("-q -t T -o file family.ged").status, 0);
+  ASSERT_EQ(RunShell("BIN -q -t T -o file family.ged < /dev/null").status, 0);
   struct Case {
     const char* dir;
     const char* line;

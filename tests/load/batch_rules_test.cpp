@@ -118,10 +118,13 @@ TEST_F(BatchRulesTest, LeavesOutWhatDoesNotResolveAndSaysWhere) {
   for (long i = 0; i < ged.NumIndivid; ++i) EXPECT_GE(Indi(i).page, 0) << i;
 }
 
+// One line says where, then the dialogue's message follows as it stands.
 TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
   Fatal dup = ExpectFatal([] { LoadBatch(Fixture("broken.ged"), ReferenceRule::kStrict); });
   EXPECT_EQ(dup.status, 1);
-  EXPECT_EQ(Joined(dup), "ERROR, duplicate key value in hash table!\n");
+  EXPECT_EQ(Joined(dup),
+            "kinloom: t.ged:11: identifier @I1@ is used again\n"
+            "ERROR, duplicate key value in hash table!\n");
 
   ResetRun();
   const std::string no_child = Lines({"0 @I1@ INDI", "1 NAME A /B/", "0 @F1@ FAM", "1 HUSB @I1@",
@@ -129,6 +132,7 @@ TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
   Fatal child = ExpectFatal([&] { LoadBatch(no_child, ReferenceRule::kStrict); });
   EXPECT_EQ(child.status, 1);
   EXPECT_EQ(Joined(child),
+            "kinloom: t.ged:5: family @F1@ names child @I9@, which is no record\n"
             "\nStructural problem in GEDCOM file.  A family references\n"
             "individual \"I9\", but an individual with that ID was\n"
             "not found in the GEDCOM file.\n"
@@ -139,7 +143,19 @@ TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
   ResetRun();
   const std::string no_family = Lines({"0 @I1@ INDI", "1 NAME A /B/", "1 FAMS @I1@", "0 TRLR"});
   Fatal fams = ExpectFatal([&] { LoadBatch(no_family, ReferenceRule::kStrict); });
-  EXPECT_EQ(Joined(fams), "Record \"I1\" is not a Family... error");
+  EXPECT_EQ(Joined(fams),
+            "kinloom: t.ged:3: person @I1@ names spouse family @I1@, which is a person\n"
+            "Record \"I1\" is not a Family... error");
+
+  // A further FAMC line, whose line pass 2 keeps.
+  ResetRun();
+  const std::string famc = Lines({"0 @I1@ INDI", "1 NAME A /B/", "1 FAMS @F1@", "1 FAMC @F1@",
+                                  "1 FAMC @F8@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"});
+  Fatal second = ExpectFatal([&] { LoadBatch(famc, ReferenceRule::kStrict); });
+  EXPECT_TRUE(Joined(second).starts_with(
+      "kinloom: t.ged:5: person @I1@ names parents' family @F8@, which is no record\n"
+      "\nError in GEDCOM structure\n"))
+      << Joined(second);
 
   // A second HUSB that resolves is left out in strict runs as well.
   ResetRun();
