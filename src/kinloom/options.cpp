@@ -47,7 +47,9 @@ constexpr const char* kUsage =
     "and\n"
     "errors on standard error and one closing line on standard output. FILE "
     "may\n"
-    "be UTF-8, UTF-16, ANSEL, Windows-1252, code page 437 or Mac Roman.\n"
+    "be UTF-8, UTF-16, ANSEL, Windows-1252, code page 437 or Mac Roman; - is\n"
+    "standard input. Input that cannot be read twice (a pipe, a FIFO) is copied\n"
+    "first into a temporary file in TMPDIR, which is gone when the run ends.\n"
     "\n";
 
 constexpr const char* kFooter =
@@ -180,15 +182,18 @@ void Build(CLI::App& app, RawOptions& raw) {
   value("--address", raw.address, "LINE",
         "a line of the address; up to 10, in order", owner);
   value("--phone", raw.phone, "TEXT", "the owner's phone number", owner);
-  value("--email", raw.email, "ADDRESS", "the owner's e-mail address", owner);
-  value("--homepage", raw.homepage, "URL", "the owner's homepage", owner);
+  value("--email", raw.email, "ADDRESS", "the owner's e-mail address, such as\nann@example.org",
+        owner);
+  value("--homepage", raw.homepage, "URL", "the owner's homepage, an http or https address",
+        owner);
 
   const char* run = "Run";
   flag("-q,--quiet", raw.quiet, "no progress: only warnings and errors", run);
   flag("-v,--verbose", raw.verbose, "every warning, not only 10 of each kind",
        run);
   flag("--strict", raw.strict,
-       "a broken reference or a duplicated identifier\nends the run (status 1)",
+       "a broken reference or a duplicated identifier\nends the run (status 1), naming its "
+       "line",
        run);
   flag("--classic", raw.classic,
        "the dialogue's reading and pages, byte for byte;\nimplies --strict and "
