@@ -202,10 +202,14 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
   };
   for (const char* theme : {"modern", "classic"}) {
     SCOPED_TRACE(theme);
-    const Batch b = RunBatchCommand(std::string("-q --gendex --theme ") + theme +
+    const bool classic = std::string(theme) == "classic";
+    const Batch b = RunBatchCommand(std::string("-q --gendex --theme ") + theme + (classic ? " --lang fr" : "") +
                                     " --owner \"$(printf 'Ann\\033')\" -o site ctl.ged");
     EXPECT_EQ(b.status, 0);
     EXPECT_EQ(b.err,
+              std::string(classic ? "kinloom: warning: --lang applies to the modern theme only; ignored "
+                                    "with --theme classic\n"
+                                  : "") +
               "kinloom: warning: 1 control character dropped from --owner\n"
               "kinloom: warning: ctl.ged:4: dropped 8 control characters from values, the first "
               "here\n");
