@@ -16,6 +16,7 @@
 #include "kinloom/console.h"
 #include "kinloom/driver.h"
 #include "load/load_rules.h"
+#include "load/input_file.h"
 #include "load/loader.h"
 #include "load/prescan.h"
 #include "parser/tokenizer.h"
@@ -46,10 +47,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kFileBufferSize = 1 << 16;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // What a batch run hands each step, decided once from the options. The
 // dialogue's rules (--classic) select exactly the dialogue's functions.
@@ -138,12 +135,12 @@ Rules RulesFor(const BatchOptions& o) {
   }
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   if (o.theme == "classic") {
-    return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, o.file),
+    return Rules{DecodedSource,    BatchLoadRules(references, NumericRefHtml, InputName(o.file)),
                  BatchCounts,      AsPageText<AppendNumericRefHtml>,
                  NumericRefNames,  HideLivingPlaces,
                  ClassicThemeSite};
   }
-  return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
+  return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, InputName(o.file)),
                BatchCounts, AsPageText<AppendUtf8Html>,
                Utf8Names,  HideLivingPlaces,
                o.no_search ? ModernSite : ModernSiteWithSearch};
@@ -217,26 +214,25 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   Console console(*env.err, env.err_is_terminal, o.quiet);
   Warnings warnings(env.err, o.verbose);
   std::ostream discard(nullptr);
+  for (const std::string& w : o.warnings) warnings.Warn("options", w);
 
   FillSettings(o, rules, env.datestring);
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(o.file.c_str(), "rb"));
-  if (!file) {
-    *env.err << "kinloom: cannot read " << o.file << ": " << std::strerror(errno) << '\n';
-    return 1;
-  }
+  const std::string input_name = InputName(o.file);
+  const InputFile input = OpenInputFile(o.file);
+  std::FILE* const file = input.file.get();
   StagedSite site = StagedSite::Open(fs::path(o.output), o.force);
   settings.OutputDir = site.pages_dir().string() + "/";
 
-  std::unique_ptr<ByteSource> source = rules.open_source(file.get(), o.file, console, warnings);
-  ProgressSource progress(*source, FileSize(file.get()), console);
+  std::unique_ptr<ByteSource> source = rules.open_source(file, input_name, console, warnings);
+  ProgressSource progress(*source, FileSize(file), console);
   GedReader reader(&progress, kFileBufferSize);
 
-  console.Phase("reading " + o.file + " (pass 1/2)");
+  console.Phase("reading " + input_name + " (pass 1/2)");
   const PrescanFacts facts = PreProcessGed(reader, discard, rules.load, warnings);
   rules.check_counts(facts, rules.load);
   AllocateTables();
-  console.Phase("reading " + o.file + " (pass 2/2)");
+  console.Phase("reading " + input_name + " (pass 2/2)");
   reader.Rewind();
   LoadGed(reader, discard, rules.load, warnings);
   console.EndPhase();

@@ -21,6 +21,7 @@ LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string
   rules.references = references;
   rules.page_text = page_text != nullptr ? page_text : to_html;
   rules.warn_skipped_lines = true;
+  rules.drop_controls = true;
   rules.file = std::move(file);
   return rules;
 }

@@ -11,6 +11,7 @@
 #include "load/record_tag.h"
 #include "load/references.h"
 #include "parser/tokenizer.h"
+#include "text/controls.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -60,15 +61,25 @@ struct BatchPass {
   long skipped = 0;        // blank lines and lines without a level
   long first_skipped = 0;  // the line of the first of them
   bool first_wins = false;
+  long controls = 0;       // control characters dropped from values
+  long first_control = 0;  // the line of the first of them
+  std::string plain{};
   // Seen in the current record: a later event of the kind is not the record's.
   bool birth = false, death = false, marriage = false;
 
   void Note(const char* kind, std::string text) {
-    PendingWarning w;
-    w.kind = kind;
-    w.line = line;
-    w.head = std::move(text);
-    load.warnings.push_back(std::move(w));
+    if (PendingWarning* w = load.warnings.Add(kind)) {
+      w->line = line;
+      w->head = std::move(text);
+    }
+  }
+
+  // value without its control characters, when the rules drop them.
+  std::string_view Plain(std::string_view value) {
+    if (!rules.drop_controls || !HasControls(value)) return value;
+    if (controls == 0) first_control = line;
+    plain = DropControls(value, &controls);
+    return plain;
   }
 
   // value cut to the longest stored text of its kind, with a warning.
@@ -91,14 +102,22 @@ void EnterRecord(Text id, RecordRef record, BatchPass* pass) {
     if (pass->rules.references == ReferenceRule::kLenient) {
       RecordRef first;
       if (!HashInsertStoredIfNew(id, record, &first)) {
-        PendingWarning w;
-        w.kind = "duplicate-identifier";
-        w.line = pass->line;
-        w.head = "identifier " + QuotedId(id) + " is used again (first at line ";
-        w.has_second = true;
-        w.second_site = LineSite{first.kind, first.pos, 0, 0};
-        w.tail = "); both records are kept, references go to the first";
-        pass->load.warnings.push_back(std::move(w));
+        if (PendingWarning* w = pass->load.warnings.Add("duplicate-identifier")) {
+          w->line = pass->line;
+          w->head = "identifier " + QuotedId(id) + " is used again (first at line ";
+          w->has_second = true;
+          w->second_site = LineSite{first.kind, first.pos, 0, 0};
+          w->tail = "); both records are kept, references go to the first";
+        }
+      }
+      return;
+    }
+    if (pass->rules.references == ReferenceRule::kStrict) {
+      RecordRef first;
+      if (!HashInsertStoredIfNew(id, record, &first)) {
+        Die(1, {"kinloom: " + pass->rules.file + ":" + std::to_string(pass->line) + ": identifier " +
+                    QuotedId(id) + " is used again\n",
+                kDuplicateKeyLine});
       }
       return;
     }
@@ -239,7 +258,7 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
         if (indi) {
           if constexpr (Batch) {
             if (!first || !indi->name.present())
-              indi->name = allocstr(pass->Fit(value, kLongestName, "NAME", indi->id));
+              indi->name = allocstr(pass->Fit(pass->Plain(value), kLongestName, "NAME", indi->id));
           } else {
             indi->name = allocstr(value);
           }
@@ -250,7 +269,7 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
           if constexpr (Batch) {
             if (!first || !indi->title.present())
               indi->title = pass->rules.page_text(
-                  pass->Fit(value, kLongestPageValue, "TITL", indi->id));
+                  pass->Fit(pass->Plain(value), kLongestPageValue, "TITL", indi->id));
           } else {
             indi->title = to_html(value);
           }
@@ -284,7 +303,7 @@ void LoadLines(GedReader& in, std::ostream& out, BatchPass* pass) {
         if constexpr (Batch) {
           if (first && field.present()) return;
           field = pass->rules.page_text(
-              pass->Fit(value, kLongestPageValue, date ? "DATE" : "PLAC",
+              pass->Fit(pass->Plain(value), kLongestPageValue, date ? "DATE" : "PLAC",
                         indi ? indi->id : fam->id));
         } else {
           field = to_html(value);
@@ -338,17 +357,22 @@ int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& 
     return LoadGed(in, out);
   }
   BatchPass pass{rules, {}};
+  pass.load.warnings = PendingWarnings(warnings.shown_per_kind());
   pass.first_wins = rules.values == ValueRule::kFirstWins;
   LoadLines<true>(in, out, &pass);
   if (rules.warn_skipped_lines && pass.skipped > 0) {
-    PendingWarning w;
-    w.kind = "skipped-lines";
-    w.line = pass.first_skipped;
-    w.head = pass.skipped == 1
-                 ? std::string("skipped 1 line that is blank or has no level number")
-                 : "skipped " + std::to_string(pass.skipped) +
-                       " lines that are blank or have no level number, the first here";
-    pass.load.warnings.push_back(std::move(w));
+    pass.line = pass.first_skipped;
+    pass.Note("skipped-lines",
+              pass.skipped == 1 ? std::string("skipped 1 line that is blank or has no level number")
+                                : "skipped " + std::to_string(pass.skipped) +
+                                      " lines that are blank or have no level number, the first here");
+  }
+  if (pass.controls > 0) {
+    pass.line = pass.first_control;
+    pass.Note("control-characters",
+              pass.controls == 1 ? std::string("dropped 1 control character from a value")
+                                 : "dropped " + std::to_string(pass.controls) +
+                                       " control characters from values, the first here");
   }
   ResolveReferences();
   CheckReferences(in, rules, pass.load, warnings);
