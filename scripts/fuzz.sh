@@ -12,7 +12,7 @@ build="$(pwd)/build/fuzz"
 command -v clang++-14 >/dev/null && ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || scripts/deps.sh --all
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKINLOOM_TESTS=OFF -DKINLOOM_FUZZ=ON -DKINLOOM_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_tokenizer fuzz_pipeline fuzz_decoder
+cmake --build "$build" -j "$(nproc)" --target fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates
 
 # Seeds: the test fixtures, the demo file and the shared real files, copied at
 # run time (the shared files are never part of the repository).
@@ -28,7 +28,14 @@ if [ -d ../shared/gedcom ]; then
   cp ../shared/gedcom/*.ged ../shared/gedcom/*.GED "$seeds/" 2>/dev/null || true
 fi
 
-for target in fuzz_tokenizer fuzz_pipeline fuzz_decoder; do
+# The dates' seeds are the DATE values of those files, one a file.
+date_seeds="$build/seeds-dates"
+rm -rf "$date_seeds"
+mkdir -p "$date_seeds"
+{ cat "$seeds"/* | tr '\r' '\n' | grep -aoE ' DATE .*' || true; } | cut -c7- | sort -u |
+  awk 'NR <= 5000' | split -l 1 -a 4 - "$date_seeds/date-"
+
+for target in fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates; do
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
   # Longer seeds are cut to this length. Every form of line fits in 4 KiB.
@@ -39,8 +46,10 @@ for target in fuzz_tokenizer fuzz_pipeline fuzz_decoder; do
   [ "$target" = fuzz_pipeline ] && max_len=16384
   echo "== $target: $seconds s"
   # Paths are absolute: the pipeline works in a directory of its own.
+  target_seeds="$seeds"
+  [ "$target" = fuzz_dates ] && target_seeds="$date_seeds"
   ASAN_OPTIONS=detect_leaks=1 "$build/fuzz/$target" \
     -max_total_time="$seconds" -max_len="$max_len" -timeout=20 -rss_limit_mb=4096 \
-    -dict="$PWD/fuzz/gedcom.dict" -artifact_prefix="$build/" -print_final_stats=1 "$corpus" "$seeds"
+    -dict="$PWD/fuzz/gedcom.dict" -artifact_prefix="$build/" -print_final_stats=1 "$corpus" "$target_seeds"
 done
 echo "fuzzing found nothing"

@@ -13,6 +13,14 @@ void Warnings::Warn(std::string_view kind, std::string_view text) {
     *err_ << "kinloom: warning: " << text << '\n';
 }
 
+void Warnings::Count(std::string_view kind, long n) {
+  if (n <= 0) return;
+  total_ += n;
+  auto it = counts_.find(kind);
+  if (it == counts_.end()) it = counts_.emplace(std::string(kind), 0).first;
+  it->second += n;
+}
+
 void Warnings::Finish() {
   if (err_ == nullptr || show_all_) return;
   for (const auto& [kind, n] : counts_) {

@@ -14,6 +14,7 @@
 #include "kinloom/console.h"
 #include "kinloom/pipeline.h"
 #include "kinloom/rules.h"
+#include "load/input_file.h"
 #include "publish/publish.h"
 #include "utils/fatal.h"
 
@@ -81,9 +82,6 @@ class BatchConsole : public RunConsole {
   }
   void Progress(double done) override { console_.Progress(done); }
   void Note(std::string_view line) override { console_.Note(line); }
-  [[noreturn]] void CannotOpen(const std::string& file, int error) override {
-    Die(1, {"kinloom: cannot read " + file + ": " + std::strerror(error) + "\n"});
-  }
   void NoReadBuffer() override {}
   void CannotClose() override {}
 
@@ -113,9 +111,10 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   const Rules rules = BatchRules(o);
   Console console(*env.err, env.err_is_terminal, o.quiet);
   Warnings warnings(env.err, o.verbose);
+  for (const std::string& w : o.warnings) warnings.Warn("options", w);
   FillSettings(o, rules, env.datestring);
 
-  BatchConsole steps(console, o.file);
+  BatchConsole steps(console, InputName(o.file));
   StagedPublisher site(fs::path(o.output), o.force);
   const RunResult result = RunPipeline(rules, steps, site, warnings, env.build);
   warnings.Finish();

@@ -80,10 +80,6 @@ class DialogueConsole : public RunConsole {
   }
   void Progress(double) override {}
   void Note(std::string_view) override {}
-  [[noreturn]] void CannotOpen(const std::string& file, int) override {
-    Die(1, {std::string(50, '*') + "\n", Format("Error opening '%s' file for read\n", file.c_str()),
-            "KINLOOM aborting\n"});
-  }
   void NoReadBuffer() override { Die(1, {"ERROR allocating file buffer, KINLOOM exiting\n"}); }
   void CannotClose() override {
     Die(1, {std::string(52, '*') + "\n", "Error colsing gedcom file\n", "KINLOOM aborting\n"});

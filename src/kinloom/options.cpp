@@ -2,10 +2,13 @@
 
 #include <CLI/CLI.hpp>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "kinloom.h"
+#include "text/controls.h"
 #include "text/utf8.h"
+#include "utils/fatal.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -23,10 +26,10 @@ struct RawOptions {
   std::vector<std::string> output, title, per_page, born_after, married_after,
       colors, main_page, background, owner, address, phone, email, homepage,
       theme, lang, base_url;
-  bool gendex = false, gender = false, index_dates = false, is_private = false;
-  bool quiet = false, verbose = false, strict = false, classic = false,
-       force = false;
-  bool noindex = false, no_search = false;
+  // Flags count how often they are given.
+  int gendex = 0, gender = 0, index_dates = 0, is_private = 0;
+  int quiet = 0, verbose = 0, strict = 0, classic = 0, force = 0;
+  int noindex = 0, no_search = 0;
 };
 
 constexpr const char* kUsage =
@@ -44,7 +47,9 @@ constexpr const char* kUsage =
     "and\n"
     "errors on standard error and one closing line on standard output. FILE "
     "may\n"
-    "be UTF-8, UTF-16, ANSEL, Windows-1252, code page 437 or Mac Roman.\n"
+    "be UTF-8, UTF-16, ANSEL, Windows-1252, code page 437 or Mac Roman; - is\n"
+    "standard input. Input that cannot be read twice (a pipe, a FIFO) is copied\n"
+    "first into a temporary file in TMPDIR, which is gone when the run ends.\n"
     "\n";
 
 constexpr const char* kFooter =
@@ -114,7 +119,7 @@ void Build(CLI::App& app, RawOptions& raw) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->group(group);
   };
-  const auto flag = [&app](const char* names, bool& into, const char* what,
+  const auto flag = [&app](const char* names, int& into, const char* what,
                            const char* group) {
     app.add_flag(names, into, what)->disable_flag_override()->group(group);
   };
@@ -177,15 +182,18 @@ void Build(CLI::App& app, RawOptions& raw) {
   value("--address", raw.address, "LINE",
         "a line of the address; up to 10, in order", owner);
   value("--phone", raw.phone, "TEXT", "the owner's phone number", owner);
-  value("--email", raw.email, "ADDRESS", "the owner's e-mail address", owner);
-  value("--homepage", raw.homepage, "URL", "the owner's homepage", owner);
+  value("--email", raw.email, "ADDRESS", "the owner's e-mail address, such as\nann@example.org",
+        owner);
+  value("--homepage", raw.homepage, "URL", "the owner's homepage, an http or https address",
+        owner);
 
   const char* run = "Run";
   flag("-q,--quiet", raw.quiet, "no progress: only warnings and errors", run);
   flag("-v,--verbose", raw.verbose, "every warning, not only 10 of each kind",
        run);
   flag("--strict", raw.strict,
-       "a broken reference or a duplicated identifier\nends the run (status 1)",
+       "a broken reference or a duplicated identifier\nends the run (status 1), naming its "
+       "line",
        run);
   flag("--classic", raw.classic,
        "the dialogue's reading and pages, byte for byte;\nimplies --strict and "
@@ -366,7 +374,96 @@ bool ReadBaseUrl(std::string_view url, std::string& out) {
   return true;
 }
 
+// An absolute http or https address with a host, as a link's target: no
+// blank, no control character, no quote or angle bracket, ASCII only.
+bool IsWebAddress(std::string_view url) {
+  std::string base;
+  const std::size_t end = url.find_first_of("?#");
+  if (!ReadBaseUrl(url.substr(0, end), base)) return false;
+  if (end == std::string_view::npos) return true;
+  for (const char ch : url.substr(end)) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c <= 0x20 || c >= 0x7F || std::string_view("\"'<>\\^`{|}").find(ch) != std::string_view::npos)
+      return false;
+  }
+  return true;
+}
+
+// local@domain: a local part of the characters an unquoted address may hold,
+// dots only between them; a domain of letters, digits and hyphens in parts
+// joined by dots, none beginning or ending with a hyphen.
+bool IsEmailAddress(std::string_view address) {
+  const std::size_t at = address.find('@');
+  if (at == std::string_view::npos || at == 0 || at + 1 >= address.size()) return false;
+  const std::string_view local = address.substr(0, at);
+  const std::string_view domain = address.substr(at + 1);
+  if (local.front() == '.' || local.back() == '.' || local.find("..") != std::string_view::npos)
+    return false;
+  for (const char ch : local) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (!IsAsciiLetter(c) && !IsAsciiDigit(c) &&
+        std::string_view(".!#$%&'*+/=?^_`{|}~-").find(ch) == std::string_view::npos)
+      return false;
+  }
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t dot = domain.find('.', start);
+    const std::string_view part =
+        domain.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (part.empty() || part.size() > 63 || part.front() == '-' || part.back() == '-') return false;
+    for (const char ch : part) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (!IsAsciiLetter(c) && !IsAsciiDigit(c) && c != '-') return false;
+    }
+    if (dot == std::string_view::npos) return true;
+    start = dot + 1;
+  }
+}
+
+// A list of names as a sentence: "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string s;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (k > 0) s += k + 1 == names.size() ? " and " : ", ";
+    s += names[k];
+  }
+  return s;
+}
+
+// The batch pages hold no control character: the option texts lose theirs,
+// with one warning naming the options; and options that only the modern
+// theme reads draw one warning when the classic theme is chosen.
+void AddBatchWarnings(const RawOptions& raw, BatchOptions& o) {
+  std::vector<std::string> modern_only;
+  if (raw.noindex != 0) modern_only.push_back("--noindex");
+  if (!raw.base_url.empty()) modern_only.push_back("--base-url");
+  if (!raw.lang.empty()) modern_only.push_back("--lang");
+  if (raw.no_search != 0) modern_only.push_back("--no-search");
+  if (o.theme == "classic" && !modern_only.empty()) {
+    o.warnings.push_back(Listed(modern_only) + (modern_only.size() == 1 ? " applies" : " apply") +
+                         " to the modern theme only; ignored with --theme classic");
+  }
+
+  long dropped = 0;
+  std::vector<std::string> cleaned;
+  const auto clean = [&dropped, &cleaned](const char* name, std::string& text) {
+    if (!HasControls(text)) return;
+    text = DropControls(text, &dropped);
+    if (cleaned.empty() || cleaned.back() != name) cleaned.push_back(name);
+  };
+  clean(o.title_given ? "--title" : "the title from FILE's name", o.title);
+  clean("--background", o.background);
+  clean("--owner", o.owner);
+  for (std::string& line : o.address) clean("--address", line);
+  clean("--phone", o.phone);
+  if (dropped > 0) {
+    o.warnings.push_back(Format("%li control character%s dropped from %s", dropped,
+                                dropped == 1 ? "" : "s", Listed(cleaned).c_str()));
+  }
+}
+
 std::string DefaultTitle(const std::string& file) {
+  if (file == "-") return "standard input";
   const std::filesystem::path path(file);
   std::string title = path.stem().string();
   if (title.empty()) title = path.filename().string();
@@ -405,6 +502,26 @@ std::string ParseErrorLine(const CLI::App& app, const CLI::ParseError& e,
     }
   }
   return what;
+}
+
+// CLI11 reads "--title=" as "--title" without its value and takes the next
+// argument instead, so that "--title= FILE" would make FILE the title. Here
+// such an argument becomes the option and an empty value of its own, and a
+// flag given so is refused.
+std::optional<Command> SplitEmptyValues(const CLI::App& app, std::vector<std::string>& args) {
+  for (std::size_t k = 0; k < args.size(); ++k) {
+    const std::string& arg = args[k];
+    if (arg == "--") break;
+    if (!arg.starts_with("--") || arg.size() < 4 || arg.find('=') != arg.size() - 1) continue;
+    const std::string name = arg.substr(0, arg.size() - 1);
+    const CLI::Option* opt = app.get_option_no_throw(name);
+    if (opt == nullptr) continue;  // an unknown option, refused as such
+    if (opt->get_expected_max() == 0) return UsageError(name + " takes no value: ''");
+    args[k] = name;
+    args.insert(args.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::string());
+    ++k;
+  }
+  return std::nullopt;
 }
 
 Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
@@ -448,6 +565,19 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
                         Shown((*s.values)[0]) + ", " + Shown((*s.values)[1]) +
                         ")");
     }
+  }
+  struct Flag {
+    const char* name;
+    int count;
+  };
+  const Flag kFlags[] = {
+      {"--gendex", raw.gendex},   {"--gender", raw.gender},   {"--index-dates", raw.index_dates},
+      {"--private", raw.is_private}, {"--quiet", raw.quiet},   {"--verbose", raw.verbose},
+      {"--strict", raw.strict},   {"--classic", raw.classic}, {"--force", raw.force},
+      {"--noindex", raw.noindex}, {"--no-search", raw.no_search},
+  };
+  for (const Flag& f : kFlags) {
+    if (f.count > 1) return UsageError(std::string(f.name) + " given more than once");
   }
   if (raw.address.size() > kMaxAddressLines) {
     return UsageError(
@@ -539,11 +669,19 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
                         " is not an absolute http or https URL");
     }
   }
+  if (const std::string* v = one(raw.email)) {
+    if (!v->empty() && !IsEmailAddress(*v))
+      return UsageError("--email " + Shown(*v) + " is not an e-mail address");
+    o.email = *v;
+  }
+  if (const std::string* v = one(raw.homepage)) {
+    if (!v->empty() && !IsWebAddress(*v))
+      return UsageError("--homepage " + Shown(*v) + " is not an absolute http or https URL");
+    o.homepage = *v;
+  }
   if (const std::string* v = one(raw.background)) o.background = *v;
   if (const std::string* v = one(raw.owner)) o.owner = *v;
   if (const std::string* v = one(raw.phone)) o.phone = *v;
-  if (const std::string* v = one(raw.email)) o.email = *v;
-  if (const std::string* v = one(raw.homepage)) o.homepage = *v;
   o.address = raw.address;
 
   if (!raw.is_private) {
@@ -568,18 +706,19 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
 
   o.file = raw.file.front();
   if (!o.title_given) o.title = DefaultTitle(o.file);
-  o.gendex = raw.gendex;
-  o.gender = raw.gender;
-  o.index_dates = raw.index_dates;
-  o.is_private = raw.is_private;
-  o.quiet = raw.quiet;
-  o.verbose = raw.verbose;
-  o.classic = raw.classic;
-  o.strict = raw.strict || raw.classic;
-  if (raw.classic) o.theme = "classic";
-  o.force = raw.force;
-  o.noindex = raw.noindex;
-  o.no_search = raw.no_search;
+  o.gendex = raw.gendex != 0;
+  o.gender = raw.gender != 0;
+  o.index_dates = raw.index_dates != 0;
+  o.is_private = raw.is_private != 0;
+  o.quiet = raw.quiet != 0;
+  o.verbose = raw.verbose != 0;
+  o.classic = raw.classic != 0;
+  o.strict = raw.strict != 0 || o.classic;
+  if (o.classic) o.theme = "classic";
+  o.force = raw.force != 0;
+  o.noindex = raw.noindex != 0;
+  o.no_search = raw.no_search != 0;
+  if (!o.classic) AddBatchWarnings(raw, o);
   return c;
 }
 
@@ -590,7 +729,8 @@ Command ParseCommandLine(int argc, const char* const* argv) {
   CLI::App app("", "kinloom");
   RawOptions raw;
   Build(app, raw);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::optional<Command> refused = SplitEmptyValues(app, args)) return *refused;
   try {
     // CLI11 takes the arguments without the program's name, last first.
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -39,6 +39,9 @@ struct BatchOptions {
   std::string base_url;           // ends with '/' when given
   bool noindex = false;
   bool no_search = false;
+  // What the run warns about once its warnings are printed: options that do
+  // nothing with the chosen theme, control characters dropped from texts.
+  std::vector<std::string> warnings;
 };
 
 enum class CommandKind {

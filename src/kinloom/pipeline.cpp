@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -65,11 +64,10 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   ged.NumIndivid = 0;
   ged.pctr = 0;
 
-  const std::string& name = settings.InFileName;
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) console.CannotOpen(name, errno);
-  const auto close = [](std::FILE* f) { std::fclose(f); };
-  std::unique_ptr<std::FILE, decltype(close)> owned(file, close);
+  // The file as the messages name it.
+  const std::string& name = rules.load.file;
+  InputFile input = rules.open_input(settings.InFileName);
+  std::FILE* const file = input.file.get();
   settings.OutputDir = publisher.Open().string();
   if (settings.OutputDir.empty() || settings.OutputDir.back() != '/') settings.OutputDir += '/';
 
@@ -94,7 +92,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
     reader->Rewind();
     LoadGed(*reader, lines, rules.load, warnings);
   }
-  if (std::fclose(owned.release()) != 0) console.CannotClose();
+  if (std::fclose(input.file.release()) != 0) console.CannotClose();
   console.At(RunStep::kLoaded);
 
   if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N') {

@@ -41,8 +41,6 @@ class RunConsole {
   virtual void Progress(double done) = 0;
   // A line of its own (without its line end), such as the file's encoding.
   virtual void Note(std::string_view line) = 0;
-  // The GEDCOM file cannot be opened (errno in error): ends the run.
-  [[noreturn]] virtual void CannotOpen(const std::string& file, int error) = 0;
   // The reader's buffer cannot be had; returning lets the shortage end the run.
   virtual void NoReadBuffer() = 0;
   // Closing the GEDCOM file failed; returning goes on.

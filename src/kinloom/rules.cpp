@@ -22,6 +22,16 @@ namespace kinloom {
 
 namespace {
 
+InputFile ClassicInput(const std::string& path) {
+  InputFile input;
+  input.file.reset(std::fopen(path.c_str(), "rb"));
+  if (!input.file) {
+    Die(1, {std::string(50, '*') + "\n", Format("Error opening '%s' file for read\n", path.c_str()),
+            "KINLOOM aborting\n"});
+  }
+  return input;
+}
+
 std::unique_ptr<ByteSource> RawSource(std::FILE* file, const std::string&, RunConsole&, Warnings&) {
   return std::make_unique<FileSource>(file);
 }
@@ -81,8 +91,8 @@ void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
 }  // namespace
 
 Rules ClassicRules() {
-  return Rules{RawSource,    ClassicLoadRules(), ClassicCounts, AsWritten,
-               ClassicNames, ModelRules{},       ClassicSite};
+  return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts,
+               AsWritten,    ClassicNames, ModelRules{},       ClassicSite};
 }
 
 Rules BatchRules(const BatchOptions& o) {
@@ -90,7 +100,8 @@ Rules BatchRules(const BatchOptions& o) {
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   const ModelRules model{RunRule::kWrittenSurname, true};
   if (o.theme == "classic") {
-    return Rules{DecodedSource,   BatchLoadRules(references, NumericRefHtml, o.file),
+    return Rules{OpenInputFile,   DecodedSource,
+                 BatchLoadRules(references, NumericRefHtml, InputName(o.file)),
                  BatchCounts,     AsPageText<AppendNumericRefHtml>,
                  NumericRefNames, model,
                  ClassicThemeSite};
@@ -102,7 +113,7 @@ Rules BatchRules(const BatchOptions& o) {
   } else {
     site = [modern](const SiteRun& run) { ModernSiteWithSearch(modern, run); };
   }
-  return Rules{DecodedSource, BatchLoadRules(references, Utf8Html, o.file),
+  return Rules{OpenInputFile, DecodedSource, BatchLoadRules(references, Utf8Html, InputName(o.file)),
                BatchCounts,   AsPageText<AppendUtf8Html>,
                Utf8Names,     model,
                std::move(site)};

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "load/input_file.h"
 #include "load/load_rules.h"
 #include "load/prescan.h"
 #include "process/page_model.h"
@@ -35,6 +36,8 @@ struct SiteRun {
 };
 
 struct Rules {
+  // The GEDCOM file at its first byte; a failure ends the run.
+  InputFile (*open_input)(const std::string& path);
   // The file as the reader sees it: its bytes, or decoded to UTF-8.
   std::unique_ptr<ByteSource> (*open_source)(std::FILE* file, const std::string& name,
                                              RunConsole& console, Warnings& warnings);

@@ -23,6 +23,7 @@ LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string
   rules.warn_skipped_lines = true;
   rules.longest_name = kLongestName;
   rules.longest_page_value = kLongestPageValue;
+  rules.drop_controls = true;
   rules.file = std::move(file);
   return rules;
 }

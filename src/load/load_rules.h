@@ -51,6 +51,8 @@ struct LoadRules {
   // warning. The dialogue stores every value as read.
   std::size_t longest_name = std::string_view::npos;
   std::size_t longest_page_value = std::string_view::npos;
+  // Control characters are dropped from the stored values, with one warning.
+  bool drop_controls = false;
   // The file as the warnings and refusals name it.
   std::string file;
 };
@@ -66,10 +68,11 @@ LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string
                          std::string file);
 
 // The longest value stored whole by the batch rules; a longer one is cut at a
-// character boundary, with a warning. NAME is stored as read, so up to the
-// text store's limit; the page form may write a character six times as long
-// ("&quot;"), so the page values stop at a sixth of it.
-inline constexpr std::size_t kLongestName = TextArena::kMaxText;
+// character boundary, with a warning. The page form may write a character six
+// times as long ("&quot;"), so the page values stop at a sixth of the text
+// store's limit; so does NAME, stored as read, whose parts the name step
+// stores in their page forms.
 inline constexpr std::size_t kLongestPageValue = TextArena::kMaxText / 6;
+inline constexpr std::size_t kLongestName = kLongestPageValue;
 
 }  // namespace kinloom

@@ -11,6 +11,7 @@
 #include "load/record_tag.h"
 #include "load/references.h"
 #include "parser/tokenizer.h"
+#include "text/controls.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -61,15 +62,25 @@ struct LoadPass {
   long skipped = 0;        // blank lines and lines without a level
   long first_skipped = 0;  // the line of the first of them
   bool first_wins = false;
+  long controls = 0;       // control characters dropped from values
+  long first_control = 0;  // the line of the first of them
+  std::string plain{};
   // Seen in the current record: a later event of the kind is not the record's.
   bool birth = false, death = false, marriage = false;
 
   void Note(const char* kind, std::string text) {
-    PendingWarning w;
-    w.kind = kind;
-    w.line = line;
-    w.head = std::move(text);
-    load.warnings.push_back(std::move(w));
+    if (PendingWarning* w = load.warnings.Add(kind)) {
+      w->line = line;
+      w->head = std::move(text);
+    }
+  }
+
+  // value without its control characters, when the rules drop them.
+  std::string_view Plain(std::string_view value) {
+    if (!rules.drop_controls || !HasControls(value)) return value;
+    if (controls == 0) first_control = line;
+    plain = DropControls(value, &controls);
+    return plain;
   }
 
   // value cut to the longest stored text of its kind, with a warning.
@@ -87,23 +98,27 @@ struct LoadPass {
   bool Keeps(Text field) const { return first_wins && field.present(); }
 };
 
-// Enters id for record, which is the record at pass.line; a duplicate ends
-// the run unless the references are lenient, when the first keeps the id.
+// Enters id for record, which is the record at pass.line. A duplicate ends
+// the run, naming its line by the strict rule; by the lenient rule the first
+// keeps the id.
 void EnterRecord(Text id, RecordRef record, LoadPass& pass) {
-  if (pass.rules.references != ReferenceRule::kLenient) {
+  if (pass.rules.references == ReferenceRule::kClassic) {
     HashInsertStored(id, record);
     return;
   }
   RecordRef first;
-  if (!HashInsertStoredIfNew(id, record, &first)) {
-    PendingWarning w;
-    w.kind = "duplicate-identifier";
-    w.line = pass.line;
-    w.head = "identifier " + QuotedId(id) + " is used again (first at line ";
-    w.has_second = true;
-    w.second_site = LineSite{first.kind, first.pos, 0, 0};
-    w.tail = "); both records are kept, references go to the first";
-    pass.load.warnings.push_back(std::move(w));
+  if (HashInsertStoredIfNew(id, record, &first)) return;
+  if (pass.rules.references == ReferenceRule::kStrict) {
+    Die(1, {"kinloom: " + pass.rules.file + ":" + std::to_string(pass.line) + ": identifier " +
+                QuotedId(id) + " is used again\n",
+            kDuplicateKeyLine});
+  }
+  if (PendingWarning* w = pass.load.warnings.Add("duplicate-identifier")) {
+    w->line = pass.line;
+    w->head = "identifier " + QuotedId(id) + " is used again (first at line ";
+    w->has_second = true;
+    w->second_site = LineSite{first.kind, first.pos, 0, 0};
+    w->tail = "); both records are kept, references go to the first";
   }
 }
 
@@ -216,12 +231,12 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         break;
       case kTokName:
         if (indi && !pass.Keeps(indi->name))
-          indi->name = allocstr(pass.Fit(value, rules.longest_name, "NAME", indi->id));
+          indi->name = allocstr(pass.Fit(pass.Plain(value), rules.longest_name, "NAME", indi->id));
         break;
       case kTokTitl:
         if (indi && !pass.Keeps(indi->title))
           indi->title =
-              rules.page_text(pass.Fit(value, rules.longest_page_value, "TITL", indi->id));
+              rules.page_text(pass.Fit(pass.Plain(value), rules.longest_page_value, "TITL", indi->id));
         break;
       case kTokHusb:
       case kTokWife:
@@ -247,8 +262,8 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
       // The field the value goes to; by the first-wins rule only while empty.
       const auto put = [&](Text& field) {
         if (pass.Keeps(field)) return;
-        field = rules.page_text(pass.Fit(value, rules.longest_page_value, date ? "DATE" : "PLAC",
-                                         indi ? indi->id : fam->id));
+        field = rules.page_text(pass.Fit(pass.Plain(value), rules.longest_page_value,
+                                         date ? "DATE" : "PLAC", indi ? indi->id : fam->id));
       };
       switch (event) {
       case Event::kBirth:
@@ -292,17 +307,22 @@ int LoadGed(GedReader& in, std::ostream& out) {
 int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& warnings) {
   in.SetLineRules(rules.lines);
   LoadPass pass{rules, {}};
+  pass.load.warnings = PendingWarnings(warnings.shown_per_kind());
   pass.first_wins = rules.values == ValueRule::kFirstWins;
   LoadLines(in, out, pass);
   if (rules.warn_skipped_lines && pass.skipped > 0) {
-    PendingWarning w;
-    w.kind = "skipped-lines";
-    w.line = pass.first_skipped;
-    w.head = pass.skipped == 1
-                 ? std::string("skipped 1 line that is blank or has no level number")
-                 : "skipped " + std::to_string(pass.skipped) +
-                       " lines that are blank or have no level number, the first here";
-    pass.load.warnings.push_back(std::move(w));
+    pass.line = pass.first_skipped;
+    pass.Note("skipped-lines",
+              pass.skipped == 1 ? std::string("skipped 1 line that is blank or has no level number")
+                                : "skipped " + std::to_string(pass.skipped) +
+                                      " lines that are blank or have no level number, the first here");
+  }
+  if (pass.controls > 0) {
+    pass.line = pass.first_control;
+    pass.Note("control-characters",
+              pass.controls == 1 ? std::string("dropped 1 control character from a value")
+                                 : "dropped " + std::to_string(pass.controls) +
+                                       " control characters from values, the first here");
   }
   ResolveReferences();
   CheckReferences(in, rules, pass.load, warnings);

@@ -7,6 +7,7 @@
 #include "load/load_rules.h"
 #include "load/record_tag.h"
 #include "parser/tokenizer.h"
+#include "utils/fatal.h"
 #include "utils/idindex.h"
 
 namespace kinloom {
@@ -29,9 +30,21 @@ const char* Role(int code) {
   }
 }
 
+std::uint64_t SiteKey(const LineSite& s);
+void FindLines(GedReader& in, const LoadRules& rules, std::unordered_map<std::uint64_t, long>& lines);
+
+// "person @I1@ names spouse family @F9@, which is no record".
+std::string Reference(const char* holder_kind, Text holder, int code, Text id) {
+  const RecordRef* r = HashLookup(Str(id));
+  const char* what = r == nullptr ? "no record" : r->kind == 'F' ? "a family" : "a person";
+  return std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
+         ", which is " + what;
+}
+
 class Mender {
  public:
-  Mender(bool strict, BatchLoad& load) : strict_(strict), load_(load) {
+  Mender(bool strict, BatchLoad& load, GedReader& in, const LoadRules& rules)
+      : strict_(strict), load_(load), in_(in), rules_(rules) {
     // Each holder's further lines of one tag together, in the file's order.
     std::stable_sort(load_.extras.begin(), load_.extras.end(),
                      [](const BatchLoad::Extra& a, const BatchLoad::Extra& b) {
@@ -64,29 +77,41 @@ class Mender {
   // The warning for a reference that is left out; line 0: found at site.
   void Broken(const char* holder_kind, Text holder, int code, Text id, long line,
               LineSite site) {
-    const RecordRef* r = HashLookup(Str(id));
-    const char* what = r == nullptr ? "no record" : r->kind == 'F' ? "a family" : "a person";
-    PendingWarning w;
-    w.kind = "broken-reference";
-    w.line = line;
-    w.site = site;
-    w.head = std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
-             ", which is " + what + "; left out";
-    load_.warnings.push_back(std::move(w));
+    PendingWarning* w = load_.warnings.Add("broken-reference", site.kind, site.slot);
+    if (w == nullptr) return;
+    w->line = line;
+    w->site = site;
+    w->head = Reference(holder_kind, holder, code, id) + "; left out";
+  }
+
+  // The end of a strict run: where the reference is, then the dialogue's
+  // message. Line 0: found at site.
+  [[noreturn]] void Refuse(const char* holder_kind, Text holder, int code, Text id, long line,
+                           LineSite site, std::vector<std::string> message) {
+    if (line == 0) {
+      std::unordered_map<std::uint64_t, long> lines{{SiteKey(site), 0}};
+      FindLines(in_, rules_, lines);
+      line = lines.begin()->second;
+    }
+    message.insert(message.begin(), "kinloom: " + rules_.file + ":" + std::to_string(line) + ": " +
+                                        Reference(holder_kind, holder, code, id) + "\n");
+    Die(1, std::move(message));
   }
 
   // Whether reference k of code held by p resolves; a strict run ends when
-  // it does not (with the dialogue's message), a lenient one warns.
+  // it does not, a lenient one warns.
   bool FamilyRef(const Individual& p, int code, Text id, std::int32_t k, long line) {
     if (Resolve(id, 'F') >= 0) return true;
-    if (strict_) FindFamily(id, p);
-    Broken("person", p.id, code, id, line, LineSite{'I', p.index, code, k});
+    const LineSite site{'I', p.index, code, k};
+    if (strict_) Refuse("person", p.id, code, id, line, site, NoFamilyLines(id, p));
+    Broken("person", p.id, code, id, line, site);
     return false;
   }
   bool PersonRef(const Family& f, int code, Text id, std::int32_t k, long line) {
     if (Resolve(id, 'I') >= 0) return true;
-    if (strict_) FindIndi(id);
-    Broken("family", f.id, code, id, line, LineSite{'F', f.index, code, k});
+    const LineSite site{'F', f.index, code, k};
+    if (strict_) Refuse("family", f.id, code, id, line, site, NoIndividualLines(id));
+    Broken("family", f.id, code, id, line, site);
     return false;
   }
 
@@ -137,12 +162,11 @@ class Mender {
         continue;
       }
       if (Str(x->id) == Str(spouse)) continue;  // the same line twice leaves nothing out
-      PendingWarning w;
-      w.kind = "second-spouse";
-      w.line = x->line;
-      w.head = "family " + QuotedId(f.id) + " names a second " + Role(code) + " " + QuotedId(x->id) +
-               "; left out, the " + Role(code) + " is " + QuotedId(spouse);
-      load_.warnings.push_back(std::move(w));
+      PendingWarning* w = load_.warnings.Add("second-spouse", 'F', f.index);
+      if (w == nullptr) continue;
+      w->line = x->line;
+      w->head = "family " + QuotedId(f.id) + " names a second " + Role(code) + " " + QuotedId(x->id) +
+                "; left out, the " + Role(code) + " is " + QuotedId(spouse);
     }
   }
 
@@ -168,6 +192,8 @@ class Mender {
 
   bool strict_;
   BatchLoad& load_;
+  GedReader& in_;
+  const LoadRules& rules_;
   bool dropped_ = false;
 };
 
@@ -224,12 +250,11 @@ std::string QuotedId(Text id) {
 void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, Warnings& warnings) {
   if (rules.references != ReferenceRule::kClassic &&
       (!EveryReferenceResolved() || !load.extras.empty())) {
-    Mender(rules.references == ReferenceRule::kStrict, load).Run();
+    Mender(rules.references == ReferenceRule::kStrict, load, in, rules).Run();
   }
-  if (load.warnings.empty()) return;
-
+  std::vector<PendingWarning>& kept = load.warnings.kept();
   std::unordered_map<std::uint64_t, long> lines;
-  for (const PendingWarning& w : load.warnings) {
+  for (const PendingWarning& w : kept) {
     if (w.line == 0) lines.emplace(SiteKey(w.site), 0);
     if (w.has_second) lines.emplace(SiteKey(w.second_site), 0);
   }
@@ -238,17 +263,33 @@ void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, War
     const auto it = lines.find(SiteKey(s));
     return it != lines.end() ? it->second : 0;
   };
-  for (PendingWarning& w : load.warnings) {
+  for (PendingWarning& w : kept) {
     if (w.line == 0) w.line = line_of(w.site);
   }
-  std::stable_sort(load.warnings.begin(), load.warnings.end(),
+  std::stable_sort(kept.begin(), kept.end(),
                    [](const PendingWarning& a, const PendingWarning& b) { return a.line < b.line; });
-  for (const PendingWarning& w : load.warnings) {
+  for (const PendingWarning& w : kept) {
     std::string text = rules.file + ":" + std::to_string(w.line) + ": " + w.head;
     if (w.has_second) text += std::to_string(line_of(w.second_site)) + w.tail;
     warnings.Warn(w.kind, text);
   }
-  load.warnings.clear();
+  for (const auto& [kind, n] : load.warnings.counted()) warnings.Count(kind, n);
+  load.warnings = PendingWarnings();
+}
+
+PendingWarning* PendingWarnings::Add(const char* kind, char holder, std::int32_t slot) {
+  Group& g = groups_[{kind, holder}];
+  // A record's warnings are all kept or all counted: their lines are known
+  // only later, and any of them may come first.
+  if (g.kept >= shown_ && (holder == 0 || slot != g.last_slot)) {
+    ++counted_[kind];
+    return nullptr;
+  }
+  ++g.kept;
+  g.last_slot = slot;
+  PendingWarning& w = kept_.emplace_back();
+  w.kind = kind;
+  return &w;
 }
 
 }  // namespace kinloom

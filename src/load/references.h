@@ -8,15 +8,18 @@
 // once more, only then.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "diag/warnings.h"
 #include "kinloom.h"
 
 namespace kinloom {
 
 class GedReader;
-class Warnings;
 struct LoadRules;
 
 // Where a line of the file is: the record (kind 'I' or 'F', slot) and the
@@ -40,6 +43,36 @@ struct PendingWarning {
   std::string tail;
 };
 
+// The warnings of pass 2 and of the check, held until their lines are found.
+// Only the first of each kind are shown, so only those that may be among
+// them are kept and the others are counted: a file with millions of broken
+// references keeps a few dozen texts.
+class PendingWarnings {
+ public:
+  PendingWarnings() = default;
+  // shown: how many of a kind are shown.
+  explicit PendingWarnings(long shown) : shown_(shown) {}
+  // A new warning of kind (a text of static storage) to fill in, or nullptr
+  // when it cannot be among the shown ones and is only counted. holder and
+  // slot: the record whose lines hold the warning's line, for warnings noted
+  // record by record (each kind of record in the order of the file); holder
+  // 0 for warnings noted in the order of their lines.
+  PendingWarning* Add(const char* kind, char holder = 0, std::int32_t slot = 0);
+  std::vector<PendingWarning>& kept() { return kept_; }
+  // The number of those only counted, by kind.
+  const std::map<std::string_view, long>& counted() const { return counted_; }
+
+ private:
+  struct Group {
+    long kept = 0;
+    std::int32_t last_slot = -1;
+  };
+  long shown_ = Warnings::kAll;
+  std::vector<PendingWarning> kept_;
+  std::map<std::pair<std::string_view, char>, Group> groups_;
+  std::map<std::string_view, long> counted_;
+};
+
 // What pass 2 by the batch rules keeps for the check.
 struct BatchLoad {
   // A further FAMC, HUSB or WIFE line of a record (the first is in the record).
@@ -50,7 +83,7 @@ struct BatchLoad {
     long line = 0;
   };
   std::vector<Extra> extras;
-  std::vector<PendingWarning> warnings;
+  PendingWarnings warnings;
 };
 
 // Checks every reference of the loaded records by rules.references (kStrict

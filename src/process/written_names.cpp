@@ -17,6 +17,19 @@ void AppendUpperAscii(std::string& key, std::string_view ascii) {
   for (const char c : ascii) key += AsciiUpper(c);
 }
 
+// At most what the text store holds of text, never ending inside a UTF-8
+// sequence or, for a page form, inside an entity.
+std::string_view Storable(std::string_view text, bool html) {
+  std::size_t n = TextArena::kMaxText;
+  if (text.size() <= n) return text;
+  while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+  if (html) {
+    const std::size_t amp = text.rfind('&', n - 1);
+    if (amp != std::string_view::npos && text.find(';', amp) >= n) n = amp;
+  }
+  return text.substr(0, n);
+}
+
 }  // namespace
 
 std::string WrittenSurname(std::string_view surname) {
@@ -65,7 +78,7 @@ void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) 
     if (!parts.suffix.empty()) {
       title.assign(Str(p.title));
       title += Str(page_text(parts.suffix));
-      p.title = allocstr(title);
+      p.title = allocstr(Storable(title, true));
     }
     if (!p.title.present()) p.title = empty;
 
@@ -92,7 +105,7 @@ void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) 
 
     p.surname = surname_part;
     p.given_names = has_name ? given_part : no_name;
-    p.sort_key = allocstr(key);
+    p.sort_key = allocstr(Storable(key, false));
 
     const auto first = static_cast<unsigned char>(key[0]);
     ged.alpha_usage[IsAsciiLetter(first) ? static_cast<std::size_t>(AsciiUpper(static_cast<char>(first)) - 'A')

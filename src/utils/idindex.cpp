@@ -90,7 +90,7 @@ bool Insert(std::string_view id, RecordRef record, StoreKey store_key,
   const std::uint64_t check = KeyCheck(id);
   const long bucket = Hash(id);
   if (const RecordRef* r = Lookup(id, check, bucket)) {
-    if (first == nullptr) Die(1, {"ERROR, duplicate key value in hash table!\n"});
+    if (first == nullptr) Die(1, {kDuplicateKeyLine});
     *first = *r;
     return false;
   }
@@ -139,20 +139,35 @@ void HashStats(std::ostream& out) {
     out << Format("%li   --   %li\n", len, counts[len]);
 }
 
+std::vector<std::string> NoIndividualLines(Text id) {
+  if (HashLookup(Str(id)) == nullptr) {
+    return {"\nStructural problem in GEDCOM file.  A family references\n",
+            Format("individual \"%s\", but an individual with that ID was\n", CStr(id)),
+            "not found in the GEDCOM file.\n",
+            "Please check your genealogy database to ensure that all\n",
+            "family/individual links are correct.\n\n", "KINLOOM exiting.\n"};
+  }
+  return {Format("Record \"%s\" is not an individual... error", CStr(id))};
+}
+
+std::vector<std::string> NoFamilyLines(Text id, const Individual& person) {
+  if (HashLookup(Str(id)) == nullptr) {
+    return {"\nError in GEDCOM structure\n",
+            Format("Individual \"%s\" (id \"%s\") refrences family \"%s\"\n",
+                   person.name.present() ? CStr(person.name) : "(null)", CStr(person.id), CStr(id)),
+            "but no family with that ID was found in GEDCOM file.\n",
+            "Please check the family links around that individual,\n",
+            "re-extract your GEDCOM file, and try again.\n\n", "KINLOOM exiting.\n"};
+  }
+  return {Format("Record \"%s\" is not a Family... error", CStr(id))};
+}
+
 Individual* FindIndi(Text id) {
   if (!id.present()) return nullptr;
   const RecordRef* r = HashLookup(Str(id));
-  if (r == nullptr) {
-    Die(1, {"\nStructural problem in GEDCOM file.  A family references\n",
-            Format("individual \"%s\", but an individual with that ID was\n",
-                   CStr(id)),
-            "not found in the GEDCOM file.\n",
-            "Please check your genealogy database to ensure that all\n",
-            "family/individual links are correct.\n\n", "KINLOOM exiting.\n"});
-  }
-  if (r->kind != 'I' ||
+  if (r == nullptr || r->kind != 'I' ||
       ged.individual[static_cast<std::size_t>(r->pos)].tag != 'I') {
-    Die(1, {Format("Record \"%s\" is not an individual... error", CStr(id))});
+    Die(1, NoIndividualLines(id));
   }
   return &ged.individual[static_cast<std::size_t>(r->pos)];
 }
@@ -160,19 +175,9 @@ Individual* FindIndi(Text id) {
 Family* FindFamily(Text id, const Individual& person) {
   if (!id.present()) return nullptr;
   const RecordRef* r = HashLookup(Str(id));
-  if (r == nullptr) {
-    Die(1, {"\nError in GEDCOM structure\n",
-            Format("Individual \"%s\" (id \"%s\") refrences family \"%s\"\n",
-                   person.name.present() ? CStr(person.name) : "(null)",
-                   CStr(person.id), CStr(id)),
-            "but no family with that ID was found in GEDCOM file.\n",
-            "Please check the family links around that individual,\n",
-            "re-extract your GEDCOM file, and try again.\n\n",
-            "KINLOOM exiting.\n"});
-  }
-  if (r->kind != 'F' ||
+  if (r == nullptr || r->kind != 'F' ||
       ged.family[static_cast<std::size_t>(r->pos)].tag != 'F') {
-    Die(1, {Format("Record \"%s\" is not a Family... error", CStr(id))});
+    Die(1, NoFamilyLines(id, person));
   }
   return &ged.family[static_cast<std::size_t>(r->pos)];
 }

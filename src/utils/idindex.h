@@ -4,6 +4,8 @@
 // families (ged.index), with the bucket rule h = (13h + 17c) mod size.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 #include <iosfwd>
 #include <string_view>
 
@@ -57,6 +59,13 @@ Family* PeekSpouseFamily(const Individual& p, std::int32_t k);
 Individual* PeekHusbandOf(const Family& f);
 Individual* PeekWifeOf(const Family& f);
 Individual* PeekChildOf(const Family& f, std::int32_t k);
+
+// The lines with which FindIndi and FindFamily end the run when id names no
+// record of their kind (person: the family's holder), and the one with which
+// a duplicated identifier does.
+std::vector<std::string> NoIndividualLines(Text id);
+std::vector<std::string> NoFamilyLines(Text id, const Individual& person);
+inline constexpr const char* kDuplicateKeyLine = "ERROR, duplicate key value in hash table!\n";
 
 // The individual named by id; nullptr for an absent id. An unknown id or one of
 // a family ends the run (status 1).

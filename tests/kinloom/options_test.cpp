@@ -193,6 +193,36 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
       // A line break in a value would break the error's one line.
       {{"-n", "1\n2", "f.ged"},
        "--per-page '1\\x0A2' is not a number from 1 to 2147483647"},
+      // An empty value after '=' is the value, never the next argument.
+      {{"--title=", "f.ged"}, "--title '' is empty; a site needs a title"},
+      {{"--output=", "f.ged"}, "--output '' names no directory"},
+      {{"--gendex=", "f.ged"}, "--gendex takes no value: ''"},
+      {{"--gendex", "--gendex", "f.ged"}, "--gendex given more than once"},
+      {{"-qq", "f.ged"}, "--quiet given more than once"},
+      {{"-v", "--verbose", "f.ged"}, "--verbose given more than once"},
+      {{"--private", "--no-search", "--private", "f.ged"},
+       "--private given more than once"},
+      {{"--homepage", "javascript:alert(1)", "f.ged"},
+       "--homepage 'javascript:alert(1)' is not an absolute http or https URL"},
+      {{"--homepage", "ftp://ann.example/", "f.ged"},
+       "--homepage 'ftp://ann.example/' is not an absolute http or https URL"},
+      {{"--homepage", "https://ann.example/a b", "f.ged"},
+       "--homepage 'https://ann.example/a b' is not an absolute http or https URL"},
+      {{"--homepage", "https://ann.example/?q=\"><b>", "f.ged"},
+       "--homepage 'https://ann.example/?q=\"><b>' is not an absolute http or https URL"},
+      {{"--email", "javascript:alert(1)@x.org", "f.ged"},
+       "--email 'javascript:alert(1)@x.org' is not an e-mail address"},
+      {{"--email", "ann\"<b>@x.org", "f.ged"},
+       "--email 'ann\"<b>@x.org' is not an e-mail address"},
+      {{"--email", "ann", "f.ged"}, "--email 'ann' is not an e-mail address"},
+      {{"--email", "ann@", "f.ged"}, "--email 'ann@' is not an e-mail address"},
+      {{"--email", "@x.org", "f.ged"}, "--email '@x.org' is not an e-mail address"},
+      {{"--email", "a..b@x.org", "f.ged"},
+       "--email 'a..b@x.org' is not an e-mail address"},
+      {{"--email", "ann@-x.org", "f.ged"},
+       "--email 'ann@-x.org' is not an e-mail address"},
+      {{"--email", "ann@x..org", "f.ged"},
+       "--email 'ann@x..org' is not an e-mail address"},
       {{"--address", "1",  "--address", "2",  "--address", "3",
         "--address", "4",  "--address", "5",  "--address", "6",
         "--address", "7",  "--address", "8",  "--address", "9",
@@ -310,6 +340,55 @@ TEST(Options, EveryOptionReachesItsField) {
   EXPECT_EQ(o.theme, "classic");
   EXPECT_EQ(o.lang, "de-CH");
   EXPECT_EQ(o.file, "family.ged");
+}
+
+TEST(Options, EmptyValuesAfterAnEqualsSignStayEmpty) {
+  const BatchOptions o = Batch({"--owner=", "--phone=", "--email=", "--homepage=", "f.ged"});
+  EXPECT_EQ(o.file, "f.ged");
+  EXPECT_EQ(o.owner, "");
+  EXPECT_EQ(o.phone, "");
+  EXPECT_EQ(o.email, "");
+  EXPECT_EQ(o.homepage, "");
+  // After "--" nothing is an option any more.
+  EXPECT_EQ(Batch({"--", "--title="}).file, "--title=");
+}
+
+TEST(Options, OwnersAddressesThatMayBeLinked) {
+  for (const char* ok : {"http://ann.example", "HTTPS://Ann.Example:8443/~ann/home.htm",
+                         "https://ann.example/page?x=1&y=2#top"}) {
+    SCOPED_TRACE(ok);
+    EXPECT_EQ(Batch({"--homepage", ok, "f.ged"}).homepage, ok);
+  }
+  for (const char* ok : {"ann@example.org", "o'brien+tree@mail.example.co.uk", "a.b@localhost"}) {
+    SCOPED_TRACE(ok);
+    EXPECT_EQ(Batch({"--email", ok, "f.ged"}).email, ok);
+  }
+}
+
+TEST(Options, WarningsForTheRun) {
+  EXPECT_TRUE(Batch({"--noindex", "--lang", "fr", "f.ged"}).warnings.empty());
+  EXPECT_EQ(Batch({"--theme", "classic", "--noindex", "--lang", "fr", "--no-search", "f.ged"}).warnings,
+            std::vector<std::string>{"--noindex, --lang and --no-search apply to the modern theme "
+                                     "only; ignored with --theme classic"});
+  EXPECT_EQ(Batch({"--theme", "classic", "--base-url", "https://x.example/", "f.ged"}).warnings,
+            std::vector<std::string>{
+                "--base-url applies to the modern theme only; ignored with --theme classic"});
+
+  // Control characters leave the texts the pages show, tabs stay.
+  const BatchOptions o = Batch({"--title", "A\x01" "B\tC\x7F", "--owner", "D\xC2\x85" "E", "--address",
+                                "F\x1B" "[1mG", "--phone", "5\xC2\xA0" "5", "f.ged"});
+  EXPECT_EQ(o.title, "AB\tC");
+  EXPECT_EQ(o.owner, "DE");
+  EXPECT_EQ(o.address, std::vector<std::string>{"F[1mG"});
+  EXPECT_EQ(o.phone, "5\xC2\xA0" "5");  // a no-break space is no control character
+  EXPECT_EQ(o.warnings, std::vector<std::string>{
+                            "4 control characters dropped from --title, --owner and --address"});
+  EXPECT_EQ(Batch({"a\x01" "b.ged"}).warnings,
+            std::vector<std::string>{"1 control character dropped from the title from FILE's name"});
+  // --classic writes the texts as the dialogue writes its answers.
+  const BatchOptions classic = Batch({"--classic", "--noindex", "--title", "A\x01" "B", "f.ged"});
+  EXPECT_EQ(classic.title, "A\x01" "B");
+  EXPECT_TRUE(classic.warnings.empty());
 }
 
 TEST(Options, NumbersAtTheirBounds) {

@@ -18,6 +18,7 @@
 #include "process/pages.h"
 #include "test_util.h"
 #include "text/escape.h"
+#include "utils/fatal.h"
 #include "utils/idindex.h"
 
 namespace kinloom {
@@ -36,13 +37,13 @@ struct Loaded {
 
 // Both passes over bytes by the batch rules, as the batch driver runs them.
 Loaded LoadBatch(const std::string& bytes, ReferenceRule refs = ReferenceRule::kLenient,
-                 std::size_t buffer_size = 1 << 16) {
+                 std::size_t buffer_size = 1 << 16, bool show_all = true) {
   const LoadRules rules = BatchLoadRules(refs, NumericRefHtml, "t.ged");
   std::FILE* f = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
   std::ostringstream err, out;
-  Warnings warnings(&err, true);
+  Warnings warnings(&err, show_all);
   GedReader reader(f, buffer_size);
   Loaded result;
   const PrescanFacts facts = PreProcessGed(reader, out, rules, warnings);
@@ -58,6 +59,7 @@ Loaded LoadBatch(const std::string& bytes, ReferenceRule refs = ReferenceRule::k
     }
   }
   std::fclose(f);
+  warnings.Finish();
   result.warnings = err.str();
   result.console = out.str();
   return result;
@@ -116,10 +118,13 @@ TEST_F(BatchRulesTest, LeavesOutWhatDoesNotResolveAndSaysWhere) {
   for (long i = 0; i < ged.NumIndivid; ++i) EXPECT_GE(Indi(i).page, 0) << i;
 }
 
+// One line says where, then the dialogue's message follows as it stands.
 TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
   Fatal dup = ExpectFatal([] { LoadBatch(Fixture("broken.ged"), ReferenceRule::kStrict); });
   EXPECT_EQ(dup.status, 1);
-  EXPECT_EQ(Joined(dup), "ERROR, duplicate key value in hash table!\n");
+  EXPECT_EQ(Joined(dup),
+            "kinloom: t.ged:11: identifier @I1@ is used again\n"
+            "ERROR, duplicate key value in hash table!\n");
 
   ResetRun();
   const std::string no_child = Lines({"0 @I1@ INDI", "1 NAME A /B/", "0 @F1@ FAM", "1 HUSB @I1@",
@@ -127,6 +132,7 @@ TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
   Fatal child = ExpectFatal([&] { LoadBatch(no_child, ReferenceRule::kStrict); });
   EXPECT_EQ(child.status, 1);
   EXPECT_EQ(Joined(child),
+            "kinloom: t.ged:5: family @F1@ names child @I9@, which is no record\n"
             "\nStructural problem in GEDCOM file.  A family references\n"
             "individual \"I9\", but an individual with that ID was\n"
             "not found in the GEDCOM file.\n"
@@ -137,7 +143,19 @@ TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
   ResetRun();
   const std::string no_family = Lines({"0 @I1@ INDI", "1 NAME A /B/", "1 FAMS @I1@", "0 TRLR"});
   Fatal fams = ExpectFatal([&] { LoadBatch(no_family, ReferenceRule::kStrict); });
-  EXPECT_EQ(Joined(fams), "Record \"I1\" is not a Family... error");
+  EXPECT_EQ(Joined(fams),
+            "kinloom: t.ged:3: person @I1@ names spouse family @I1@, which is a person\n"
+            "Record \"I1\" is not a Family... error");
+
+  // A further FAMC line, whose line pass 2 keeps.
+  ResetRun();
+  const std::string famc = Lines({"0 @I1@ INDI", "1 NAME A /B/", "1 FAMS @F1@", "1 FAMC @F1@",
+                                  "1 FAMC @F8@", "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"});
+  Fatal second = ExpectFatal([&] { LoadBatch(famc, ReferenceRule::kStrict); });
+  EXPECT_TRUE(Joined(second).starts_with(
+      "kinloom: t.ged:5: person @I1@ names parents' family @F8@, which is no record\n"
+      "\nError in GEDCOM structure\n"))
+      << Joined(second);
 
   // A second HUSB that resolves is left out in strict runs as well.
   ResetRun();
@@ -225,10 +243,32 @@ TEST_F(BatchRulesTest, EveryLineEndAndLeadingBlanks) {
   }
 }
 
+// Only the first warnings of a kind are shown, so only those are kept; they
+// are the first by line although the check meets the people's first.
+TEST_F(BatchRulesTest, PastTheCapTheFirstByLineAreShownAndTheOthersCounted) {
+  std::string file;
+  for (int k = 1; k <= 6; ++k) file += Format("0 @F%d@ FAM\n1 HUSB @I3@\n1 CHIL @C%d@\n", k, k);
+  file += "0 @I1@ INDI\n";
+  for (int k = 1; k <= 12; ++k) file += Format("1 FAMS @G%d@\n", k);
+  file += Lines({"0 @I2@ INDI", "1 FAMS @G13@", "1 FAMC @G14@", "0 @I3@ INDI", "0 TRLR"});
+  const Loaded r = LoadBatch(file, ReferenceRule::kLenient, 1 << 16, false);
+  std::string want;
+  for (int k = 1; k <= 6; ++k) {
+    want += Format("kinloom: warning: t.ged:%d: family @F%d@ names child @C%d@, which is no record; "
+                   "left out\n", 3 * k, k, k);
+  }
+  for (int k = 1; k <= 4; ++k) {
+    want += Format("kinloom: warning: t.ged:%d: person @I1@ names spouse family @G%d@, which is no "
+                   "record; left out\n", 19 + k, k);
+  }
+  want += "kinloom: warning: ... and 10 more broken-reference warnings (--verbose shows them all)\n";
+  EXPECT_EQ(r.warnings, want);
+}
+
 TEST_F(BatchRulesTest, LongLinesAreReadWhole) {
   // A note line of three megabytes passes without a word; a NAME of 200,000
-  // characters is kept up to what the text store holds, cut before a whole
-  // character.
+  // characters is kept up to what the text store holds of its page forms, cut
+  // before a whole character.
   const std::string note(3'000'000, 'n');
   std::string name = "x" + std::string(100'000, '\xC3');
   for (std::size_t i = 2; i < name.size(); i += 2) name[i] = '\xA9';  // "x" and then "é"s
@@ -239,11 +279,11 @@ TEST_F(BatchRulesTest, LongLinesAreReadWhole) {
                              ReferenceRule::kLenient, 4096);
   EXPECT_EQ(r.warnings,
             "kinloom: warning: t.ged:3: the NAME of @I1@ is 200001 bytes long; only its first "
-            "65535 are used\n"
+            "10921 are used\n"
             "kinloom: warning: t.ged:4: the TITL of @I1@ is 200000 bytes long; only its first "
             "10922 are used\n");
   ASSERT_EQ(ged.NumIndivid, 2);
-  EXPECT_EQ(Str(Indi(0).name), name.substr(0, 65535));
+  EXPECT_EQ(Str(Indi(0).name), name.substr(0, 10921));
   EXPECT_EQ(Str(Indi(0).title).size(), 10922u);
   EXPECT_EQ(Str(Indi(1).name), "Bob /Lee/");
 }
