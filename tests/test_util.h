@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <unistd.h>
 
 #include "kinloom.h"
@@ -34,6 +36,33 @@ inline NameTable::Handle AddNamePart(std::string_view raw, Text (*page_text)(std
   part.page = page_text(raw);
   AppendWords(part.shown, Str(part.page));
   return ged.names.Add(std::move(part));
+}
+
+// The .ged files (the ending in any case) of the shared GEDCOM folder,
+// sorted; kNoSharedFolder alone when there are none, for a test that skips.
+inline constexpr const char* kNoSharedFolder = "(no shared GEDCOM folder)";
+inline std::vector<std::string> SharedGedcomFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(KINLOOM_SHARED_GEDCOM, ec)) {
+    const std::string name = entry.path().filename().string();
+    std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : "";
+    for (char& c : ext) c = AsciiLower(c);
+    if (entry.is_regular_file(ec) && ext == ".ged") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (names.empty()) names.emplace_back(kNoSharedFolder);
+  return names;
+}
+
+// A parameterised test's name made from text: ASCII letters and digits as
+// they are, '_' for every other byte.
+inline std::string TestNameOf(std::string text) {
+  for (char& c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!IsAsciiLetter(u) && !IsAsciiDigit(u)) c = '_';
+  }
+  return text;
 }
 
 inline constexpr const char* kTestDate = "Tue Dec 22 14:11:21 2026\n";

@@ -124,12 +124,7 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
 
 INSTANTIATE_TEST_SUITE_P(Shared, BatchSite, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<Case>& p) {
-                           std::string n = p.param.file + "_" + p.param.theme;
-                           for (char& c : n) {
-                             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                               c = '_';
-                           }
-                           return n;
+                           return testing::TestNameOf(p.param.file + "_" + p.param.theme);
                          });
 
 }  // namespace

@@ -29,8 +29,6 @@ using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-constexpr const char* kNoSharedFolder = "(no shared GEDCOM folder)";
-
 // Shared files whose run ends before the site is complete, with status 1.
 const std::map<std::string, std::string> kRefused = {
     {"Human_Mitochondria_DNA_Haplogroups.ged", "an unresolvable family link"},
@@ -56,25 +54,6 @@ const std::map<std::string, std::string> kRefused = {
     {"superlongline-ansel.ged", "no family or fewer than two individuals"},
     {"utf8-unicode.ged", "no family or fewer than two individuals"},
 };
-
-bool IsGedcomName(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string ext = name.substr(name.size() - 4);
-  for (char& c : ext) c = AsciiLower(c);
-  return ext == ".ged";
-}
-
-std::vector<std::string> SharedFiles() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(KINLOOM_SHARED_GEDCOM, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && IsGedcomName(name)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  if (names.empty()) names.push_back(kNoSharedFolder);
-  return names;
-}
 
 // The values of every attribute written as `lead` followed by text up to the
 // closing double quote, in the order they stand.
@@ -196,7 +175,7 @@ TEST(SiteLinkCheck, GoldenSitesHaveNoBrokenLinks) {
 class SiteLinks : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SiteLinks, EveryLinkFindsItsFileAndAnchor) {
-  if (GetParam() == kNoSharedFolder)
+  if (GetParam() == testing::kNoSharedFolder)
     GTEST_SKIP() << "shared GEDCOM folder not found: " << KINLOOM_SHARED_GEDCOM;
   const std::string gedcom =
       (fs::path(KINLOOM_SHARED_GEDCOM) / GetParam()).string();
@@ -225,14 +204,9 @@ TEST_P(SiteLinks, EveryLinkFindsItsFileAndAnchor) {
     GTEST_SKIP() << GetParam() << " makes no site: " << refused->second;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, SiteLinks, ::testing::ValuesIn(SharedFiles()),
+INSTANTIATE_TEST_SUITE_P(Shared, SiteLinks, ::testing::ValuesIn(testing::SharedGedcomFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) {
-                           std::string n = p.param;
-                           for (char& c : n) {
-                             const auto u = static_cast<unsigned char>(c);
-                             if (!IsAsciiLetter(u) && !IsAsciiDigit(u)) c = '_';
-                           }
-                           return n;
+                           return testing::TestNameOf(p.param);
                          });
 
 }  // namespace

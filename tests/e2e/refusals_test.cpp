@@ -76,12 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Shared, RefusedFile,
                                            Refused{"utf8-unicode.ged", false},
                                            Refused{"sample55516le.ged", false}),
                          [](const ::testing::TestParamInfo<Refused>& p) {
-                           std::string n = p.param.file;
-                           for (char& c : n) {
-                             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-                               c = '_';
-                           }
-                           return n;
+                           return testing::TestNameOf(p.param.file);
                          });
 
 }  // namespace

@@ -118,11 +118,7 @@ TEST_P(RealFilesTest, BothPassesReadEveryRecord) {
 
 INSTANTIATE_TEST_SUITE_P(Shared, RealFilesTest, ::testing::ValuesIn(kRealFiles),
                          [](const ::testing::TestParamInfo<RealFile>& p) {
-                           std::string n = p.param.name;
-                           for (char& c : n) {
-                             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) c = '_';
-                           }
-                           return n;
+                           return testing::TestNameOf(p.param.name);
                          });
 
 }  // namespace

@@ -28,22 +28,6 @@ namespace fs = std::filesystem;
 using testing::ReadFile;
 using testing::ScopedTempDir;
 
-constexpr const char* kNoSharedFolder = "(no shared GEDCOM folder)";
-
-std::vector<std::string> SharedFiles() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(KINLOOM_SHARED_GEDCOM, ec)) {
-    std::string name = entry.path().filename().string();
-    std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : "";
-    for (char& c : ext) c = AsciiLower(c);
-    if (entry.is_regular_file() && ext == ".ged") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  if (names.empty()) names.push_back(kNoSharedFolder);
-  return names;
-}
-
 std::string Command(const std::string& command) {
   std::string out;
   std::FILE* pipe = popen(command.c_str(), "r");
@@ -236,7 +220,7 @@ std::vector<std::string> IndexEntries(const fs::path& site) {
 class SharedSites : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SharedSites, ShowEveryNameAndPlaceAsTheFileHasIt) {
-  if (GetParam() == kNoSharedFolder) GTEST_SKIP() << "shared GEDCOM folder not found: " << KINLOOM_SHARED_GEDCOM;
+  if (GetParam() == testing::kNoSharedFolder) GTEST_SKIP() << "shared GEDCOM folder not found: " << KINLOOM_SHARED_GEDCOM;
   const std::string path = (fs::path(KINLOOM_SHARED_GEDCOM) / GetParam()).string();
   ScopedTempDir tmp;
   BatchOptions options;
@@ -283,14 +267,9 @@ TEST_P(SharedSites, ShowEveryNameAndPlaceAsTheFileHasIt) {
   RecordProperty("places", std::to_string(places));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, SharedSites, ::testing::ValuesIn(SharedFiles()),
+INSTANTIATE_TEST_SUITE_P(Shared, SharedSites, ::testing::ValuesIn(testing::SharedGedcomFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) {
-                           std::string n = p.param;
-                           for (char& c : n) {
-                             const auto u = static_cast<unsigned char>(c);
-                             if (!IsAsciiLetter(u) && !IsAsciiDigit(u)) c = '_';
-                           }
-                           return n;
+                           return testing::TestNameOf(p.param);
                          });
 
 }  // namespace

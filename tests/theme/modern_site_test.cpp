@@ -461,24 +461,9 @@ TEST_P(ModernRealFileTest, SameAddressesAsTheClassicSite) {
   }
 }
 
-std::vector<std::string> SharedFiles() {
-  std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(KINLOOM_SHARED_GEDCOM, ec)) {
-    const std::string name = e.path().filename().string();
-    const std::string ext = e.path().extension().string();
-    if (ext == ".ged" || ext == ".GED") names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  if (names.empty()) names.emplace_back("(no shared GEDCOM folder)");
-  return names;
-}
-
-INSTANTIATE_TEST_SUITE_P(Shared, ModernRealFileTest, ::testing::ValuesIn(SharedFiles()),
+INSTANTIATE_TEST_SUITE_P(Shared, ModernRealFileTest, ::testing::ValuesIn(testing::SharedGedcomFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) {
-                           std::string n;
-                           for (const char c : p.param) n += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
-                           return n;
+                           return testing::TestNameOf(p.param);
                          });
 
 }  // namespace
