@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "parser/tokenizer.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"

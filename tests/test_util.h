@@ -16,7 +16,7 @@
 #include <vector>
 #include <unistd.h>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "kinloom/driver.h"
 #include "process/page_model.h"
 #include "utils/fatal.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "diag/warnings.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "kinloom/console.h"
 #include "kinloom/pipeline.h"
 #include "kinloom/rules.h"

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "utils/fatal.h"
 #include "utils/strings.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "text/controls.h"
 #include "text/utf8.h"
 #include "utils/fatal.h"

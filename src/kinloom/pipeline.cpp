@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "diag/warnings.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "kinloom/console.h"
 #include "kinloom/rules.h"
 #include "load/loader.h"

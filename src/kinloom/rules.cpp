@@ -3,7 +3,7 @@
 #include <optional>
 #include <ostream>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "kinloom/console.h"
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
@@ -84,7 +84,10 @@ void ModernSite(const ModernOptions& options, const SiteRun& run) {
 void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
   ModernSite(options, run);
   SearchSettings search;
-  search.frame = options;
+  search.write_page = [&options](const FramedPage& page, std::string_view body) {
+    WriteModernPage(settings.OutputDir, ModernPage{page.file, page.title, page.description}, body,
+                    options);
+  };
   WriteSearch(settings.OutputDir, run.model, search);
 }
 

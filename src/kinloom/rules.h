@@ -17,7 +17,7 @@
 #include "load/prescan.h"
 #include "process/page_model.h"
 #include "report/report.h"
-#include "rptutil/frame.h"
+#include "frame/site_frame.h"
 
 namespace kinloom {
 

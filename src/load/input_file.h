@@ -10,13 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "utils/file_closer.h"
+
 namespace kinloom {
 
 struct InputFile {
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file;  // at its first byte
+  OwnedFile file;  // at its first byte
 };
 
 // The input as the messages name it: "standard input" for "-".

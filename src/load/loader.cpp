@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "diag/warnings.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "load/load_rules.h"
 #include "load/progress.h"
 #include "load/record_tag.h"

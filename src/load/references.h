@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "diag/warnings.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 
 namespace kinloom {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "parser/source.h"
 #include "utils/strings.h"
 #include "utils/words.h"

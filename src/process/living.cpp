@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "utils/idindex.h"
 #include "utils/strings.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "utils/charset.h"
 #include "utils/strings.h"
 

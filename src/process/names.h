@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 
 namespace kinloom {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 
 namespace kinloom {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "utils/idindex.h"
 
 namespace kinloom {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "utils/fatal.h"
 
 namespace kinloom {

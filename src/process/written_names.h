@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 
 namespace kinloom {
 

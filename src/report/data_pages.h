@@ -1,7 +1,7 @@
 #pragma once
 
 #include "process/page_model.h"
-#include "rptutil/frame.h"
+#include "frame/site_frame.h"
 #include "utils/writer.h"
 
 namespace kinloom {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "text/escape.h"
 #include "text/unicode.h"
 #include "utils/fatal.h"

@@ -1,8 +1,8 @@
 #include "report/index_pages.h"
 
-#include "kinloom.h"
-#include "rptutil/fragments.h"
-#include "rptutil/frame.h"
+#include "core/kinloom.h"
+#include "report/fragments.h"
+#include "report/frame.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
 #include "utils/prefetch.h"

@@ -2,12 +2,12 @@
 
 #include <ostream>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "report/data_pages.h"
 #include "report/gendex.h"
 #include "report/index_pages.h"
 #include "report/surnames.h"
-#include "rptutil/frame.h"
+#include "report/frame.h"
 #include "utils/fatal.h"
 
 namespace kinloom {

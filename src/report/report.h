@@ -3,16 +3,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "core/kinloom.h"
+#include "frame/site_frame.h"
 #include "process/page_model.h"
-#include "rptutil/frame.h"
 
 namespace kinloom {
-
-// The build date ("Dec 22 2026") and time ("14:05:09") shown in the credit.
-struct BuildStamp {
-  std::string date;
-  std::string time;
-};
 
 // The form of gendex.txt a run writes (MakeGendexTxt or WriteGendexUtf8).
 using GendexWriter = void (*)(const PageModel& model);

@@ -1,7 +1,7 @@
 #include "report/surnames.h"
 
-#include "kinloom.h"
-#include "rptutil/frame.h"
+#include "core/kinloom.h"
+#include "report/frame.h"
 #include "utils/fatal.h"
 
 namespace kinloom {

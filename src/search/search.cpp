@@ -9,12 +9,11 @@
 #include <unicode/uchar.h>
 
 #include "assets.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "process/page_model.h"
 #include "text/escape.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
-#include "theme/modern_frame.h"
 #include "utils/fatal.h"
 #include "utils/prefetch.h"
 #include "utils/strings.h"
@@ -427,8 +426,10 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   index += "]});\n";
   WriteOrDie(dir / "search-index.js", index);
   WriteOrDie(dir / "search.js", Asset("search.js"));
-  WriteModernPage(dir, {"search.htm", "Search", "Find a person of this site by name."},
-                  SearchPageBody(letters), s.frame);
+  if (s.write_page) {
+    s.write_page({"search.htm", "Search", "Find a person of this site by name."},
+                 SearchPageBody(letters));
+  }
 }
 
 }  // namespace kinloom

@@ -19,15 +19,16 @@
 #include <vector>
 
 #include "process/page_model.h"
-#include "theme/modern_frame.h"
+#include "frame/site_frame.h"
 
 namespace kinloom {
 
 inline constexpr long kSearchChunk = 2048;  // people per search-pN.js
 
 struct SearchSettings {
-  // The frame of search.htm, as every other page of the site has it.
-  ModernOptions frame;
+  // Frames search.htm as every other page of the site is framed; none: the
+  // page is not written.
+  PageWriter write_page;
   // The birth and death years beside each name (never a living person's
   // under --private).
   bool years = true;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "text/escape.h"
 #include "utils/fatal.h"
 
@@ -114,22 +114,6 @@ std::string ModernPageBytes(const ModernPage& page, std::string_view body,
   out += body;
   AppendModernTail(out, parts);
   return out;
-}
-
-void WriteSiteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    Die(1, {Format("kinloom: cannot write %s: %s\n", path.c_str(), std::strerror(errno))});
-  }
-  // One write of the whole page: a stream buffer would cost an allocation
-  // and a stat of every new file, and a copy.
-  std::setvbuf(f, nullptr, _IONBF, 0);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int saved = errno;
-  if (std::fclose(f) != 0 || !written) {
-    Die(1, {Format("kinloom: cannot write %s: %s\n", path.c_str(),
-                   std::strerror(written ? errno : saved))});
-  }
 }
 
 void WriteModernPage(const std::filesystem::path& dir, const ModernPage& page,

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/site_frame.h"
+
 namespace kinloom {
 
 // What the modern theme takes from the command line beyond the settings.
@@ -55,7 +57,5 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
                       const ModernFrameParts& parts = {});
 void AppendModernTail(std::string& out, const ModernFrameParts& parts = {});
 
-// Writes bytes to path, or ends the run (status 1).
-void WriteSiteFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace kinloom

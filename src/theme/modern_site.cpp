@@ -8,10 +8,10 @@
 
 #include "assets.h"
 #include "diag/warnings.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "process/page_model.h"
 #include "process/written_names.h"
-#include "rptutil/frame.h"
+#include "frame/site_frame.h"
 #include "text/escape.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"

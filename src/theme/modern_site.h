@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/kinloom.h"
+#include "frame/site_frame.h"
 #include "process/page_model.h"
-#include "report/report.h"
-#include "rptutil/frame.h"
 #include "theme/modern_frame.h"
 
 namespace kinloom {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 
 namespace kinloom {
 

@@ -9,7 +9,7 @@
 #include <iosfwd>
 #include <string_view>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 
 namespace kinloom {
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 
 namespace kinloom {
 

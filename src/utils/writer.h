@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "utils/file_closer.h"
 #include "utils/words.h"
 
 namespace kinloom {
@@ -91,9 +92,6 @@ class CrlfWriter {
   bool Close();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
   static constexpr std::size_t kQuickText = 64;
   static constexpr std::size_t kSlack =
       8;  // behind the capacity, never written out
@@ -121,7 +119,7 @@ class CrlfWriter {
   // Bytes that need no conversion, through however many flushes.
   void PutRaw(const char* p, std::size_t n);
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  OwnedFile file_;
   std::unique_ptr<char[]> buffer_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

@@ -10,7 +10,7 @@
 #include "process/page_model.h"
 #include "process/sort.h"
 #include "process/written_names.h"
-#include "rptutil/fragments.h"
+#include "report/fragments.h"
 #include "test_util.h"
 #include "text/escape.h"
 

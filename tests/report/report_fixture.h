@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "test_util.h"
 #include "utils/idindex.h"
 #include "utils/strings.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "assets.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "test_util.h"
 #include "text/escape.h"
 #include "utils/strings.h"
@@ -173,7 +173,11 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   Individual& unlisted = Add("Nobody", "Notshown");
   unlisted.page = -1;
   ged.alpha_usage['N' - 'A'] = 0;  // nobody listed under N
-  WriteSearch("site", testing::BatchModel());
+  SearchSettings settings;
+  settings.write_page = [](const FramedPage& page, std::string_view body) {
+    testing::WriteFile("site/" + page.file, body);
+  };
+  WriteSearch("site", testing::BatchModel(), settings);
 
   EXPECT_EQ(IndexFiles(), (std::vector<std::string>{
                               "search-index.js", "search-p0.js", "search-w-ad.js",

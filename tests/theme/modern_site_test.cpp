@@ -20,7 +20,7 @@
 
 #include "assets.h"
 #include "diag/warnings.h"
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "test_util.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"

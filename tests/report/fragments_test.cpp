@@ -1,4 +1,4 @@
-#include "rptutil/fragments.h"
+#include "report/fragments.h"
 
 #include <gtest/gtest.h>
 

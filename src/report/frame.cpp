@@ -1,8 +1,8 @@
-#include "rptutil/frame.h"
+#include "report/frame.h"
 
 #include <cstdio>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "utils/fatal.h"
 
 namespace kinloom {

@@ -1,4 +1,4 @@
-#include "rptutil/frame.h"
+#include "report/frame.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
-#include "rptutil/fragments.h"
+#include "report/fragments.h"
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 #include "utils/strings.h"

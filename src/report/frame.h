@@ -2,17 +2,12 @@
 
 // The frame every report page shares, and the paths of the report files.
 
-#include <functional>
 #include <string>
 #include <string_view>
 
 #include "utils/writer.h"
 
 namespace kinloom {
-
-// Told, when set, how many family-group entries of ged.pctr are written, after
-// each data page; the batch mode's console shows it as a progress bar.
-using EntriesWritten = std::function<void(long entries_done)>;
 
 // Creates path and writes the page head. A file that cannot be created ends
 // the run (status 1).

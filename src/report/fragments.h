@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kinloom.h"
+#include "core/kinloom.h"
 #include "process/page_model.h"
 #include "utils/writer.h"
 
