@@ -53,6 +53,11 @@ Civil CivilFromDays(std::int64_t z) {
   return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
 }
 
+// The days from 1 March of year 0 to 1 March of year y.
+std::int64_t DaysBeforeMarchYear(std::int64_t y) {
+  return 365 * y + FloorDiv(y, 4) - FloorDiv(y, 100) + FloorDiv(y, 400);
+}
+
 bool IsDeathKind(FactKind kind) {
   return kind == FactKind::kDeath || kind == FactKind::kBurial || kind == FactKind::kCremation;
 }
@@ -150,6 +155,16 @@ struct FamilyBirths {
     first.Add(birth.first, person);
     last.Add(birth.last, person);
   }
+  // Shifting before choosing keeps the choice, as AddYears keeps the order of
+  // days; it costs a few calendar sums a family instead of some per member.
+  FamilyBirths Shifted(std::int64_t add_first, std::int64_t add_last) const {
+    FamilyBirths s = *this;
+    for (int i = 0; i < 2; ++i) {
+      s.first.value[i] = AddYears(first.value[i], add_first);
+      s.last.value[i] = AddYears(last.value[i], add_last);
+    }
+    return s;
+  }
   Bounds Without(std::int32_t person) const {
     Bounds b;
     b.first = first.Without(person, b.first_by);
@@ -157,6 +172,41 @@ struct FamilyBirths {
     return b;
   }
   Bounds All() const { return Without(-1); }
+};
+
+// Bounds as stored for everyone between the two passes: days in 32 bits
+// (about 5.8 million years either way; beyond that a day is clamped).
+class StoredBounds {
+ public:
+  void Meet(const Bounds& b) {
+    const std::int32_t first = Pack(b.first);
+    const std::int32_t last = Pack(b.last);
+    if (first > first_) {
+      first_ = first;
+      first_by_ = b.first_by;
+    }
+    if (last < last_) {
+      last_ = last;
+      last_by_ = b.last_by;
+    }
+  }
+  Bounds Get() const { return {Unpack(first_), Unpack(last_), first_by_, last_by_}; }
+
+ private:
+  static constexpr std::int32_t kPast = std::numeric_limits<std::int32_t>::min();
+  static constexpr std::int32_t kFuture = std::numeric_limits<std::int32_t>::max();
+  static std::int32_t Pack(Jdn day) {
+    if (day == kOpenPast) return kPast;
+    if (day == kOpenFuture) return kFuture;
+    return static_cast<std::int32_t>(std::clamp<Jdn>(day, kPast + 1, kFuture - 1));
+  }
+  static Jdn Unpack(std::int32_t day) {
+    return day == kPast ? kOpenPast : day == kFuture ? kOpenFuture : day;
+  }
+  std::int32_t first_ = kPast;
+  std::int32_t last_ = kFuture;
+  std::int32_t first_by_ = -1;
+  std::int32_t last_by_ = -1;
 };
 
 // The part of a family's list of people, clamped to what exists.
@@ -168,18 +218,21 @@ std::span<const std::uint32_t> Members(const std::vector<std::uint32_t>& first,
   return std::span<const std::uint32_t>(pool).subspan(from, to - from);
 }
 
-void MeetShifted(RelativeEstimate& e, const Bounds& b, std::int64_t add_first,
-                 std::int64_t add_last, Kin kin) {
-  const Jdn first = AddYears(b.first, add_first);
-  const Jdn last = AddYears(b.last, add_last);
-  if (first > e.birth.first) {
-    e.birth.first = first;
+void MeetEstimate(RelativeEstimate& e, const Bounds& b, Kin kin) {
+  if (b.first > e.birth.first) {
+    e.birth.first = b.first;
     e.earliest = {b.first_by, kin};
   }
-  if (last < e.birth.last) {
-    e.birth.last = last;
+  if (b.last < e.birth.last) {
+    e.birth.last = b.last;
     e.latest = {b.last_by, kin};
   }
+}
+
+Bounds Shifted(Bounds b, std::int64_t add_first, std::int64_t add_last) {
+  b.first = AddYears(b.first, add_first);
+  b.last = AddYears(b.last, add_last);
+  return b;
 }
 
 // The dated fact with the least last day; -1 without one.
@@ -343,8 +396,14 @@ Jdn JdnFromUnixTime(std::int64_t seconds) {
 
 Jdn AddYears(Jdn day, std::int64_t years) {
   if (day == kOpenPast || day == kOpenFuture) return day;
-  const Civil c = CivilFromDays(std::clamp(day, -kSaneDays, kSaneDays) - kUnixEpochJdn);
-  return JdnFromGregorian(c.year + std::clamp(years, -kSaneShift, kSaneShift), c.month, c.day);
+  day = std::clamp(day, -kSaneDays, kSaneDays);
+  const Civil c = CivilFromDays(day - kUnixEpochJdn);
+  // Counted in years that start on 1 March, a day keeps its place in its year
+  // and the shift is the difference of two year starts; 29 February, the last
+  // day of such a year, runs on to 1 March in a common year.
+  const std::int64_t from = c.year - (c.month <= 2 ? 1 : 0);
+  return day + DaysBeforeMarchYear(from + std::clamp(years, -kSaneShift, kSaneShift)) -
+         DaysBeforeMarchYear(from);
 }
 
 LivingClock MakeLivingClock(Jdn today, int max_age) {
@@ -398,8 +457,8 @@ std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const DayRan
           : 0;
   // The bounds of each person's parents' births and of their children's,
   // kept for the second generation.
-  std::vector<Bounds> parents(people);
-  std::vector<Bounds> children(people);
+  std::vector<StoredBounds> parents(people);
+  std::vector<StoredBounds> children(people);
   const auto person = [people](std::uint32_t p) { return p < people; };
   const auto id = [](std::uint32_t p) { return static_cast<std::int32_t>(p); };
 
@@ -414,37 +473,46 @@ std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const DayRan
     for (std::uint32_t c : kids) {
       if (person(c)) child_births.Add(births[c], id(c));
     }
-    const Bounds of_spouses = spouse_births.All();
-    const Bounds of_children = child_births.All();
-    for (std::uint32_t s : spouses) {
-      if (!person(s)) continue;
-      children[s].Meet(of_children);
-      MeetShifted(out[s], of_children, -60, -12, Kin::kChild);
-      MeetShifted(out[s], spouse_births.Without(id(s)), -25, 25, Kin::kSpouse);
+    if (!spouses.empty()) {
+      const Bounds as_children = child_births.Shifted(-60, -12).All();
+      const FamilyBirths as_spouses = spouse_births.Shifted(-25, 25);
+      for (std::uint32_t s : spouses) {
+        if (!person(s)) continue;
+        children[s].Meet(child_births.All());
+        MeetEstimate(out[s], as_children, Kin::kChild);
+        MeetEstimate(out[s], as_spouses.Without(id(s)), Kin::kSpouse);
+      }
     }
-    for (std::uint32_t c : kids) {
-      if (!person(c)) continue;
-      parents[c].Meet(of_spouses);
-      MeetShifted(out[c], of_spouses, 12, 60, Kin::kParent);
-      MeetShifted(out[c], child_births.Without(id(c)), -25, 25, Kin::kSibling);
+    if (!kids.empty()) {
+      const Bounds as_parents = spouse_births.Shifted(12, 60).All();
+      const FamilyBirths as_siblings = child_births.Shifted(-25, 25);
+      for (std::uint32_t c : kids) {
+        if (!person(c)) continue;
+        parents[c].Meet(spouse_births.All());
+        MeetEstimate(out[c], as_parents, Kin::kParent);
+        MeetEstimate(out[c], as_siblings.Without(id(c)), Kin::kSibling);
+      }
     }
   }
   for (std::size_t f = 0; f < families; ++f) {
     const auto spouses = Members(graph.spouse_first, graph.spouses, f);
     const auto kids = Members(graph.child_first, graph.children, f);
+    if (spouses.empty() || kids.empty()) continue;
     Bounds grandparents;
     Bounds grandchildren;
     for (std::uint32_t s : spouses) {
-      if (person(s)) grandparents.Meet(parents[s]);
+      if (person(s)) grandparents.Meet(parents[s].Get());
     }
     for (std::uint32_t c : kids) {
-      if (person(c)) grandchildren.Meet(children[c]);
+      if (person(c)) grandchildren.Meet(children[c].Get());
     }
+    grandparents = Shifted(grandparents, 24, 120);
+    grandchildren = Shifted(grandchildren, -120, -24);
     for (std::uint32_t s : spouses) {
-      if (person(s)) MeetShifted(out[s], grandchildren, -120, -24, Kin::kGrandchild);
+      if (person(s)) MeetEstimate(out[s], grandchildren, Kin::kGrandchild);
     }
     for (std::uint32_t c : kids) {
-      if (person(c)) MeetShifted(out[c], grandparents, 24, 120, Kin::kGrandparent);
+      if (person(c)) MeetEstimate(out[c], grandparents, Kin::kGrandparent);
     }
   }
   return out;
