@@ -11,7 +11,6 @@ namespace {
 
 constexpr Jdn kUnixEpochJdn = 2440588;  // 1 January 1970
 constexpr std::int64_t kSecondsPerDay = 86400;
-// Far beyond any calendar date and far from overflowing the arithmetic below.
 // Days are clamped to about 1.4 billion years either side of our era, a shift
 // to a billion years and a year to four billion: no step can overflow, and the
 // order of days is kept.
