@@ -517,7 +517,7 @@ std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const DayRan
   return out;
 }
 
-LivingDecision DecideLiving(const PersonEvidence& e, const LivingClock& clock) {
+LivingDecision DecideLiving(const PersonEvidence& e, const LivingClock& clock) noexcept {
   if (e.marks & kRestrictionMarks) return {LivingVerdict::kRestricted, LivingRule::kRestriction};
   const std::int32_t death_fact = DeathFact(e.facts);
   const bool living_mark = (e.marks & kLivingMarks) != 0;

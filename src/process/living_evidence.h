@@ -166,7 +166,7 @@ struct LivingDecision {
 };
 
 // The first rule that applies decides. Builds no string and allocates nothing.
-LivingDecision DecideLiving(const PersonEvidence& evidence, const LivingClock& clock);
+LivingDecision DecideLiving(const PersonEvidence& evidence, const LivingClock& clock) noexcept;
 
 // What the words need to name a relative: everyone's birth and SEX letter
 // (sex may be shorter than births; a missing letter is unknown).

@@ -395,13 +395,13 @@ TEST(LivingEvidenceDecision, TheFirstRuleThatAppliesDecides) {
 }
 
 // A tiny family graph written as families of (spouses, children).
-struct Family {
+struct KinFamily {
   std::vector<std::uint32_t> spouses;
   std::vector<std::uint32_t> children;
 };
-KinGraph Graph(const std::vector<Family>& families) {
+KinGraph Graph(const std::vector<KinFamily>& families) {
   KinGraph g;
-  for (const Family& f : families) {
+  for (const KinFamily& f : families) {
     g.spouse_first.push_back(static_cast<std::uint32_t>(g.spouses.size()));
     g.child_first.push_back(static_cast<std::uint32_t>(g.children.size()));
     g.spouses.insert(g.spouses.end(), f.spouses.begin(), f.spouses.end());
@@ -417,7 +417,7 @@ KinGraph Graph(const std::vector<Family>& families) {
 TEST(LivingEvidenceRelatives, EachKindOfRelativeBoundsTheBirthByItsSpan) {
   struct Case {
     Kin kin;
-    std::vector<Family> families;
+    std::vector<KinFamily> families;
     DayRange want;
     const char* words;
   };
@@ -478,7 +478,7 @@ TEST(LivingEvidenceRelatives, EachKindOfRelativeBoundsTheBirthByItsSpan) {
 TEST(LivingEvidenceRelatives, SpansThatMissByOneDayContradict) {
   struct Case {
     const char* name;
-    std::vector<Family> families;
+    std::vector<KinFamily> families;
     DayRange older, younger;
     bool contradiction;
   };
