@@ -5,7 +5,7 @@
 //
 //   living_evidence N [ordered|random|one-family] [runs]
 
-#include <sys/resource.h>
+#include "process/living_evidence.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,9 +13,8 @@
 #include <cstdlib>
 #include <random>
 #include <string_view>
+#include <sys/resource.h>
 #include <vector>
-
-#include "process/living_evidence.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
   std::mt19937_64 rng(1);
   // A third of the people undated; the others born over 320 years, later
   // positions later, as generations follow each other in a file.
-  std::vector<kinloom::DayRange> births(n);
+  std::vector<kinloom::PossibleDays> births(n);
   for (std::size_t i = 0; i < n; ++i) {
     if (rng() % 3 == 0) continue;
     const kinloom::Jdn day = kinloom::JdnFromGregorian(
@@ -104,17 +103,20 @@ int main(int argc, char** argv) {
       e.facts = facts;
       e.relatives = est[i];
       const kinloom::LivingDecision d = kinloom::DecideLiving(e, clock);
-      if (d.Hidden()) word_bytes += kinloom::DescribeLivingEvidence(e, d, clock, {births, {}}).size();
+      if (d.Hidden()) {
+        word_bytes += kinloom::DescribeLivingEvidence(e, d, clock, {births, {}}).size();
+      }
     }
     const auto t3 = std::chrono::steady_clock::now();
     gather = std::min(gather, Ms(t0, t1));
     decide = std::min(decide, Ms(t1, t2));
     words = std::min(words, Ms(t2, t3));
   }
-  std::printf("%zu people, %.*s: gather %.1f ms, decide %.1f ms, words of %zu hidden %.1f ms"
-              " (%zu bytes); peak RSS +%.1f MB (%.1f bytes a person)\n",
-              n, static_cast<int>(shape.size()), shape.data(), gather, decide, hidden, words,
-              word_bytes, (PeakRssKib() - rss_before) / 1024.0,
-              n ? (PeakRssKib() - rss_before) * 1024.0 / static_cast<double>(n) : 0.0);
+  std::printf(
+      "%zu people, %.*s: gather %.1f ms, decide %.1f ms, words of %zu hidden %.1f ms"
+      " (%zu bytes); peak RSS +%.1f MB (%.1f bytes a person)\n",
+      n, static_cast<int>(shape.size()), shape.data(), gather, decide, hidden, words, word_bytes,
+      (PeakRssKib() - rss_before) / 1024.0,
+      n ? (PeakRssKib() - rss_before) * 1024.0 / static_cast<double>(n) : 0.0);
   return 0;
 }

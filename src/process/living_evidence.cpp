@@ -9,6 +9,8 @@
 namespace kinloom {
 namespace {
 
+constexpr Jdn kOpenPast = PossibleDays::kOpenPast;
+constexpr Jdn kOpenFuture = PossibleDays::kOpenFuture;
 constexpr Jdn kUnixEpochJdn = 2440588;  // 1 January 1970
 constexpr std::int64_t kSecondsPerDay = 86400;
 // Days are clamped to about 1.4 billion years either side of our era, a shift
@@ -150,7 +152,7 @@ struct FamilyBirths {
   BestTwo<true> first;
   BestTwo<false> last;
 
-  void Add(const DayRange& birth, std::int32_t person) {
+  void Add(const PossibleDays& birth, std::int32_t person) {
     first.Add(birth.first, person);
     last.Add(birth.last, person);
   }
@@ -273,7 +275,7 @@ void AppendYear(std::string& out, std::int64_t year) {
 }
 
 // "1926", "between 1880 and 1890", "before 1900", "after 1879".
-void AppendRange(std::string& out, const DayRange& r) {
+void AppendRange(std::string& out, const PossibleDays& r) {
   if (!r.Dated()) {
     out += "undated";
     return;
@@ -446,7 +448,7 @@ std::uint16_t EvidenceMarkOf(std::string_view tag, std::string_view value) {
   return 0;
 }
 
-std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const DayRange> births,
+std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const PossibleDays> births,
                                                           const KinGraph& graph) {
   const std::size_t people = births.size();
   std::vector<RelativeEstimate> out(people);
@@ -541,7 +543,7 @@ LivingDecision DecideLiving(const PersonEvidence& e, const LivingClock& clock) n
   const std::int32_t birth = BirthFact(e.facts);
   if (birth >= 0) return {LivingVerdict::kLiving, LivingRule::kRecentBirth, false, birth};
 
-  const DayRange& r = e.relatives.birth;
+  const PossibleDays& r = e.relatives.birth;
   if (r.Dated()) {
     if (r.first > r.last) return {LivingVerdict::kLiving, LivingRule::kRelatives, true};
     if (r.last < clock.cutoff) return {LivingVerdict::kShown, LivingRule::kRelatives};

@@ -2,7 +2,7 @@
 
 // Who is taken to be living, decided from the evidence a record and its
 // relatives hold, and the same evidence in words for the privacy report.
-// Days are Julian Day Numbers; every range is inclusive.
+// Days are Julian Day Numbers.
 
 #include <cstdint>
 #include <limits>
@@ -15,14 +15,14 @@ namespace kinloom {
 
 using Jdn = std::int64_t;
 
-// The open ends of a day range: "BEF 1900" has no first day, "AFT 1879" no last.
-inline constexpr Jdn kOpenPast = std::numeric_limits<Jdn>::min();
-inline constexpr Jdn kOpenFuture = std::numeric_limits<Jdn>::max();
-
-struct DayRange {
+// The days a dated fact may fall on, both included. An open end has no
+// bound: "BEF 1900" has no first day, "AFT 1879" no last.
+struct PossibleDays {
+  static constexpr Jdn kOpenPast = std::numeric_limits<Jdn>::min();
+  static constexpr Jdn kOpenFuture = std::numeric_limits<Jdn>::max();
   Jdn first = kOpenPast;
   Jdn last = kOpenFuture;
-  // A range open at both ends says nothing: it stands for "no date".
+  // Open at both ends, it says nothing: it stands for "no date".
   constexpr bool Dated() const { return first != kOpenPast || last != kOpenFuture; }
 };
 
@@ -68,7 +68,7 @@ enum class FactKind : std::uint8_t {
 FactKind DatedFactKind(std::string_view tag, bool of_family);
 
 struct DatedFact {
-  DayRange days;
+  PossibleDays days;
   FactKind kind = FactKind::kOther;
 };
 
@@ -92,7 +92,7 @@ struct KinSource {
 // first > last: the relatives contradict each other. Not Dated(): no relative
 // has a dated birth.
 struct RelativeEstimate {
-  DayRange birth;
+  PossibleDays birth;
   KinSource earliest;
   KinSource latest;
 };
@@ -113,7 +113,7 @@ struct KinGraph {
 // births holds each person's own birth (not Dated(): unknown). Time and memory
 // are linear in people plus links, however large a family; positions out of
 // range are ignored.
-std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const DayRange> births,
+std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const PossibleDays> births,
                                                           const KinGraph& graph);
 
 // Everything the decision reads about one person.
@@ -171,7 +171,7 @@ LivingDecision DecideLiving(const PersonEvidence& evidence, const LivingClock& c
 // What the words need to name a relative: everyone's birth and SEX letter
 // (sex may be shorter than births; a missing letter is unknown).
 struct KinNames {
-  std::span<const DayRange> births;
+  std::span<const PossibleDays> births;
   std::span<const char> sex;
 };
 

@@ -10,21 +10,23 @@ namespace kinloom {
 namespace {
 
 using Marks = PersonEvidence;
+constexpr Jdn kOpenPast = PossibleDays::kOpenPast;
+constexpr Jdn kOpenFuture = PossibleDays::kOpenFuture;
 
 // SOURCE_DATE_EPOCH of 2026-12-24 00:00:00 UTC.
 constexpr std::int64_t kEpoch = 1798070400;
 
-DayRange Day(std::int64_t y, int m, int d) {
+PossibleDays Day(std::int64_t y, int m, int d) {
   const Jdn day = JdnFromGregorian(y, m, d);
   return {day, day};
 }
-DayRange Year(std::int64_t y) {
+PossibleDays Year(std::int64_t y) {
   return {JdnFromGregorian(y, 1, 1), JdnFromGregorian(y, 12, 31)};
 }
-DayRange After(std::int64_t y) {
+PossibleDays After(std::int64_t y) {
   return {JdnFromGregorian(y + 1, 1, 1), kOpenFuture};
 }
-DayRange Before(std::int64_t y) {
+PossibleDays Before(std::int64_t y) {
   return {kOpenPast, JdnFromGregorian(y, 1, 1) - 1};
 }
 
@@ -124,12 +126,12 @@ TEST(LivingEvidenceMarks, LinesOfTheRecordSetTheirMarks) {
 }
 
 // The relatives named by the words below, by position.
-const DayRange kBirths[] = {Year(1990), Year(1700), Year(1940), Year(1950), Year(-499)};
+const PossibleDays kBirths[] = {Year(1990), Year(1700), Year(1940), Year(1950), Year(-499)};
 const char kSex[] = {'F', 'M', 'M', 'M'};  // the last has no letter
 constexpr std::int32_t kDaughter1990 = 0, kFather1700 = 1, kSon1940 = 2, kFather1950 = 3,
                        kParent500Bc = 4;
 
-RelativeEstimate Estimate(DayRange birth, KinSource earliest, KinSource latest) {
+RelativeEstimate Estimate(PossibleDays birth, KinSource earliest, KinSource latest) {
   return {birth, earliest, latest};
 }
 
@@ -349,7 +351,7 @@ TEST(LivingEvidenceDecision, TheFirstRuleThatAppliesDecides) {
       {"nothing at all", 0, {}, {}, V::kNoEvidence, R::kNothing, "no dates; no dated relatives"},
       {"a date that does not parse is no evidence",
        0,
-       {{DayRange{}, FactKind::kBirth}},
+       {{PossibleDays{}, FactKind::kBirth}},
        {},
        V::kNoEvidence,
        R::kNothing,
@@ -418,7 +420,7 @@ TEST(LivingEvidenceRelatives, EachKindOfRelativeBoundsTheBirthByItsSpan) {
   struct Case {
     Kin kin;
     std::vector<KinFamily> families;
-    DayRange want;
+    PossibleDays want;
     const char* words;
   };
   const Case kCases[] = {
@@ -447,7 +449,7 @@ TEST(LivingEvidenceRelatives, EachKindOfRelativeBoundsTheBirthByItsSpan) {
        {Day(1830, 6, 15).first, Day(1926, 6, 15).first},
        "no dates; granddaughter born 1950"},
   };
-  const std::vector<DayRange> births = {{}, Day(1950, 6, 15), {}};
+  const std::vector<PossibleDays> births = {{}, Day(1950, 6, 15), {}};
   const std::vector<char> sex = {'M', 'F', 'M'};
   for (const Case& c : kCases) {
     SCOPED_TRACE(static_cast<int>(c.kin));
@@ -479,7 +481,7 @@ TEST(LivingEvidenceRelatives, SpansThatMissByOneDayContradict) {
   struct Case {
     const char* name;
     std::vector<KinFamily> families;
-    DayRange older, younger;
+    PossibleDays older, younger;
     bool contradiction;
   };
   const Case kCases[] = {
@@ -510,7 +512,7 @@ TEST(LivingEvidenceRelatives, SpansThatMissByOneDayContradict) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    const std::vector<DayRange> births = {{}, c.older, c.younger, {}, {}};
+    const std::vector<PossibleDays> births = {{}, c.older, c.younger, {}, {}};
     const std::vector<RelativeEstimate> est =
         EstimateBirthsFromRelatives(births, Graph(c.families));
     PersonEvidence e;
@@ -524,7 +526,7 @@ TEST(LivingEvidenceRelatives, SpansThatMissByOneDayContradict) {
 TEST(LivingEvidenceRelatives, NoOneBoundsTheirOwnBirth) {
   // Children 0 (1900), 1 (1950) and 2 (undated), listed twice over: each
   // dated sibling is bounded only by the other, the undated one by both.
-  const std::vector<DayRange> births = {Year(1900), Year(1950), {}, {}};
+  const std::vector<PossibleDays> births = {Year(1900), Year(1950), {}, {}};
   const std::vector<RelativeEstimate> est =
       EstimateBirthsFromRelatives(births, Graph({{{}, {0, 1, 2, 0, 1, 2}}, {{0, 0}, {}}}));
   EXPECT_EQ(est[0].birth.first, Year(1925).first);
@@ -543,7 +545,7 @@ TEST(LivingEvidenceRelatives, UndatedPeopleWithDatedGrandchildren) {
   // 0 and 1 are an undated couple; their undated son 2 has children 3 (1990)
   // and 4 (1800, by another wife, 5): the old grandchild bounds the latest
   // birth, the young one the earliest.
-  const std::vector<DayRange> births = {{}, {}, {}, Year(1990), Year(1800), {}};
+  const std::vector<PossibleDays> births = {{}, {}, {}, Year(1990), Year(1800), {}};
   const std::vector<char> sex = {'M', 'F', 'M', 'F', 'M', 'F'};
   const std::vector<RelativeEstimate> est =
       EstimateBirthsFromRelatives(births, Graph({{{0, 1}, {2}}, {{2}, {3}}, {{2, 5}, {4}}}));
@@ -564,7 +566,7 @@ TEST(LivingEvidenceRelatives, UndatedPeopleWithDatedGrandchildren) {
   EXPECT_EQ(est[2].birth.first, Year(1930).first);
   EXPECT_EQ(est[2].birth.last, Year(1788).last);
   // With the old grandchild gone, the grandparents may be living.
-  const std::vector<DayRange> young = {{}, {}, {}, Year(1990), {}, {}};
+  const std::vector<PossibleDays> young = {{}, {}, {}, Year(1990), {}, {}};
   const std::vector<RelativeEstimate> est2 =
       EstimateBirthsFromRelatives(young, Graph({{{0, 1}, {2}}, {{2}, {3}}, {{2, 5}, {4}}}));
   PersonEvidence e;
@@ -576,7 +578,7 @@ TEST(LivingEvidenceRelatives, UndatedPeopleWithDatedGrandchildren) {
 }
 
 TEST(LivingEvidenceRelatives, BrokenGraphsAreIgnoredWhereTheyPointNowhere) {
-  const std::vector<DayRange> births = {{}, Year(1950)};
+  const std::vector<PossibleDays> births = {{}, Year(1950)};
   KinGraph g = Graph({{{1, 7}, {0, 99}}});
   g.child_first.back() = 1000;  // past the end of the pool
   const std::vector<RelativeEstimate> est = EstimateBirthsFromRelatives(births, g);
