@@ -110,7 +110,8 @@ struct KinGraph {
 // For each person, the intersection of what the dated births of their
 // parents (+12 to +60 years), children (-60 to -12), spouses and siblings
 // (±25), grandparents (+24 to +120) and grandchildren (-120 to -24) allow.
-// births holds each person's own birth (not Dated(): unknown). Time and memory
+// births holds each person's own dated birth as the caller reads it (not
+// Dated(): unknown); the result has one estimate for each of them. Time and memory
 // are linear in people plus links, however large a family; positions out of
 // range are ignored.
 std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const PossibleDays> births,
@@ -143,6 +144,8 @@ struct PersonEvidence {
 // CREM. 0 for anything else.
 std::uint16_t EvidenceMarkOf(std::string_view tag, std::string_view value);
 
+// kShown: taken to be dead, so published. The others are hidden: taken to be
+// living, restricted by the record, or living for want of any evidence.
 enum class LivingVerdict : std::uint8_t { kShown, kLiving, kRestricted, kNoEvidence };
 
 // The rule that decided, in the order they are tried.
