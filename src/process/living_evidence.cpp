@@ -450,8 +450,10 @@ std::uint16_t EvidenceMarkOf(std::string_view tag, std::string_view value) {
 
 std::vector<RelativeEstimate> EstimateBirthsFromRelatives(std::span<const PossibleDays> births,
                                                           const KinGraph& graph) {
-  const std::size_t people = births.size();
-  std::vector<RelativeEstimate> out(people);
+  std::vector<RelativeEstimate> out(births.size());
+  // Sources are 32-bit positions; no table of people comes near their end.
+  const std::size_t people =
+      std::min<std::size_t>(births.size(), std::numeric_limits<std::int32_t>::max());
   const std::size_t families =
       std::min(graph.spouse_first.size(), graph.child_first.size()) > 0
           ? std::min(graph.spouse_first.size(), graph.child_first.size()) - 1
