@@ -994,6 +994,96 @@ TEST_F(Publishing, ARenameChangesOnlyThePagesOfThatPerson) {
     EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
 }
 
+// Runs the program through bash with a command-line tail (arguments and
+// redirections); standard error goes to err.txt beside the site. The status.
+int RunInShell(const std::string& tail, const std::string& where = ".") {
+  const fs::path here = fs::current_path();
+  WriteFile("run.sh", "cd '" + where + "' && '" + KINLOOM_BINARY + "' " + tail +
+                          "\necho ${PIPESTATUS[0]} >'" + here.string() +
+                          "/status.txt'\n");
+  if (std::system(("bash '" + (here / "run.sh").string() + "'").c_str()) != 0)
+    return -1;
+  return std::stoi(ReadFile(here / "status.txt"));
+}
+
+TEST_F(Publishing, AClosedOrFullStandardOutputAfterPublishingIsAWarning) {
+  WriteFile("good.ged", Crowd(30));
+  const std::string err = (dir_.path() / "err.txt").string();
+  for (const char* out : {"| true", ">/dev/full"}) {
+    SCOPED_TRACE(out);
+    fs::remove_all("html");
+    EXPECT_EQ(RunInShell("-q good.ged 2>'" + err + "' " + out), 0);
+    EXPECT_EQ(ReadFile("err.txt"),
+              "kinloom: warning: the site is published, but standard output "
+              "could not take its closing line\n");
+    EXPECT_TRUE(fs::exists("html/index.htm"));
+  }
+}
+
+TEST_F(Publishing, TheCallersDirectoryIsRefusedWithABetterOne) {
+  PublishedSite();
+  const auto before = Snapshot("html");
+  const std::string err = (dir_.path() / "err.txt").string();
+  EXPECT_EQ(RunInShell("-q -o . ../good.ged 2>'" + err + "'", "html"), 1);
+  EXPECT_EQ(ReadFile("err.txt"),
+            "kinloom: . is the current directory or holds it, and cannot be "
+            "replaced under it; nothing was changed (give a folder inside it, "
+            "such as -o html)\n");
+  EXPECT_EQ(Snapshot("html"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Two runs into one directory at once: the second fails and changes
+// nothing, or with --wait publishes after the first; the site is always one
+// run's, whole.
+TEST_F(Publishing, ConcurrentRunsPublishOneAfterTheOther) {
+  WriteFile("big.ged", Crowd(60000));
+  WriteFile("small.ged", Crowd(3));
+  const std::string err = (dir_.path() / "err.txt").string();
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "--wait" : "without --wait");
+    fs::remove_all("html");
+    int second = -1;
+    const Outcome first = RunKinloomBinary(
+        {"-q", "big.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+          if (!fs::exists(".html.kinloom-new-" + std::to_string(child)))
+            return ::waitpid(child, nullptr, WNOHANG) == 0;
+          second = RunInShell(std::string("-q ") + (wait ? "--wait " : "") +
+                              "-t Second small.ged 2>'" + err + "'");
+          return false;
+        });
+    ASSERT_NE(second, -1) << "the first run ended before the second began";
+    EXPECT_EQ(first.status, 0) << first.err;
+    const std::string index = ReadFile("html/index.htm");
+    if (wait) {
+      EXPECT_EQ(second, 0) << ReadFile("err.txt");
+      EXPECT_NE(index.find("Second"), std::string::npos);
+      EXPECT_FALSE(fs::exists("html/dat100.htm"));  // none of the first's
+    } else {
+      EXPECT_EQ(second, 1);
+      EXPECT_EQ(ReadFile("err.txt"),
+                "kinloom: another KINLOOM run is publishing into " +
+                    dir_.path().string() +
+                    "; html was not changed (--wait waits for it to finish)\n");
+      EXPECT_EQ(index.find("Second"), std::string::npos);
+    }
+    // Whole: the marker lists exactly the site's files.
+    std::vector<std::string> listed;
+    std::istringstream marker(MarkerOf("html"));
+    std::string line;
+    std::getline(marker, line);
+    while (std::getline(marker, line)) listed.push_back(line);
+    std::vector<std::string> present;
+    for (const fs::directory_entry& e : fs::directory_iterator("html")) {
+      const std::string name = e.path().filename().string();
+      if (name != ".kinloom-site") present.push_back(name);
+    }
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(listed, present);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
 TEST_F(Publishing, AStrictRunThatFailsLeavesTheSiteAsItWas) {
   if (RunKinloomBinary({"--help"}).status != 0)
     GTEST_SKIP() << "the program has no option parser yet";
