@@ -1020,6 +1020,25 @@ TEST_F(Publishing, AClosedOrFullStandardOutputAfterPublishingIsAWarning) {
   }
 }
 
+// A classic html/ holding the owner's files and the very file being read,
+// under a name a classic site would have cleared.
+TEST_F(Publishing, AClassicSiteKeepsTheOwnersFilesAndTheInput) {
+  const Pages theirs = {{"notes.txt", "mine"},
+                        {"ads.txt", "google.com, pub-1, DIRECT"},
+                        {"google123.htm", "google-site-verification"},
+                        {"family.txt", Crowd(30)}};
+  WritePages("html", theirs);
+  WritePages("html", {{"surname.htm", "s"},
+                      {"index.htm", kCredit},
+                      {"idxq.htm", "an old index page"}});
+  const Outcome o = RunKinloomBinary({"-q", "html/family.txt"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  for (const auto& [name, bytes] : theirs)
+    EXPECT_EQ(ReadFile(fs::path("html") / name), bytes) << name;
+  EXPECT_FALSE(fs::exists("html/idxq.htm"));
+  EXPECT_NE(ReadFile("html/index.htm"), kCredit);
+}
+
 TEST_F(Publishing, TheCallersDirectoryIsRefusedWithABetterOne) {
   PublishedSite();
   const auto before = Snapshot("html");
