@@ -1020,6 +1020,35 @@ TEST_F(Publishing, AClosedOrFullStandardOutputAfterPublishingIsAWarning) {
   }
 }
 
+// SIGINT while the old site of 100,000 people is being removed, after the
+// new site took its place: the run finishes and says it succeeded.
+TEST_F(Publishing, AnInterruptAfterTheExchangeStillSucceeds) {
+  WriteFile("big.ged", Crowd(100000));
+  WriteFile("small.ged", Crowd(3));
+  ASSERT_EQ(RunKinloomBinary({"-q", "big.ged"}).status, 0);
+  ASSERT_TRUE(fs::exists("html/dat4000.htm"));
+  bool signalled = false;
+  const Outcome o = RunKinloomBinary(
+      {"-q", "small.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+        const fs::path staging = ".html.kinloom-new-" + std::to_string(child);
+        // The old site is in the staging directory's place once html has
+        // lost the big site's pages.
+        if (fs::exists(staging) && !fs::exists("html/dat4000.htm")) {
+          ::kill(child, SIGINT);
+          signalled = true;
+          return false;
+        }
+        return ::waitpid(child, nullptr, WNOHANG) == 0;
+      });
+  if (!signalled)
+    GTEST_SKIP() << "the old site was removed before it could be signalled";
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("html/index.htm: 3 individuals"), std::string::npos)
+      << o.out;
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists("html/dat4000.htm"));
+}
+
 // A classic html/ holding the owner's files and the very file being read,
 // under a name a classic site would have cleared.
 TEST_F(Publishing, AClassicSiteKeepsTheOwnersFilesAndTheInput) {
