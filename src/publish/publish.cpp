@@ -175,6 +175,8 @@ struct Site {
   fs::path target;  // the real directory, absolute, links followed
   SiteKind kind = SiteKind::kAbsent;
   std::string input;  // the input's path inside the site, or empty
+  dev_t input_dev = 0;
+  ino_t input_ino = 0;
   EarlierRun before;
   std::unique_ptr<SiteLock> lock;
 };
@@ -185,11 +187,11 @@ Site Prepare(const PublishTarget& t) {
   site.shown = WithoutTrailingSlash(t.dir);
   site.target = Resolve(t.dir);
   const std::string shown = site.shown.string();
-  const SiteKind first = KindOf(site.target);
-  if (first == SiteKind::kNotDirectory)
+  std::error_code ec;
+  const fs::file_status first = fs::symlink_status(site.target, ec);
+  if (fs::exists(first) && !fs::is_directory(first))
     throw PublishError{shown + " is not a directory"};
   const fs::path parent = site.target.parent_path();
-  std::error_code ec;
   if (!fs::is_directory(parent, ec)) {
     fs::create_directories(parent, ec);
     if (ec)
@@ -203,13 +205,28 @@ Site Prepare(const PublishTarget& t) {
   if (site.kind == SiteKind::kNotDirectory)
     throw PublishError{shown + " is not a directory"};
   site.input = InputInside(site.target, t.input);
+  struct stat input {};
+  if (!t.input.empty() && ::stat(t.input.c_str(), &input) == 0) {
+    site.input_dev = input.st_dev;
+    site.input_ino = input.st_ino;
+  }
   return site;
 }
 
-// The earlier run's files, less the input, which stays whatever its name.
+// The earlier run's files, less the input, which stays whatever its name
+// (a hard link of it included).
 void ReadEarlierRun(Site& site) {
   site.before = FilesWrittenBefore(site.target, site.kind);
   if (!site.input.empty()) site.before.files.erase(site.input);
+  if (site.input_ino == 0) return;
+  for (auto it = site.before.files.begin(); it != site.before.files.end();) {
+    struct stat st {};
+    if (::lstat((site.target / *it).c_str(), &st) == 0 &&
+        st.st_dev == site.input_dev && st.st_ino == site.input_ino)
+      it = site.before.files.erase(it);
+    else
+      ++it;
+  }
 }
 
 // Refusals that depend on the pages: the input's name taken by one of them.

@@ -626,6 +626,19 @@ TEST_F(Publishing, TheInputIsNeverDeletedNorOverwritten) {
       EXPECT_EQ(ReadFile(fs::path("html") / name), "0 HEAD\n0 TRLR\n");
       EXPECT_EQ(fs::exists("html/idxa.htm"), taken);
     }
+    // Read through another name, a hard link in the site under a KINLOOM
+    // name: the link stays too.
+    fs::remove_all("html");
+    WritePages("html", {{"surname.htm", "s"}, {"main.htm", kCredit}});
+    WriteFile("family.ged", "0 HEAD\n0 TRLR\n");
+    fs::create_hard_link("family.ged", "html/idx0.htm");
+    const PublishTarget target{"html", "family.ged", false};
+    const std::unique_ptr<SitePublisher> site =
+        force ? OpenSiteInPlace(target) : OpenStagedSite(target);
+    WritePages(site->pages_dir(), {{"index.htm", "new"}});
+    site->Commit();
+    EXPECT_EQ(ReadFile("html/idx0.htm"), "0 HEAD\n0 TRLR\n");
+    EXPECT_FALSE(fs::exists("html/main.htm"));
   }
 }
 
