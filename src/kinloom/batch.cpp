@@ -179,13 +179,8 @@ std::size_t FileSize(std::FILE* file) {
   return static_cast<std::size_t>(st.st_size);
 }
 
-long FilesIn(const fs::path& dir) {
-  long n = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().filename().string()[0] != '.') ++n;
-  }
-  return n;
+std::string Counted(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // The console's bar follows the data pages while the object lives; a run that
@@ -221,8 +216,9 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   const std::string input_name = InputName(o.file);
   const InputFile input = OpenInputFile(o.file);
   std::FILE* const file = input.file.get();
-  StagedSite site = StagedSite::Open(fs::path(o.output), o.force);
-  settings.OutputDir = site.pages_dir().string() + "/";
+  const PublishTarget target{fs::path(o.output), fs::path(o.file), o.wait};
+  const std::unique_ptr<SitePublisher> site = o.force ? OpenSiteInPlace(target) : OpenStagedSite(target);
+  settings.OutputDir = site->pages_dir().string() + "/";
 
   std::unique_ptr<ByteSource> source = rules.open_source(file, input_name, console, warnings);
   ProgressSource progress(*source, FileSize(file), console);
@@ -251,15 +247,19 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   console.EndPhase();
   const long individuals = ged.SortCtr;
   const long families = ged.NumFamily;
-  site.Commit();
+  const Published published = site->Commit();
+  for (const std::string& w : published.warnings) warnings.Warn("publishing", w);
   warnings.Finish();
 
+  // The site is in place: whatever becomes of standard output, the run has
+  // succeeded, and says so where it still can.
   const fs::path main_page = fs::path(o.output) / (o.main_page + ".htm");
-  *env.out << main_page.string() << ": " << individuals << " individuals, " << families << " families, "
-           << FilesIn(o.output) << " files";
-  if (warnings.total() > 0) *env.out << ", " << warnings.total() << " warnings";
+  *env.out << main_page.string() << ": " << Counted(individuals, "individual", "individuals") << ", "
+           << Counted(families, "family", "families") << ", " << Counted(published.files, "file", "files");
+  if (warnings.total() > 0) *env.out << ", " << Counted(warnings.total(), "warning", "warnings");
   *env.out << '\n';
   env.out->flush();
+  if (!*env.out) *env.err << "kinloom: warning: the site is published, but standard output could not take its closing line\n";
   return 0;
 }
 
