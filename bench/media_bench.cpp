@@ -1,0 +1,140 @@
+// The media steps on their own: N photographs of W × H pixels are made once
+// (noise, so that they compress like photographs), then found through the
+// base-name index of a media folder of F files, copied under their content
+// names, and given both thumbnails. Prints the time of each step, the rates
+// and the peak resident memory (the kernel's ru_maxrss).
+//
+//   kinloom_media_bench [--images N] [--width W] [--height H] [--files F] DIR
+//
+// DIR is a scratch folder the benchmark fills (and leaves for a second run).
+
+#include <sys/resource.h>
+#include <vips/vips.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "media/content_store.h"
+#include "media/media_finder.h"
+#include "media/thumbnails.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+long PeakKiB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+bool MakePhoto(const fs::path& path, int w, int h, int seed) {
+  VipsImage* noise = nullptr;
+  VipsImage* photo = nullptr;
+  if (vips_gaussnoise(&noise, w, h, "mean", 128.0, "sigma", 20.0 + seed % 7, nullptr) != 0) return false;
+  VipsImage* bands[3] = {noise, noise, noise};
+  VipsImage* rgb = nullptr;
+  vips_bandjoin(bands, &rgb, 3, nullptr);
+  vips_cast(rgb, &photo, VIPS_FORMAT_UCHAR, nullptr);
+  const int r = vips_jpegsave(photo, path.c_str(), "Q", 85, nullptr);
+  g_object_unref(photo);
+  g_object_unref(rgb);
+  g_object_unref(noise);
+  return r == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int images = 100, width = 4000, height = 3000, files = 100000;
+  fs::path dir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&] { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
+    if (a == "--images") {
+      images = next();
+    } else if (a == "--width") {
+      width = next();
+    } else if (a == "--height") {
+      height = next();
+    } else if (a == "--files") {
+      files = next();
+    } else {
+      dir = a;
+    }
+  }
+  if (dir.empty() || images < 1 || width < 1 || height < 1 || files < images) {
+    std::fprintf(stderr, "usage: kinloom_media_bench [--images N] [--width W] [--height H] [--files F] DIR\n");
+    return 2;
+  }
+  if (vips_init(argv[0]) != 0) return 1;
+  const fs::path media = dir / "media", site = dir / "site";
+  fs::create_directories(media / "photos");
+  fs::create_directories(site);
+  const std::string stamp = std::to_string(width) + "x" + std::to_string(height);
+  auto t = std::chrono::steady_clock::now();
+  for (int i = 0; i < images; ++i) {
+    const fs::path p = media / "photos" / ("photo-" + stamp + "-" + std::to_string(i) + ".jpg");
+    if (!fs::exists(p) && !MakePhoto(p, width, height, i)) return 1;
+  }
+  for (int i = 0; i < files - images; ++i) {
+    const fs::path p = media / ("other-" + std::to_string(i / 1000)) / ("scan-" + std::to_string(i) + ".txt");
+    if (fs::exists(p)) continue;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p) << "scan " << i << '\n';
+  }
+  std::printf("fixtures: %.2f s (made once; kept in %s)\n", Seconds(t), dir.c_str());
+  const long peak_before = PeakKiB();
+
+  // Absolute Windows paths: each is found by its name through the index.
+  t = std::chrono::steady_clock::now();
+  const kinloom::MediaFinder finder(dir, media);
+  std::vector<kinloom::MediaLookup> found;
+  for (int i = 0; i < images; ++i) {
+    found.push_back(
+        finder.Find("C:\\Users\\Ann\\Old\\photo-" + stamp + "-" + std::to_string(i) + ".jpg"));
+    if (found.back().found != kinloom::MediaFound::kFound) return 1;
+  }
+  const double find_s = Seconds(t);
+
+  t = std::chrono::steady_clock::now();
+  for (const kinloom::MediaLookup& m : found) {
+    if (!kinloom::StoreFile(site, m.path, m.type->extension)) return 1;
+  }
+  const double copy_s = Seconds(t);
+
+  t = std::chrono::steady_clock::now();
+  long small_w = 0, large_w = 0;
+  for (const kinloom::MediaLookup& m : found) {
+    const kinloom::Thumbnails th = kinloom::ThumbnailsOfFile(m.path, std::nullopt);
+    if (th.status != kinloom::ThumbnailStatus::kOk) return 1;
+    if (!kinloom::StoreBytes(site, th.small.jpeg, "jpg") || !kinloom::StoreBytes(site, th.large.jpeg, "jpg"))
+      return 1;
+    small_w = th.small.width, large_w = th.large.width;
+  }
+  const double thumb_s = Seconds(t);
+
+  t = std::chrono::steady_clock::now();
+  for (const kinloom::MediaLookup& m : found) {
+    const kinloom::Thumbnails th = kinloom::ThumbnailsOfFile(m.path, kinloom::ImageCrop{100, 100, 1000, 1000});
+    if (th.status != kinloom::ThumbnailStatus::kOk) return 1;
+  }
+  const double crop_s = Seconds(t);
+
+  std::printf("find %d images among %d files (index built once): %.3f s\n", images, files, find_s);
+  std::printf("copy under content names: %.3f s (%.1f images/s)\n", copy_s, images / copy_s);
+  std::printf("thumbnails %ld and %ld px wide, %s: %.3f s (%.1f images/s)\n", small_w, large_w, stamp.c_str(),
+              thumb_s, images / thumb_s);
+  std::printf("thumbnails with a CROP: %.3f s (%.1f images/s)\n", crop_s, images / crop_s);
+  std::printf("peak RSS: %ld KiB (%ld KiB before the media steps)\n", PeakKiB(), peak_before);
+  return 0;
+}
