@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "media/content_store.h"
 #include "media/media_type.h"
+#include "media/thumbnails.h"
+#include "image_fixtures.h"
 #include "media_fixtures.h"
 #include "test_util.h"
 #include "zip_fixtures.h"
@@ -82,6 +85,33 @@ TEST(GedzipTest, ReadsGedcomAndFindsEachMediaEntryDeflatedOrStored) {
                             "https://example.org/media/anthem.mp3", "file:///media/anthem.mp3", ""}) {
       EXPECT_FALSE(zip->FindMedia(ref)) << ref;
     }
+  }
+}
+
+TEST(GedzipTest, AnEntryIsCopiedAndThumbnailedStraightFromTheArchive) {
+  const std::string jpeg = HalfWhiteJpeg(120, 80);
+  for (const bool deflate : {true, false}) {
+    SCOPED_TRACE(deflate ? "deflated" : "stored");
+    ScopedTempDir dir;
+    fs::create_directory("site");
+    MakeZip("family.gdz", {{"gedcom.ged", kGedcom}, {"media/Louis XIV.jpg", jpeg}}, deflate);
+    const std::unique_ptr<Gedzip> zip = Gedzip::Open("family.gdz");
+    const std::uint64_t index = *zip->FindMedia("media/Louis%20XIV.jpg");
+    EntryRead status = EntryRead::kDamaged;
+    const std::optional<StoredFile> copy =
+        StoreContent("site", "jpg", [&](const std::function<void(std::string_view)>& sink) {
+          status = zip->ReadEntry(index, sink);
+          return status == EntryRead::kOk;
+        });
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(status, EntryRead::kOk);
+    EXPECT_EQ(ReadFile("site/" + copy->name), jpeg);
+    EXPECT_EQ(copy->name, StoreBytes("site", jpeg, "jpg")->name);
+    // Nothing of the archive reaches the disk but the copy.
+    EXPECT_EQ(std::distance(fs::directory_iterator("site"), fs::directory_iterator()), 1);
+    const Thumbnails t = ThumbnailsOfBytes(Entry(*zip, index), std::nullopt);
+    EXPECT_EQ(t.status, ThumbnailStatus::kOk) << t.error;
+    EXPECT_EQ(t.large.width, 120);
   }
 }
 
