@@ -132,4 +132,12 @@ std::optional<StoredFile> StoreBytes(const fs::path& dir, std::string_view bytes
   });
 }
 
+std::optional<StoredFile> StoreBytesAs(const fs::path& dir, const std::string& name, std::string_view bytes) {
+  TempFile temp(dir);
+  temp.Write(bytes);
+  const std::optional<bool> written = temp.RenameTo(dir / name);
+  if (!written) return std::nullopt;
+  return StoredFile{name, *written};
+}
+
 }  // namespace kinloom

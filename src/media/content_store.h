@@ -55,5 +55,9 @@ std::optional<StoredFile> StoreFile(const std::filesystem::path& dir, const std:
                                     std::string_view extension);
 std::optional<StoredFile> StoreBytes(const std::filesystem::path& dir, std::string_view bytes,
                                      std::string_view extension);
+// bytes under a name the caller made from the content they derive from (a
+// thumbnail's from its image's); left alone when the name is there already.
+std::optional<StoredFile> StoreBytesAs(const std::filesystem::path& dir, const std::string& name,
+                                       std::string_view bytes);
 
 }  // namespace kinloom

@@ -200,4 +200,14 @@ Thumbnails ThumbnailsOfBytes(std::string_view bytes, const std::optional<ImageCr
   return MakeThumbnails(ImageSource{nullptr, bytes}, crop, settings);
 }
 
+std::optional<std::pair<int, int>> ImageSizeOf(const std::filesystem::path& path) {
+  if (!StartImageLibrary()) return std::nullopt;
+  const Image image(vips_image_new_from_file(path.c_str(), nullptr));
+  if (!image) {
+    vips_error_clear();
+    return std::nullopt;
+  }
+  return std::make_pair(image.width(), image.height());
+}
+
 }  // namespace kinloom

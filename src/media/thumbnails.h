@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace kinloom {
 
@@ -53,5 +54,9 @@ Thumbnails ThumbnailsOfFile(const std::filesystem::path& path, const std::option
                             const ThumbnailSettings& settings = {});
 Thumbnails ThumbnailsOfBytes(std::string_view bytes, const std::optional<ImageCrop>& crop,
                              const ThumbnailSettings& settings = {});
+
+// The width and height an image file's header gives, or nullopt (for the
+// thumbnails an earlier publication made).
+std::optional<std::pair<int, int>> ImageSizeOf(const std::filesystem::path& path);
 
 }  // namespace kinloom
