@@ -12,6 +12,8 @@ namespace fs = std::filesystem;
 namespace kinloom {
 namespace {
 
+constexpr std::size_t kMostTrailingParts = 32;
+
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -155,9 +157,12 @@ MediaLookup MediaFinder::Find(std::string_view ref) const {
   ReferencePath decoded = ParseReference(ref, true);
   if (decoded.parts != written.parts) forms.push_back(std::move(decoded));
   for (const ReferencePath& form : forms) {
-    // A path from another machine: its trailing parts, longest first.
+    // A path from another machine: its trailing parts, longest first (no
+    // more of them than a real folder tree has, so that a hostile line of
+    // thousands of parts costs no more than a real path).
     const std::size_t last = form.absolute ? form.parts.size() - 1 : 0;
-    for (std::size_t from = 0; from <= last; ++from) {
+    const std::size_t first = last > kMostTrailingParts ? last - kMostTrailingParts : 0;
+    for (std::size_t from = first; from <= last; ++from) {
       KeepBetter(best, TryParts(form.parts, from));
       if (best.found == MediaFound::kFound) return best;
     }

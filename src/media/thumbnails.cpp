@@ -119,7 +119,7 @@ Thumbnails MakeThumbnails(const ImageSource& source, const std::optional<ImageCr
     return result;
   }
   // Only the header is read here: the cap is checked before any pixel is.
-  Image image = source.Open(crop ? VIPS_ACCESS_RANDOM : VIPS_ACCESS_SEQUENTIAL);
+  Image image = source.Open(VIPS_ACCESS_SEQUENTIAL);
   if (!image) {
     result.error = TakeError();
     return result;
@@ -129,6 +129,15 @@ Thumbnails MakeThumbnails(const ImageSource& source, const std::optional<ImageCr
   if (pixels > settings.max_pixels) {
     result.status = ThumbnailStatus::kTooManyPixels;
     return result;
+  }
+  // Turning an image reads its rows out of order, which needs the whole
+  // image decoded; an upright one is cut while it streams.
+  if (crop && vips_image_get_orientation(image.get()) > 1) {
+    image = source.Open(VIPS_ACCESS_RANDOM);
+    if (!image) {
+      result.error = TakeError();
+      return result;
+    }
   }
   Image large;
   if (!crop) {

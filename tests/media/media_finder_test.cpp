@@ -90,6 +90,14 @@ TEST_F(MediaFinderTest, FindsOnlyMediaInsideTheRootsAndSaysWhyNot) {
   }
 }
 
+TEST_F(MediaFinderTest, APathOfThousandsOfPartsIsMatchedByItsLastOnes) {
+  const MediaFinder finder("family", "media");
+  std::string deep = "C:";
+  for (int i = 0; i < 20000; ++i) deep += "\\d";
+  EXPECT_EQ(finder.Find(deep + "\\Multimedia\\Louis.jpg").found, MediaFound::kFound);
+  EXPECT_EQ(finder.Find(deep + "\\MARIE.jpg").found, MediaFound::kFound);
+}
+
 TEST_F(MediaFinderTest, WithoutAMediaFolderOnlyTheGedcomFolderIsSearched) {
   const MediaFinder finder("family", "");
   EXPECT_EQ(finder.Find("Multimedia/Louis.jpg").found, MediaFound::kFound);
