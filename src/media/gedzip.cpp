@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <vector>
 
 #include "media/media_path.h"
@@ -54,6 +55,12 @@ class GedzipSource : public ByteSource {
 };
 
 std::unique_ptr<Gedzip> Gedzip::Open(const std::string& path, const GedzipLimits& limits) {
+  // Opening a pipe or a device would wait for a writer or read forever.
+  std::error_code ec;
+  const std::filesystem::file_status kind = std::filesystem::status(path, ec);
+  if (ec) Die(1, {"kinloom: cannot read " + path + ": " + ec.message() + "\n"});
+  if (!std::filesystem::is_regular_file(kind))
+    Die(1, {"kinloom: " + path + ": not a readable zip archive (not a regular file)\n"});
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (archive == nullptr) {

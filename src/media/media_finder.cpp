@@ -26,13 +26,20 @@ fs::path CanonicalFolder(const fs::path& dir) {
   return real;
 }
 
+// Whether real lies inside root, in no hidden file or folder of it: names
+// starting with a dot hold settings and keys ("~/.ssh"), never media, and
+// web servers refuse to serve them.
 bool IsWithin(const fs::path& real, const fs::path& root) {
   auto r = root.begin();
   auto p = real.begin();
   for (; r != root.end(); ++r, ++p) {
     if (p == real.end() || *p != *r) return false;
   }
-  return p != real.end();
+  if (p == real.end()) return false;
+  for (; p != real.end(); ++p) {
+    if (p->native().front() == '.') return false;
+  }
+  return true;
 }
 
 std::string LowerAscii(std::string s) {

@@ -154,6 +154,15 @@ bool LooksLikeMarkupOrScript(std::string_view s) {
   return false;
 }
 
+// GEDCOM data is plain text too, but it holds what the privacy rules hide:
+// a reference to the file itself (or to another export) must not publish it.
+bool IsGedcomText(std::string_view s) {
+  if (StartsWith(s, "\xEF\xBB\xBF")) s.remove_prefix(3);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+    s.remove_prefix(1);
+  return StartsWith(s, "0 HEAD") || StartsWith(s, "0 @");
+}
+
 bool IsWebVtt(std::string_view s) {
   if (StartsWith(s, "\xEF\xBB\xBF")) s.remove_prefix(3);
   if (!StartsWith(s, "WEBVTT")) return false;
@@ -177,7 +186,7 @@ std::optional<MediaType> SniffMedia(std::string_view head) {
   if (StartsWith(s, "fLaC")) return kFlac;
   if (StartsWith(s, "\x1A\x45\xDF\xA3")) return Matroska(s);
   if (const std::optional<MediaType> iso = IsoMedia(s)) return iso;
-  if (s.empty() || !IsPlainUtf8(s) || LooksLikeMarkupOrScript(s)) return std::nullopt;
+  if (s.empty() || !IsPlainUtf8(s) || LooksLikeMarkupOrScript(s) || IsGedcomText(s)) return std::nullopt;
   if (IsWebVtt(s)) return kVtt;
   return kText;
 }

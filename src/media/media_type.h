@@ -25,7 +25,7 @@ inline constexpr std::size_t kSniffBytes = 512;
 
 // The media type of a file that starts with head, or nullopt when the file is
 // nothing a page may show or link (unknown binary data, HTML, SVG, XML,
-// scripts, text that is not UTF-8).
+// scripts, GEDCOM data, text that is not UTF-8).
 std::optional<MediaType> SniffMedia(std::string_view head);
 
 // Whether the image library can make thumbnails of this type.

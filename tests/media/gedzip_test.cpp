@@ -1,6 +1,7 @@
 #include "media/gedzip.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "media/content_store.h"
 #include "media/media_type.h"
@@ -126,6 +127,14 @@ TEST(GedzipTest, RefusesAnArchiveWithoutGedcomAndAFileThatIsNoZip) {
   EXPECT_EQ(not_zip.status, 1);
   EXPECT_NE(Joined(not_zip).find("kinloom: plain.gdz: not a readable zip archive ("), std::string::npos)
       << Joined(not_zip);
+  ASSERT_EQ(mkfifo("pipe.gdz", 0600), 0);
+  fs::create_directory("folder.gdz");
+  for (const char* name : {"pipe.gdz", "folder.gdz"}) {
+    EXPECT_EQ(Joined(ExpectFatal([&] { Gedzip::Open(name); })),
+              std::string("kinloom: ") + name + ": not a readable zip archive (not a regular file)\n");
+  }
+  EXPECT_EQ(Joined(ExpectFatal([] { Gedzip::Open("absent.gdz"); })),
+            "kinloom: cannot read absent.gdz: No such file or directory\n");
 }
 
 TEST(GedzipTest, RefusesMoreEntriesThanTheCap) {

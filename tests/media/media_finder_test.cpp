@@ -26,6 +26,9 @@ class MediaFinderTest : public ::testing::Test {
     Put("family/photos/renamed.jpg", "This is a text file, whatever its name says.\n");
     Put("family/page.jpg", "<html><body><script>fetch('/')</script></body></html>");
     Put("secret/passwd.jpg", kJpegHead);
+    Put("family/.ssh/id_ed25519", "-----BEGIN OPENSSH PRIVATE KEY-----\n");
+    Put("family/.hidden.jpg", kJpegHead);
+    fs::create_symlink(".ssh/id_ed25519", "family/key.txt");
     fs::create_symlink("../secret/passwd.jpg", "family/link.jpg");
     fs::create_symlink("../secret", "family/linkdir");
     fs::create_symlink("Multimedia/Louis.jpg", "family/inside-link.jpg");
@@ -72,6 +75,11 @@ TEST_F(MediaFinderTest, FindsOnlyMediaInsideTheRootsAndSaysWhyNot) {
       // The name says nothing: a text file called ".jpg" is text.
       {"photos/renamed.jpg", MediaFound::kFound, "family/photos/renamed.jpg", "text/plain"},
       {"page.jpg", MediaFound::kNotMedia, ""},
+      {"family.ged", MediaFound::kNotMedia, ""},
+      {".ssh/id_ed25519", MediaFound::kOutside, ""},
+      {"C:\\Users\\Ann\\.ssh\\id_ed25519", MediaFound::kOutside, ""},
+      {"key.txt", MediaFound::kOutside, ""},
+      {".hidden.jpg", MediaFound::kOutside, ""},
       {"ftp://example.org/a.jpg", MediaFound::kNotMedia, ""},
       {"https://example.org/a.jpg", MediaFound::kRemote, ""},
       {" HTTP://example.org/a.jpg", MediaFound::kRemote, ""},

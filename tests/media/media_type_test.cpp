@@ -57,6 +57,9 @@ TEST(SniffMediaTest, TellsEachTypeByItsFirstBytesAndRefusesTheRest) {
       {"svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", ""},
       {"xml", "<?xml version=\"1.0\"?><a/>", ""},
       {"shell script", "#!/bin/sh\nrm -rf ~\n", ""},
+      {"GEDCOM data", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n", ""},
+      {"GEDCOM data after a byte-order mark", "\xEF\xBB\xBF" "0 HEAD\r\n", ""},
+      {"text that names a GEDCOM header", "Notes: the file starts with 0 HEAD\n", "text/plain"},
       {"unknown binary", B(std::string_view("\x7F" "ELF\x02\x01\x01\0", 8)), ""},
       {"empty file", "", ""},
   };
