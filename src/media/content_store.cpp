@@ -113,7 +113,7 @@ std::optional<StoredFile> StoreContent(const fs::path& dir, std::string_view ext
 }
 
 std::optional<StoredFile> StoreFile(const fs::path& dir, const fs::path& source, std::string_view extension) {
-  return StoreContent(dir, extension, [&](const std::function<void(std::string_view)>& sink) {
+  const ContentProducer read = [&](const std::function<void(std::string_view)>& sink) {
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
     if (!in) return false;
     std::vector<char> buf(1 << 16);
@@ -122,7 +122,16 @@ std::optional<StoredFile> StoreFile(const fs::path& dir, const fs::path& source,
       if (n > 0) sink(std::string_view(buf.data(), n));
       if (n < buf.size()) return std::ferror(in.get()) == 0;
     }
-  });
+  };
+  // A file published before is only read: its name tells whether the
+  // folder holds it already. Otherwise it is read again while it is copied,
+  // and named after what was copied, should it have changed in between.
+  Sha256 sha;
+  if (!read([&](std::string_view piece) { sha.Update(piece); })) return std::nullopt;
+  const std::string name = ContentName(sha.HexDigest(), extension);
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(dir / name, ec))) return StoredFile{name, false};
+  return StoreContent(dir, extension, read);
 }
 
 std::optional<StoredFile> StoreBytes(const fs::path& dir, std::string_view bytes, std::string_view extension) {
