@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "load/loader.h"
+#include "load/prescan.h"
 #include "media/content_store.h"
+#include "parser/tokenizer.h"
 #include "media/media_type.h"
 #include "media/thumbnails.h"
 #include "image_fixtures.h"
@@ -87,6 +90,28 @@ TEST(GedzipTest, ReadsGedcomAndFindsEachMediaEntryDeflatedOrStored) {
       EXPECT_FALSE(zip->FindMedia(ref)) << ref;
     }
   }
+}
+
+TEST(GedzipTest, TheLoaderReadsGedcomFromTheArchiveInBothPasses) {
+  ScopedTempDir dir;
+  MakeZip("family.gdz",
+          {{"gedcom.ged", Lines({"0 HEAD", "1 GEDC", "2 VERS 7.0", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Louis /de Bourbon/",
+                                 "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Marie-Thérèse /d'Autriche/", "1 FAMS @F1@",
+                                 "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"})}},
+          true);
+  const std::unique_ptr<Gedzip> zip = Gedzip::Open("family.gdz");
+  std::unique_ptr<ByteSource> source = zip->GedcomSource();
+  ResetRun();
+  std::ostringstream out;
+  GedReader reader(source.get(), 16);  // a small buffer: many reads, a line across two
+  PreProcessGed(reader, out);
+  AllocateTables();
+  reader.Rewind();
+  LoadGed(reader, out);
+  EXPECT_EQ(ged.NumIndivid, 2);
+  EXPECT_EQ(ged.NumFamily, 1);
+  EXPECT_EQ(Str(ged.individual[1].name), "Marie-Thérèse /d'Autriche/");
+  ResetRun();
 }
 
 TEST(GedzipTest, AnEntryIsCopiedAndThumbnailedStraightFromTheArchive) {
