@@ -8,16 +8,15 @@
 //
 // DIR is a scratch folder the benchmark fills (and leaves for a second run).
 
-#include <sys/resource.h>
-#include <vips/vips.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
+#include <vips/vips.h>
 
 #include "media/content_store.h"
 #include "media/media_finder.h"
@@ -40,7 +39,8 @@ long PeakKiB() {
 bool MakePhoto(const fs::path& path, int w, int h, int seed) {
   VipsImage* noise = nullptr;
   VipsImage* photo = nullptr;
-  if (vips_gaussnoise(&noise, w, h, "mean", 128.0, "sigma", 20.0 + seed % 7, nullptr) != 0) return false;
+  if (vips_gaussnoise(&noise, w, h, "mean", 128.0, "sigma", 20.0 + seed % 7, nullptr) != 0)
+    return false;
   VipsImage* bands[3] = {noise, noise, noise};
   VipsImage* rgb = nullptr;
   vips_bandjoin(bands, &rgb, 3, nullptr);
@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty() || images < 1 || width < 1 || height < 1 || files < images) {
-    std::fprintf(stderr, "usage: kinloom_media_bench [--images N] [--width W] [--height H] [--files F] DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: kinloom_media_bench [--images N] [--width W] [--height H] [--files F] DIR\n");
     return 2;
   }
   if (vips_init(argv[0]) != 0) return 1;
@@ -87,7 +89,8 @@ int main(int argc, char** argv) {
     if (!fs::exists(p) && !MakePhoto(p, width, height, i)) return 1;
   }
   for (int i = 0; i < files - images; ++i) {
-    const fs::path p = media / ("other-" + std::to_string(i / 1000)) / ("scan-" + std::to_string(i) + ".txt");
+    const fs::path p =
+        media / ("other-" + std::to_string(i / 1000)) / ("scan-" + std::to_string(i) + ".txt");
     if (fs::exists(p)) continue;
     fs::create_directories(p.parent_path());
     std::ofstream(p) << "scan " << i << '\n';
@@ -117,7 +120,8 @@ int main(int argc, char** argv) {
   for (const kinloom::MediaLookup& m : found) {
     const kinloom::Thumbnails th = kinloom::ThumbnailsOfFile(m.path, std::nullopt);
     if (th.status != kinloom::ThumbnailStatus::kOk) return 1;
-    if (!kinloom::StoreBytes(site, th.small.jpeg, "jpg") || !kinloom::StoreBytes(site, th.large.jpeg, "jpg"))
+    if (!kinloom::StoreBytes(site, th.small.jpeg, "jpg") ||
+        !kinloom::StoreBytes(site, th.large.jpeg, "jpg"))
       return 1;
     small_w = th.small.width, large_w = th.large.width;
   }
@@ -125,15 +129,16 @@ int main(int argc, char** argv) {
 
   t = std::chrono::steady_clock::now();
   for (const kinloom::MediaLookup& m : found) {
-    const kinloom::Thumbnails th = kinloom::ThumbnailsOfFile(m.path, kinloom::ImageCrop{100, 100, 1000, 1000});
+    const kinloom::Thumbnails th =
+        kinloom::ThumbnailsOfFile(m.path, kinloom::ImageCrop{100, 100, 1000, 1000});
     if (th.status != kinloom::ThumbnailStatus::kOk) return 1;
   }
   const double crop_s = Seconds(t);
 
   std::printf("find %d images among %d files (index built once): %.3f s\n", images, files, find_s);
   std::printf("copy under content names: %.3f s (%.1f images/s)\n", copy_s, images / copy_s);
-  std::printf("thumbnails %ld and %ld px wide, %s: %.3f s (%.1f images/s)\n", small_w, large_w, stamp.c_str(),
-              thumb_s, images / thumb_s);
+  std::printf("thumbnails %ld and %ld px wide, %s: %.3f s (%.1f images/s)\n", small_w, large_w,
+              stamp.c_str(), thumb_s, images / thumb_s);
   std::printf("thumbnails with a CROP: %.3f s (%.1f images/s)\n", crop_s, images / crop_s);
   std::printf("peak RSS: %ld KiB (%ld KiB before the media steps)\n", PeakKiB(), peak_before);
   return 0;

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const kinloom::ReferencePath ref = kinloom::ParseReference(bytes, decode);
     for (const std::string& part : ref.parts) {
       Check(!part.empty() && part != ".");
-      if (!decode) Check(part.find('/') == std::string::npos && part.find('\\') == std::string::npos);
+      if (!decode)
+        Check(part.find('/') == std::string::npos && part.find('\\') == std::string::npos);
     }
   }
   if (const std::optional<std::string> decoded = kinloom::PercentDecoded(bytes)) {

@@ -1,11 +1,10 @@
 #include "media/content_store.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <nettle/sha2.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -72,7 +71,9 @@ class TempFile {
 
 }  // namespace
 
-Sha256::Sha256() : ctx_(std::make_unique<sha256_ctx>()) { sha256_init(ctx_.get()); }
+Sha256::Sha256() : ctx_(std::make_unique<sha256_ctx>()) {
+  sha256_init(ctx_.get());
+}
 Sha256::~Sha256() = default;
 
 void Sha256::Update(std::string_view bytes) {
@@ -112,7 +113,8 @@ std::optional<StoredFile> StoreContent(const fs::path& dir, std::string_view ext
   return stored;
 }
 
-std::optional<StoredFile> StoreFile(const fs::path& dir, const fs::path& source, std::string_view extension) {
+std::optional<StoredFile> StoreFile(const fs::path& dir, const fs::path& source,
+                                    std::string_view extension) {
   const ContentProducer read = [&](const std::function<void(std::string_view)>& sink) {
     std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
     if (!in) return false;
@@ -134,14 +136,16 @@ std::optional<StoredFile> StoreFile(const fs::path& dir, const fs::path& source,
   return StoreContent(dir, extension, read);
 }
 
-std::optional<StoredFile> StoreBytes(const fs::path& dir, std::string_view bytes, std::string_view extension) {
+std::optional<StoredFile> StoreBytes(const fs::path& dir, std::string_view bytes,
+                                     std::string_view extension) {
   return StoreContent(dir, extension, [&](const std::function<void(std::string_view)>& sink) {
     sink(bytes);
     return true;
   });
 }
 
-std::optional<StoredFile> StoreBytesAs(const fs::path& dir, const std::string& name, std::string_view bytes) {
+std::optional<StoredFile> StoreBytesAs(const fs::path& dir, const std::string& name,
+                                       std::string_view bytes) {
   TempFile temp(dir);
   temp.Write(bytes);
   const std::optional<bool> written = temp.RenameTo(dir / name);

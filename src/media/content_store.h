@@ -51,7 +51,8 @@ using ContentProducer = std::function<bool(const std::function<void(std::string_
 // left behind.
 std::optional<StoredFile> StoreContent(const std::filesystem::path& dir, std::string_view extension,
                                        const ContentProducer& produce);
-std::optional<StoredFile> StoreFile(const std::filesystem::path& dir, const std::filesystem::path& source,
+std::optional<StoredFile> StoreFile(const std::filesystem::path& dir,
+                                    const std::filesystem::path& source,
                                     std::string_view extension);
 std::optional<StoredFile> StoreBytes(const std::filesystem::path& dir, std::string_view bytes,
                                      std::string_view extension);

@@ -1,11 +1,10 @@
 #include "media/gedzip.h"
 
-#include <zip.h>
-
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <vector>
+#include <zip.h>
 
 #include "media/media_path.h"
 #include "utils/fatal.h"
@@ -66,7 +65,8 @@ std::unique_ptr<Gedzip> Gedzip::Open(const std::string& path, const GedzipLimits
   if (archive == nullptr) {
     zip_error_t ze;
     zip_error_init_with_code(&ze, error);
-    const std::string why = std::string("not a readable zip archive (") + zip_error_strerror(&ze) + ")";
+    const std::string why =
+        std::string("not a readable zip archive (") + zip_error_strerror(&ze) + ")";
     zip_error_fini(&ze);
     Die(1, {"kinloom: " + path + ": " + why + "\n"});
   }
@@ -77,7 +77,8 @@ std::unique_ptr<Gedzip> Gedzip::Open(const std::string& path, const GedzipLimits
                 " it may hold");
   const zip_int64_t gedcom = zip_name_locate(archive, std::string(kGedcomEntry).c_str(), 0);
   if (gedcom < 0)
-    zip->Refuse("no gedcom.ged in the archive (a GEDCOM archive holds its data as gedcom.ged at its root)");
+    zip->Refuse(
+        "no gedcom.ged in the archive (a GEDCOM archive holds its data as gedcom.ged at its root)");
   zip->gedcom_index_ = static_cast<std::uint64_t>(gedcom);
   zip_stat_t st;
   zip_stat_init(&st);
@@ -89,11 +90,17 @@ std::unique_ptr<Gedzip> Gedzip::Open(const std::string& path, const GedzipLimits
 Gedzip::Gedzip(Key, zip* archive, std::string path, const GedzipLimits& limits)
     : archive_(archive), path_(std::move(path)), limits_(limits) {}
 
-Gedzip::~Gedzip() { zip_discard(archive_); }
+Gedzip::~Gedzip() {
+  zip_discard(archive_);
+}
 
-std::unique_ptr<ByteSource> Gedzip::GedcomSource() { return std::make_unique<GedzipSource>(*this); }
+std::unique_ptr<ByteSource> Gedzip::GedcomSource() {
+  return std::make_unique<GedzipSource>(*this);
+}
 
-void Gedzip::Refuse(std::string_view why) const { Die(1, {"kinloom: " + path_ + ": " + std::string(why) + "\n"}); }
+void Gedzip::Refuse(std::string_view why) const {
+  Die(1, {"kinloom: " + path_ + ": " + std::string(why) + "\n"});
+}
 
 bool Gedzip::Allow(std::uint64_t index, std::uint64_t bytes, std::uint64_t cap) {
   if (bytes > cap) return false;
@@ -126,7 +133,8 @@ std::string Gedzip::EntryName(std::uint64_t index) const {
   return name != nullptr ? name : "";
 }
 
-EntryRead Gedzip::ReadEntry(std::uint64_t index, const std::function<void(std::string_view)>& sink) {
+EntryRead Gedzip::ReadEntry(std::uint64_t index,
+                            const std::function<void(std::string_view)>& sink) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(archive_, index, 0, &st) != 0) return EntryRead::kDamaged;

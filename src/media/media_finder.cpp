@@ -51,16 +51,11 @@ std::string LowerAscii(std::string s) {
 // the reasons that tell the user most.
 int Rank(MediaFound found) {
   switch (found) {
-    case MediaFound::kFound:
-      return 4;
-    case MediaFound::kNotMedia:
-      return 3;
-    case MediaFound::kOutside:
-      return 2;
-    case MediaFound::kAmbiguous:
-      return 1;
-    default:
-      return 0;
+  case MediaFound::kFound: return 4;
+  case MediaFound::kNotMedia: return 3;
+  case MediaFound::kOutside: return 2;
+  case MediaFound::kAmbiguous: return 1;
+  default: return 0;
   }
 }
 
@@ -93,16 +88,11 @@ MediaLookup TryFile(const fs::path& root, const fs::path& candidate) {
 
 std::string_view MediaFoundKind(MediaFound found) {
   switch (found) {
-    case MediaFound::kMissing:
-      return "missing";
-    case MediaFound::kOutside:
-      return "outside";
-    case MediaFound::kNotMedia:
-      return "not media";
-    case MediaFound::kAmbiguous:
-      return "ambiguous";
-    default:
-      return "";
+  case MediaFound::kMissing: return "missing";
+  case MediaFound::kOutside: return "outside";
+  case MediaFound::kNotMedia: return "not media";
+  case MediaFound::kAmbiguous: return "ambiguous";
+  default: return "";
   }
 }
 
@@ -130,7 +120,9 @@ MediaLookup MediaFinder::ByBaseName(const std::string& name) const {
   if (!names_) {
     names_.emplace();
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(media_root_, fs::directory_options::skip_permission_denied, ec), end;
+    for (fs::recursive_directory_iterator
+             it(media_root_, fs::directory_options::skip_permission_denied, ec),
+         end;
          !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
       NameEntry& entry = (*names_)[LowerAscii(it->path().filename().string())];

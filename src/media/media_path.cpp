@@ -20,12 +20,14 @@ int HexValue(char c) {
   return -1;
 }
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
 
 // "C:" or "c|" at the start: a drive letter, as Windows and old file URLs write it.
 bool IsDrive(std::string_view s) {
-  return s.size() >= 2 && IsAsciiLetter(static_cast<unsigned char>(s[0])) && (s[1] == ':' || s[1] == '|') &&
-         (s.size() == 2 || IsSeparator(s[2]));
+  return s.size() >= 2 && IsAsciiLetter(static_cast<unsigned char>(s[0])) &&
+         (s[1] == ':' || s[1] == '|') && (s.size() == 2 || IsSeparator(s[2]));
 }
 
 // A URL scheme: a letter, then letters, digits, '+', '-' or '.', then ':'.
@@ -34,8 +36,8 @@ std::size_t SchemeLength(std::string_view s) {
   if (s.empty() || !IsAsciiLetter(static_cast<unsigned char>(s[0]))) return 0;
   std::size_t i = 1;
   while (i < s.size() && (IsAsciiLetter(static_cast<unsigned char>(s[i])) ||
-                          IsAsciiDigit(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' ||
-                          s[i] == '.'))
+                          IsAsciiDigit(static_cast<unsigned char>(s[i])) || s[i] == '+' ||
+                          s[i] == '-' || s[i] == '.'))
     ++i;
   return i >= 2 && i < s.size() && s[i] == ':' ? i : 0;
 }

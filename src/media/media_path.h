@@ -20,9 +20,10 @@ bool IsRemoteReference(std::string_view ref);
 std::optional<std::string> PercentDecoded(std::string_view text);
 
 struct ReferencePath {
-  bool absolute = false;           // rooted: a drive, a share, a leading separator, a file URL
-  bool other_scheme = false;       // "ftp:", "data:", …: nothing KINLOOM can look up
-  std::vector<std::string> parts;  // "." and empty parts dropped; ".." kept for the caller to refuse
+  bool absolute = false;      // rooted: a drive, a share, a leading separator, a file URL
+  bool other_scheme = false;  // "ftp:", "data:", …: nothing KINLOOM can look up
+  std::vector<std::string>
+      parts;  // "." and empty parts dropped; ".." kept for the caller to refuse
 };
 
 // The reference split at '/' and '\'. A file URL's host and drive are

@@ -37,7 +37,9 @@ unsigned Byte(std::string_view s, std::size_t pos) {
   return pos < s.size() ? static_cast<unsigned char>(s[pos]) : 0x100;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 // An MPEG audio frame header: sync, a layer, a bit rate and a sample rate
 // that are not the reserved values. Layer 00 is left out (that is AAC's ADTS).
@@ -70,8 +72,8 @@ std::optional<MediaType> IsoMedia(std::string_view s) {
   for (std::size_t pos = 8; pos + 4 <= end; pos += (pos == 8 ? 8 : 4)) {
     const std::string_view brand = s.substr(pos, 4);
     if (brand == "avif" || brand == "avis") avif = true;
-    if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" || brand == "mif1" ||
-        brand == "msf1" || brand == "hevc" || brand == "hevx")
+    if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" ||
+        brand == "mif1" || brand == "msf1" || brand == "hevc" || brand == "hevx")
       heif = true;
   }
   if (avif) return kAvif;
@@ -87,7 +89,8 @@ std::optional<MediaType> Ogg(std::string_view s) {
   const unsigned segments = Byte(s, 26);
   if (segments > 0xFF) return kOga;
   const std::string_view packet = At(s, 27 + segments, 8);
-  if (StartsWith(packet, "\x80theora") || StartsWith(packet, "fishead") || StartsWith(packet, "\x01video"))
+  if (StartsWith(packet, "\x80theora") || StartsWith(packet, "fishead") ||
+      StartsWith(packet, "\x01video"))
     return kOgv;
   return kOga;
 }
@@ -146,8 +149,8 @@ bool LooksLikeMarkupOrScript(std::string_view s) {
     text.remove_prefix(1);
   if (StartsWith(text, "#!") || StartsWith(text, "<?") || StartsWith(text, "<!")) return true;
   static constexpr std::array<std::string_view, 12> kTags = {
-      "<html", "<head", "<body", "<script", "<iframe", "<svg",   "<style",
-      "<meta", "<link", "<object", "<embed", "<img"};
+      "<html",  "<head", "<body", "<script", "<iframe", "<svg",
+      "<style", "<meta", "<link", "<object", "<embed",  "<img"};
   for (std::string_view tag : kTags) {
     if (text.find(tag) != std::string_view::npos) return true;
   }
@@ -158,7 +161,8 @@ bool LooksLikeMarkupOrScript(std::string_view s) {
 // a reference to the file itself (or to another export) must not publish it.
 bool IsGedcomText(std::string_view s) {
   if (StartsWith(s, "\xEF\xBB\xBF")) s.remove_prefix(3);
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
+  while (!s.empty() &&
+         (s.front() == ' ' || s.front() == '\t' || s.front() == '\r' || s.front() == '\n'))
     s.remove_prefix(1);
   return StartsWith(s, "0 HEAD") || StartsWith(s, "0 @");
 }
@@ -178,7 +182,8 @@ std::optional<MediaType> SniffMedia(std::string_view head) {
   if (StartsWith(s, "GIF87a") || StartsWith(s, "GIF89a")) return kGif;
   if (StartsWith(s, "RIFF") && At(s, 8, 4) == "WEBP") return kWebp;
   if (StartsWith(s, "RIFF") && At(s, 8, 4) == "WAVE") return kWav;
-  if (StartsWith(s, std::string_view("II*\0", 4)) || StartsWith(s, std::string_view("MM\0*", 4))) return kTiff;
+  if (StartsWith(s, std::string_view("II*\0", 4)) || StartsWith(s, std::string_view("MM\0*", 4)))
+    return kTiff;
   if (IsBmp(s)) return kBmp;
   if (StartsWith(s, "%PDF-")) return kPdf;
   if (StartsWith(s, "ID3") || IsMpegAudioFrame(s)) return kMp3;
@@ -186,14 +191,15 @@ std::optional<MediaType> SniffMedia(std::string_view head) {
   if (StartsWith(s, "fLaC")) return kFlac;
   if (StartsWith(s, "\x1A\x45\xDF\xA3")) return Matroska(s);
   if (const std::optional<MediaType> iso = IsoMedia(s)) return iso;
-  if (s.empty() || !IsPlainUtf8(s) || LooksLikeMarkupOrScript(s) || IsGedcomText(s)) return std::nullopt;
+  if (s.empty() || !IsPlainUtf8(s) || LooksLikeMarkupOrScript(s) || IsGedcomText(s))
+    return std::nullopt;
   if (IsWebVtt(s)) return kVtt;
   return kText;
 }
 
 bool IsThumbnailable(const MediaType& type) {
-  return type == kJpeg || type == kPng || type == kGif || type == kWebp || type == kTiff || type == kHeic ||
-         type == kAvif;
+  return type == kJpeg || type == kPng || type == kGif || type == kWebp || type == kTiff ||
+         type == kHeic || type == kAvif;
 }
 
 }  // namespace kinloom

@@ -39,7 +39,8 @@ struct SiteMedia {
 // nullopt: the file could not be read or the folder not written (nothing is
 // then left in it).
 std::optional<SiteMedia> PublishMediaFile(const std::filesystem::path& media_dir,
-                                          const std::filesystem::path& source, const MediaType& type,
+                                          const std::filesystem::path& source,
+                                          const MediaType& type,
                                           const std::optional<ImageCrop>& crop,
                                           const ThumbnailSettings& settings = {});
 // The same for an entry of a GEDZIP archive, read from the archive as a
@@ -49,6 +50,7 @@ std::optional<SiteMedia> PublishGedzipEntry(const std::filesystem::path& media_d
                                             std::uint64_t index, const MediaType& type,
                                             const std::optional<ImageCrop>& crop,
                                             const ThumbnailSettings& settings = {},
-                                            std::uint64_t max_image_bytes = std::uint64_t{256} << 20);
+                                            std::uint64_t max_image_bytes = std::uint64_t{256}
+                                                                            << 20);
 
 }  // namespace kinloom

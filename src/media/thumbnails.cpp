@@ -1,10 +1,9 @@
 #include "media/thumbnails.h"
 
-#include <vips/vips.h>
-
 #include <algorithm>
 #include <mutex>
 #include <utility>
+#include <vips/vips.h>
 
 namespace kinloom {
 namespace {
@@ -21,8 +20,9 @@ bool StartImageLibrary() {
     vips_cache_set_max(0);
     // Its warnings about damaged files are not the program's console output;
     // a file that fails says why through the error buffer.
-    g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
-                      [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    g_log_set_handler(
+        "VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
     started = true;
   });
   return started;
@@ -69,21 +69,22 @@ struct ImageSource {
   Image Open(VipsAccess access) const {
     Image image;
     if (path != nullptr) {
-      image = Image(vips_image_new_from_file(path->c_str(), "access", access, "fail_on", VIPS_FAIL_ON_ERROR,
-                                             nullptr));
+      image = Image(vips_image_new_from_file(path->c_str(), "access", access, "fail_on",
+                                             VIPS_FAIL_ON_ERROR, nullptr));
     } else {
-      image = Image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", access, "fail_on",
-                                               VIPS_FAIL_ON_ERROR, nullptr));
+      image = Image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", access,
+                                               "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
     }
     return image;
   }
 
   int Thumbnail(int box, Image& out) const {
     if (path != nullptr)
-      return vips_thumbnail(path->c_str(), out.out(), box, "height", box, "size", VIPS_SIZE_DOWN, "fail_on",
-                            VIPS_FAIL_ON_ERROR, nullptr);
-    return vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), out.out(), box, "height", box,
-                                 "size", VIPS_SIZE_DOWN, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+      return vips_thumbnail(path->c_str(), out.out(), box, "height", box, "size", VIPS_SIZE_DOWN,
+                            "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    return vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), out.out(), box,
+                                 "height", box, "size", VIPS_SIZE_DOWN, "fail_on",
+                                 VIPS_FAIL_ON_ERROR, nullptr);
   }
 };
 
@@ -101,8 +102,8 @@ std::optional<VipsRect> CropRect(const ImageCrop& crop, int w, int h) {
 bool Save(const Image& image, int quality, Thumbnail& out) {
   void* buf = nullptr;
   std::size_t len = 0;
-  if (vips_jpegsave_buffer(image.get(), &buf, &len, "Q", quality, "strip", TRUE, "optimize_coding", TRUE,
-                           nullptr) != 0)
+  if (vips_jpegsave_buffer(image.get(), &buf, &len, "Q", quality, "strip", TRUE, "optimize_coding",
+                           TRUE, nullptr) != 0)
     return false;
   out.jpeg.assign(static_cast<const char*>(buf), len);
   g_free(buf);
@@ -156,7 +157,8 @@ Thumbnails MakeThumbnails(const ImageSource& source, const std::optional<ImageCr
     }
     if (const std::optional<VipsRect> r = CropRect(*crop, upright.width(), upright.height())) {
       Image cut;
-      if (vips_extract_area(upright.get(), cut.out(), r->left, r->top, r->width, r->height, nullptr) != 0) {
+      if (vips_extract_area(upright.get(), cut.out(), r->left, r->top, r->width, r->height,
+                            nullptr) != 0) {
         result.error = TakeError();
         return result;
       }
@@ -164,8 +166,8 @@ Thumbnails MakeThumbnails(const ImageSource& source, const std::optional<ImageCr
     } else {
       result.crop_ignored = true;
     }
-    if (vips_thumbnail_image(upright.get(), large.out(), settings.large_box, "height", settings.large_box,
-                             "size", VIPS_SIZE_DOWN, nullptr) != 0) {
+    if (vips_thumbnail_image(upright.get(), large.out(), settings.large_box, "height",
+                             settings.large_box, "size", VIPS_SIZE_DOWN, nullptr) != 0) {
       result.error = TakeError();
       return result;
     }
@@ -186,9 +188,10 @@ Thumbnails MakeThumbnails(const ImageSource& source, const std::optional<ImageCr
   // that the image is decoded once.
   Image large_in_memory, small;
   if (!(large_in_memory = Image(vips_image_copy_memory(large.get()))) ||
-      vips_thumbnail_image(large_in_memory.get(), small.out(), settings.small_box, "height", settings.small_box,
-                           "size", VIPS_SIZE_DOWN, nullptr) != 0 ||
-      !Save(large_in_memory, settings.quality, result.large) || !Save(small, settings.quality, result.small)) {
+      vips_thumbnail_image(large_in_memory.get(), small.out(), settings.small_box, "height",
+                           settings.small_box, "size", VIPS_SIZE_DOWN, nullptr) != 0 ||
+      !Save(large_in_memory, settings.quality, result.large) ||
+      !Save(small, settings.quality, result.small)) {
     result.error = TakeError();
     result.large = result.small = {};
     return result;

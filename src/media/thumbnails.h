@@ -26,9 +26,9 @@ struct ImageCrop {
 };
 
 struct ThumbnailSettings {
-  int small_box = 200;   // the longest side of the list thumbnail at most
-  int large_box = 800;   // and of the page's
-  int quality = 80;      // JPEG quality
+  int small_box = 200;                     // the longest side of the list thumbnail at most
+  int large_box = 800;                     // and of the page's
+  int quality = 80;                        // JPEG quality
   std::uint64_t max_pixels = 200'000'000;  // width × height the header may claim
 };
 

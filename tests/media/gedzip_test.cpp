@@ -1,16 +1,17 @@
 #include "media/gedzip.h"
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+
+#include "image_fixtures.h"
 #include "load/loader.h"
 #include "load/prescan.h"
 #include "media/content_store.h"
-#include "parser/tokenizer.h"
 #include "media/media_type.h"
 #include "media/thumbnails.h"
-#include "image_fixtures.h"
 #include "media_fixtures.h"
+#include "parser/tokenizer.h"
 #include "test_util.h"
 #include "zip_fixtures.h"
 
@@ -19,9 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kGedcom =
-    Lines({"0 HEAD", "1 GEDC", "2 VERS 7.0", "0 @O1@ OBJE", "1 FILE media/Louis%20XIV.jpg", "2 FORM image/jpeg",
-           "0 TRLR"});
+const std::string kGedcom = Lines({"0 HEAD", "1 GEDC", "2 VERS 7.0", "0 @O1@ OBJE",
+                                   "1 FILE media/Louis%20XIV.jpg", "2 FORM image/jpeg", "0 TRLR"});
 
 std::vector<ZipEntry> MediaArchive() {
   return {{"gedcom.ged", kGedcom},
@@ -81,12 +81,14 @@ TEST(GedzipTest, ReadsGedcomAndFindsEachMediaEntryDeflatedOrStored) {
       EXPECT_EQ(type->mime, f.mime);
     }
     EntryRead status;
-    EXPECT_EQ(Entry(*zip, *zip->FindMedia("media/anthem.mp3"), &status), kMp3Head + std::string(300, 'm'));
+    EXPECT_EQ(Entry(*zip, *zip->FindMedia("media/anthem.mp3"), &status),
+              kMp3Head + std::string(300, 'm'));
     EXPECT_EQ(status, EntryRead::kOk);
 
-    for (const char* ref : {"media/missing.jpg", "/media/anthem.mp3", "C:\\media\\anthem.mp3",
-                            "media/../media/anthem.mp3", "media/%2E%2E/gedcom.ged", "gedcom.ged",
-                            "https://example.org/media/anthem.mp3", "file:///media/anthem.mp3", ""}) {
+    for (const char* ref :
+         {"media/missing.jpg", "/media/anthem.mp3", "C:\\media\\anthem.mp3",
+          "media/../media/anthem.mp3", "media/%2E%2E/gedcom.ged", "gedcom.ged",
+          "https://example.org/media/anthem.mp3", "file:///media/anthem.mp3", ""}) {
       EXPECT_FALSE(zip->FindMedia(ref)) << ref;
     }
   }
@@ -95,9 +97,10 @@ TEST(GedzipTest, ReadsGedcomAndFindsEachMediaEntryDeflatedOrStored) {
 TEST(GedzipTest, TheLoaderReadsGedcomFromTheArchiveInBothPasses) {
   ScopedTempDir dir;
   MakeZip("family.gdz",
-          {{"gedcom.ged", Lines({"0 HEAD", "1 GEDC", "2 VERS 7.0", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Louis /de Bourbon/",
-                                 "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Marie-Thérèse /d'Autriche/", "1 FAMS @F1@",
-                                 "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"})}},
+          {{"gedcom.ged", Lines({"0 HEAD", "1 GEDC", "2 VERS 7.0", "1 CHAR UTF-8", "0 @I1@ INDI",
+                                 "1 NAME Louis /de Bourbon/", "1 FAMS @F1@", "0 @I2@ INDI",
+                                 "1 NAME Marie-Thérèse /d'Autriche/", "1 FAMS @F1@", "0 @F1@ FAM",
+                                 "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"})}},
           true);
   const std::unique_ptr<Gedzip> zip = Gedzip::Open("family.gdz");
   std::unique_ptr<ByteSource> source = zip->GedcomSource();
@@ -150,13 +153,15 @@ TEST(GedzipTest, RefusesAnArchiveWithoutGedcomAndAFileThatIsNoZip) {
   WriteFile("plain.gdz", kGedcom);
   const Fatal not_zip = ExpectFatal([] { Gedzip::Open("plain.gdz"); });
   EXPECT_EQ(not_zip.status, 1);
-  EXPECT_NE(Joined(not_zip).find("kinloom: plain.gdz: not a readable zip archive ("), std::string::npos)
+  EXPECT_NE(Joined(not_zip).find("kinloom: plain.gdz: not a readable zip archive ("),
+            std::string::npos)
       << Joined(not_zip);
   ASSERT_EQ(mkfifo("pipe.gdz", 0600), 0);
   fs::create_directory("folder.gdz");
   for (const char* name : {"pipe.gdz", "folder.gdz"}) {
-    EXPECT_EQ(Joined(ExpectFatal([&] { Gedzip::Open(name); })),
-              std::string("kinloom: ") + name + ": not a readable zip archive (not a regular file)\n");
+    EXPECT_EQ(
+        Joined(ExpectFatal([&] { Gedzip::Open(name); })),
+        std::string("kinloom: ") + name + ": not a readable zip archive (not a regular file)\n");
   }
   EXPECT_EQ(Joined(ExpectFatal([] { Gedzip::Open("absent.gdz"); })),
             "kinloom: cannot read absent.gdz: No such file or directory\n");
@@ -175,8 +180,8 @@ TEST(GedzipTest, RefusesMoreEntriesThanTheCap) {
 // the central directory, as a hostile archive would claim a small file.
 void ClaimSize(const fs::path& path, std::string_view name, std::uint32_t size) {
   std::string bytes = ReadFile(path);
-  const std::string le = {static_cast<char>(size), static_cast<char>(size >> 8), static_cast<char>(size >> 16),
-                          static_cast<char>(size >> 24)};
+  const std::string le = {static_cast<char>(size), static_cast<char>(size >> 8),
+                          static_cast<char>(size >> 16), static_cast<char>(size >> 24)};
   int patched = 0;
   for (std::size_t pos = 0; (pos = bytes.find("PK", pos)) != std::string::npos; ++pos) {
     const std::string_view sig = std::string_view(bytes).substr(pos, 4);
@@ -199,7 +204,8 @@ TEST(GedzipTest, ADecompressionBombStopsAtTheCapWhateverTheHeaderClaims) {
   for (const bool lie : {false, true}) {
     SCOPED_TRACE(lie ? "header claims 100 bytes" : "header tells the truth");
     ScopedTempDir dir;
-    MakeZip("bomb.gdz", {{"gedcom.ged", kGedcom}, {"media/zeros.jpg", std::string(8 * kCap, '\0')}}, true);
+    MakeZip("bomb.gdz", {{"gedcom.ged", kGedcom}, {"media/zeros.jpg", std::string(8 * kCap, '\0')}},
+            true);
     ASSERT_LT(fs::file_size("bomb.gdz"), 64u << 10);
     if (lie) ClaimSize("bomb.gdz", "media/zeros.jpg", 100);
     const std::unique_ptr<Gedzip> zip = Gedzip::Open("bomb.gdz", limits);
@@ -220,7 +226,8 @@ TEST(GedzipTest, ADecompressionBombStopsAtTheCapWhateverTheHeaderClaims) {
 TEST(GedzipTest, TheTotalCapCountsEachEntryOnceHoweverOftenItIsRead) {
   ScopedTempDir dir;
   const std::string piece(600 << 10, 'x');
-  MakeZip("three.gdz", {{"gedcom.ged", kGedcom}, {"a.txt", piece}, {"b.txt", piece}, {"c.txt", piece}}, true);
+  MakeZip("three.gdz",
+          {{"gedcom.ged", kGedcom}, {"a.txt", piece}, {"b.txt", piece}, {"c.txt", piece}}, true);
   GedzipLimits limits;
   limits.max_entry_bytes = 1 << 20;
   limits.max_total_bytes = (3 << 20) / 2;

@@ -3,11 +3,10 @@
 // Images made at run time with the image library, and hand-made image
 // headers, so that no binary fixture is kept in the tree.
 
-#include <vips/vips.h>
-
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vips/vips.h>
 
 namespace kinloom::testing {
 
@@ -16,7 +15,8 @@ namespace kinloom::testing {
 inline std::string HalfWhiteJpeg(int w, int h, int orientation = 0) {
   if (vips_init("kinloom-tests") != 0) throw std::runtime_error("vips_init failed");
   VipsImage* black = nullptr;
-  if (vips_black(&black, w, h, "bands", 3, nullptr) != 0) throw std::runtime_error("vips_black failed");
+  if (vips_black(&black, w, h, "bands", 3, nullptr) != 0)
+    throw std::runtime_error("vips_black failed");
   double white[3] = {255, 255, 255};
   if (vips_draw_rect(black, white, 3, 0, 0, w / 2, h, "fill", TRUE, nullptr) != 0)
     throw std::runtime_error("vips_draw_rect failed");
@@ -62,7 +62,8 @@ inline std::uint32_t Crc32(std::string_view bytes) {
 }
 
 inline std::string BigEndian32(std::uint32_t v) {
-  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+  return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+          static_cast<char>(v)};
 }
 
 inline std::string PngChunk(std::string_view type, std::string_view data) {
@@ -73,7 +74,8 @@ inline std::string PngChunk(std::string_view type, std::string_view data) {
 // A PNG of a few dozen bytes whose header claims width × height pixels: the
 // "image bomb" a decoder must refuse before it allocates them.
 inline std::string PngClaiming(std::uint32_t width, std::uint32_t height) {
-  const std::string ihdr = BigEndian32(width) + BigEndian32(height) + std::string("\x08\x02\0\0\0", 5);
+  const std::string ihdr =
+      BigEndian32(width) + BigEndian32(height) + std::string("\x08\x02\0\0\0", 5);
   // A valid zlib stream of a few zero bytes: far too few for the rows.
   const std::string idat("\x78\x9C\x63\x60\x00\x00\x00\x02\x00\x01", 10);
   return std::string("\x89PNG\r\n\x1A\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) +

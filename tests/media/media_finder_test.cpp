@@ -59,9 +59,12 @@ TEST_F(MediaFinderTest, FindsOnlyMediaInsideTheRootsAndSaysWhyNot) {
       {"a%20b.jpg", MediaFound::kFound, "family/a%20b.jpg"},
       {"Louis%20XIV.jpg", MediaFound::kFound, "media/Louis XIV.jpg"},
       {"inside-link.jpg", MediaFound::kFound, "family/Multimedia/Louis.jpg"},
-      {"C:\\Users\\Ann\\Pictures\\Anne.jpg", MediaFound::kFound, "media/Pictures/Anne.jpg", "image/png"},
-      {"file:///C:/Users/Ann/Pictures/Anne.jpg", MediaFound::kFound, "media/Pictures/Anne.jpg", "image/png"},
-      {"\\\\server\\share\\Multimedia\\Louis.jpg", MediaFound::kFound, "family/Multimedia/Louis.jpg"},
+      {"C:\\Users\\Ann\\Pictures\\Anne.jpg", MediaFound::kFound, "media/Pictures/Anne.jpg",
+       "image/png"},
+      {"file:///C:/Users/Ann/Pictures/Anne.jpg", MediaFound::kFound, "media/Pictures/Anne.jpg",
+       "image/png"},
+      {"\\\\server\\share\\Multimedia\\Louis.jpg", MediaFound::kFound,
+       "family/Multimedia/Louis.jpg"},
       {"/home/ann/Multimedia/Louis.jpg", MediaFound::kFound, "family/Multimedia/Louis.jpg"},
       {"C:\\Old\\MARIE.jpg", MediaFound::kFound, "media/deep/a/Marie.JPG"},
       {"D:\\x\\jean.jpg", MediaFound::kAmbiguous, ""},
@@ -112,7 +115,8 @@ TEST_F(MediaFinderTest, WithoutAMediaFolderOnlyTheGedcomFolderIsSearched) {
   EXPECT_EQ(finder.Find("Pictures/Anne.jpg").found, MediaFound::kMissing);
   EXPECT_EQ(finder.Find("C:\\Old\\MARIE.jpg").found, MediaFound::kMissing);
   // The media folder is no root when it does not exist.
-  EXPECT_EQ(MediaFinder("family", "no-such-folder").Find("C:\\x\\Louis.jpg").found, MediaFound::kMissing);
+  EXPECT_EQ(MediaFinder("family", "no-such-folder").Find("C:\\x\\Louis.jpg").found,
+            MediaFound::kMissing);
 }
 
 TEST(MediaFoundKindTest, NamesTheWarningOfEachFailure) {

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Listing(const fs::path& dir) {
   std::vector<std::string> names;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  for (const fs::directory_entry& e : fs::directory_iterator(dir))
+    names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -33,23 +34,27 @@ TEST(SiteMediaTest, ASecondPublicationFindsEveryFileAndRewritesNone) {
   ScopedTempDir dir;
   fs::create_directory("media");
   WriteFile("louis.jpg", HalfWhiteJpeg(400, 300));
-  const std::optional<SiteMedia> first = PublishMediaFile("media", "louis.jpg", kJpeg, std::nullopt, Boxes(40, 200));
+  const std::optional<SiteMedia> first =
+      PublishMediaFile("media", "louis.jpg", kJpeg, std::nullopt, Boxes(40, 200));
   ASSERT_TRUE(first);
   ASSERT_TRUE(first->small && first->large);
   EXPECT_EQ(first->thumbnails, ThumbnailStatus::kOk);
   EXPECT_EQ(std::make_pair(first->small->width, first->small->height), std::make_pair(40, 30));
   EXPECT_EQ(std::make_pair(first->large->width, first->large->height), std::make_pair(200, 150));
-  EXPECT_EQ(Listing("media"), (std::vector<std::string>{first->file, first->large->name, first->small->name}));
+  EXPECT_EQ(Listing("media"),
+            (std::vector<std::string>{first->file, first->large->name, first->small->name}));
   EXPECT_EQ(ReadFile("media/" + first->file), ReadFile("louis.jpg"));
 
   const fs::file_time_type old_time = fs::file_time_type::clock::now() - std::chrono::hours(24);
   for (const std::string& name : Listing("media")) fs::last_write_time("media/" + name, old_time);
-  const std::optional<SiteMedia> again = PublishMediaFile("media", "louis.jpg", kJpeg, std::nullopt, Boxes(40, 200));
+  const std::optional<SiteMedia> again =
+      PublishMediaFile("media", "louis.jpg", kJpeg, std::nullopt, Boxes(40, 200));
   ASSERT_TRUE(again && again->small && again->large);
   EXPECT_EQ(again->file, first->file);
   EXPECT_EQ(again->small->name, first->small->name);
   EXPECT_EQ(std::make_pair(again->large->width, again->large->height), std::make_pair(200, 150));
-  for (const std::string& name : Listing("media")) EXPECT_EQ(fs::last_write_time("media/" + name), old_time) << name;
+  for (const std::string& name : Listing("media"))
+    EXPECT_EQ(fs::last_write_time("media/" + name), old_time) << name;
 
   // Another CROP or size is another thumbnail of the same copy.
   const std::optional<SiteMedia> cut =
@@ -66,18 +71,21 @@ TEST(SiteMediaTest, WhatIsNoImageOrDoesNotDecodeIsCopiedWithoutThumbnails) {
   fs::create_directory("media");
   WriteFile("anthem.mp3", kMp3Head);
   WriteFile("broken.jpg", kJpegHead);
-  const std::optional<SiteMedia> audio = PublishMediaFile("media", "anthem.mp3", *SniffMedia(kMp3Head), std::nullopt);
+  const std::optional<SiteMedia> audio =
+      PublishMediaFile("media", "anthem.mp3", *SniffMedia(kMp3Head), std::nullopt);
   ASSERT_TRUE(audio);
   EXPECT_FALSE(audio->small || audio->large);
   EXPECT_EQ(audio->thumbnails, ThumbnailStatus::kOk);
   EXPECT_EQ(fs::path(audio->file).extension(), ".mp3");
-  const std::optional<SiteMedia> broken = PublishMediaFile("media", "broken.jpg", kJpeg, std::nullopt);
+  const std::optional<SiteMedia> broken =
+      PublishMediaFile("media", "broken.jpg", kJpeg, std::nullopt);
   ASSERT_TRUE(broken);
   EXPECT_FALSE(broken->small || broken->large);
   EXPECT_EQ(broken->thumbnails, ThumbnailStatus::kUndecodable);
   EXPECT_FALSE(broken->error.empty());
   EXPECT_EQ(Listing("media"), (std::vector<std::string>{broken->file, audio->file}));
-  EXPECT_FALSE(PublishMediaFile("no-such-folder", "anthem.mp3", *SniffMedia(kMp3Head), std::nullopt));
+  EXPECT_FALSE(
+      PublishMediaFile("no-such-folder", "anthem.mp3", *SniffMedia(kMp3Head), std::nullopt));
 }
 
 TEST(SiteMediaTest, AnArchiveEntryIsPublishedAsAFileIs) {
@@ -89,8 +97,10 @@ TEST(SiteMediaTest, AnArchiveEntryIsPublishedAsAFileIs) {
   MakeZip("family.gdz", {{"gedcom.ged", "0 HEAD\n0 TRLR\n"}, {"media/photo.jpg", jpeg}}, true);
   const std::unique_ptr<Gedzip> zip = Gedzip::Open("family.gdz");
   const std::uint64_t index = *zip->FindMedia("media/photo.jpg");
-  const std::optional<SiteMedia> from_zip = PublishGedzipEntry("from-zip", *zip, index, kJpeg, std::nullopt);
-  const std::optional<SiteMedia> from_file = PublishMediaFile("from-file", "photo.jpg", kJpeg, std::nullopt);
+  const std::optional<SiteMedia> from_zip =
+      PublishGedzipEntry("from-zip", *zip, index, kJpeg, std::nullopt);
+  const std::optional<SiteMedia> from_file =
+      PublishMediaFile("from-file", "photo.jpg", kJpeg, std::nullopt);
   ASSERT_TRUE(from_zip && from_file && from_zip->large);
   EXPECT_EQ(from_zip->file, from_file->file);
   EXPECT_EQ(from_zip->large->name, from_file->large->name);

@@ -1,8 +1,8 @@
 #include "media/thumbnails.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
+
+#include <gtest/gtest.h>
 
 #include "image_fixtures.h"
 #include "media/media_type.h"
@@ -51,13 +51,15 @@ TEST(ThumbnailsTest, TwoSizesTurnedAsTheCameraSaysCutAndWithoutMetadata) {
       // quarter clockwise), the white half on top.
       {"turned", 6, std::nullopt, 200, 400, 50, 100, 127.5},
       {"the white half cut out", 0, ImageCrop{0, 0, std::nullopt, 200}, 200, 200, 100, 100, 255},
-      {"the black half: the rest of the width", 0, ImageCrop{50, 200, 100, std::nullopt}, 200, 100, 100, 50, 0},
+      {"the black half: the rest of the width", 0, ImageCrop{50, 200, 100, std::nullopt}, 200, 100,
+       100, 50, 0},
       {"cut from the turned image", 6, ImageCrop{0, 0, 200, std::nullopt}, 200, 200, 100, 100, 255},
       {"a crop too wide is cut at the edge", 0, ImageCrop{0, 300, 10, 5000}, 100, 10, 100, 10, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Thumbnails t = ThumbnailsOfBytes(HalfWhiteJpeg(400, 200, c.orientation), c.crop, Boxes(100, 800));
+    const Thumbnails t =
+        ThumbnailsOfBytes(HalfWhiteJpeg(400, 200, c.orientation), c.crop, Boxes(100, 800));
     ASSERT_EQ(t.status, ThumbnailStatus::kOk) << t.error;
     EXPECT_FALSE(t.crop_ignored);
     EXPECT_EQ(std::make_pair(t.large.width, t.large.height), std::make_pair(c.large_w, c.large_h));
@@ -82,7 +84,8 @@ TEST(ThumbnailsTest, TransparencyBecomesWhite) {
 }
 
 TEST(ThumbnailsTest, ACropOutsideTheImageIsIgnoredAndSaidSo) {
-  const Thumbnails t = ThumbnailsOfBytes(HalfWhiteJpeg(400, 200), ImageCrop{500, 0, 10, 10}, Boxes(100, 800));
+  const Thumbnails t =
+      ThumbnailsOfBytes(HalfWhiteJpeg(400, 200), ImageCrop{500, 0, 10, 10}, Boxes(100, 800));
   ASSERT_EQ(t.status, ThumbnailStatus::kOk) << t.error;
   EXPECT_TRUE(t.crop_ignored);
   EXPECT_EQ(t.large.width, 400);
@@ -120,7 +123,8 @@ TEST(ThumbnailsTest, HostileAndBrokenImagesAreRefusedWithoutDecoding) {
       "\0\0\xff\0\0\xff\0\0\0\0\xff\0\0\xff\0\0",
       70));
   const std::string truncated = HalfWhiteJpeg(400, 200).substr(0, 400);
-  for (const std::string& bad : {bmp, truncated, kJpegHead, std::string("not an image at all\n"), std::string()}) {
+  for (const std::string& bad :
+       {bmp, truncated, kJpegHead, std::string("not an image at all\n"), std::string()}) {
     const Thumbnails t = ThumbnailsOfBytes(bad, std::nullopt);
     EXPECT_EQ(t.status, ThumbnailStatus::kUndecodable) << bad.size();
     EXPECT_FALSE(t.error.empty());

@@ -3,13 +3,12 @@
 // Zip archives built at run time with libzip itself, so that no binary
 // fixture is kept in the tree.
 
-#include <zip.h>
-
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+#include <zip.h>
 
 namespace kinloom::testing {
 
@@ -18,7 +17,8 @@ struct ZipEntry {
   std::string bytes;
 };
 
-inline void MakeZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries, bool deflate) {
+inline void MakeZip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries,
+                    bool deflate) {
   int error = 0;
   zip_t* z = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (z == nullptr) throw std::runtime_error("zip_open failed");
@@ -30,7 +30,8 @@ inline void MakeZip(const std::filesystem::path& path, const std::vector<ZipEntr
     zip_source_t* src = zip_source_buffer(z, e.bytes.data(), e.bytes.size(), 0);
     const zip_int64_t index = zip_file_add(z, e.name.c_str(), src, ZIP_FL_ENC_UTF_8);
     if (index < 0) throw std::runtime_error("zip_file_add failed");
-    zip_set_file_compression(z, static_cast<zip_uint64_t>(index), deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
+    zip_set_file_compression(z, static_cast<zip_uint64_t>(index),
+                             deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0);
   }
   if (zip_close(z) != 0) throw std::runtime_error("zip_close failed");
 }
