@@ -1,8 +1,9 @@
 // The media steps on their own: N photographs of W × H pixels are made once
 // (noise, so that they compress like photographs), then found through the
-// base-name index of a media folder of F files, copied under their content
-// names, and given both thumbnails. Prints the time of each step, the rates
-// and the peak resident memory (the kernel's ru_maxrss).
+// base-name index of a media folder of F files and published: copied under
+// their content names and given both thumbnails, then published again (as
+// the next run would), then with a CROP. Prints the time of each step, the
+// rates and the peak resident memory (the kernel's ru_maxrss).
 //
 //   kinloom_media_bench [--images N] [--width W] [--height H] [--files F] DIR
 //
@@ -18,9 +19,8 @@
 #include <vector>
 #include <vips/vips.h>
 
-#include "media/content_store.h"
 #include "media/media_finder.h"
-#include "media/thumbnails.h"
+#include "media/site_media.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   if (vips_init(argv[0]) != 0) return 1;
   const fs::path media = dir / "media", site = dir / "site";
   fs::create_directories(media / "photos");
+  fs::remove_all(site);
   fs::create_directories(site);
   const std::string stamp = std::to_string(width) + "x" + std::to_string(height);
   auto t = std::chrono::steady_clock::now();
@@ -109,37 +110,33 @@ int main(int argc, char** argv) {
   }
   const double find_s = Seconds(t);
 
-  t = std::chrono::steady_clock::now();
-  for (const kinloom::MediaLookup& m : found) {
-    if (!kinloom::StoreFile(site, m.path, m.type->extension)) return 1;
+  // A first publication into an empty folder, then the next one, which
+  // finds every file there.
+  double publish_s[2] = {0, 0};
+  int small_w = 0, large_w = 0;
+  for (double& seconds : publish_s) {
+    t = std::chrono::steady_clock::now();
+    for (const kinloom::MediaLookup& m : found) {
+      const std::optional<kinloom::SiteMedia> p =
+          kinloom::PublishMediaFile(site, m.path, *m.type, std::nullopt);
+      if (!p || !p->small || !p->large) return 1;
+      small_w = p->small->width, large_w = p->large->width;
+    }
+    seconds = Seconds(t);
   }
-  const double copy_s = Seconds(t);
-
   t = std::chrono::steady_clock::now();
-  long small_w = 0, large_w = 0;
   for (const kinloom::MediaLookup& m : found) {
-    const kinloom::Thumbnails th = kinloom::ThumbnailsOfFile(m.path, std::nullopt);
-    if (th.status != kinloom::ThumbnailStatus::kOk) return 1;
-    if (!kinloom::StoreBytes(site, th.small.jpeg, "jpg") ||
-        !kinloom::StoreBytes(site, th.large.jpeg, "jpg"))
+    if (!kinloom::PublishMediaFile(site, m.path, *m.type, kinloom::ImageCrop{100, 100, 1000, 1000}))
       return 1;
-    small_w = th.small.width, large_w = th.large.width;
-  }
-  const double thumb_s = Seconds(t);
-
-  t = std::chrono::steady_clock::now();
-  for (const kinloom::MediaLookup& m : found) {
-    const kinloom::Thumbnails th =
-        kinloom::ThumbnailsOfFile(m.path, kinloom::ImageCrop{100, 100, 1000, 1000});
-    if (th.status != kinloom::ThumbnailStatus::kOk) return 1;
   }
   const double crop_s = Seconds(t);
 
   std::printf("find %d images among %d files (index built once): %.3f s\n", images, files, find_s);
-  std::printf("copy under content names: %.3f s (%.1f images/s)\n", copy_s, images / copy_s);
-  std::printf("thumbnails %ld and %ld px wide, %s: %.3f s (%.1f images/s)\n", small_w, large_w,
-              stamp.c_str(), thumb_s, images / thumb_s);
-  std::printf("thumbnails with a CROP: %.3f s (%.1f images/s)\n", crop_s, images / crop_s);
+  std::printf("publish (copy, thumbnails %d and %d px wide), %s: %.3f s (%.1f images/s)\n", small_w,
+              large_w, stamp.c_str(), publish_s[0], images / publish_s[0]);
+  std::printf("publish again (all found): %.3f s (%.1f images/s)\n", publish_s[1],
+              images / publish_s[1]);
+  std::printf("publish with a CROP: %.3f s (%.1f images/s)\n", crop_s, images / crop_s);
   std::printf("peak RSS: %ld KiB (%ld KiB before the media steps)\n", PeakKiB(), peak_before);
   return 0;
 }
