@@ -1,92 +1,11 @@
 #include "media/thumbnails.h"
 
 #include <algorithm>
-#include <mutex>
-#include <utility>
-#include <vips/vips.h>
+
+#include "media/image_library.h"
 
 namespace kinloom {
 namespace {
-
-// The image library is started on the first thumbnail only, so that a run
-// without images never loads it.
-bool StartImageLibrary() {
-  static std::once_flag once;
-  static bool started = false;
-  std::call_once(once, [] {
-    if (vips_init("kinloom") != 0) return;
-    vips_block_untrusted_set(TRUE);
-    // Every image is used once: caching operations would only hold memory.
-    vips_cache_set_max(0);
-    // Its warnings about damaged files are not the program's console output;
-    // a file that fails says why through the error buffer.
-    g_log_set_handler(
-        "VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE),
-        [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
-    started = true;
-  });
-  return started;
-}
-
-class Image {
- public:
-  Image() = default;
-  explicit Image(VipsImage* image) : image_(image) {}
-  ~Image() {
-    if (image_ != nullptr) g_object_unref(image_);
-  }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  Image(Image&& other) noexcept : image_(std::exchange(other.image_, nullptr)) {}
-  Image& operator=(Image&& other) noexcept {
-    std::swap(image_, other.image_);
-    return *this;
-  }
-  VipsImage* get() const { return image_; }
-  VipsImage** out() { return &image_; }
-  explicit operator bool() const { return image_ != nullptr; }
-  int width() const { return vips_image_get_width(image_); }
-  int height() const { return vips_image_get_height(image_); }
-
- private:
-  VipsImage* image_ = nullptr;
-};
-
-// The image library's last error, on one line, and its buffer emptied.
-std::string TakeError() {
-  std::string error = vips_error_buffer();
-  vips_error_clear();
-  std::replace(error.begin(), error.end(), '\n', ' ');
-  while (!error.empty() && error.back() == ' ') error.pop_back();
-  return error.empty() ? "the image cannot be decoded" : error;
-}
-
-// Where the source is: a file, or bytes in memory.
-struct ImageSource {
-  const std::filesystem::path* path = nullptr;
-  std::string_view bytes;
-
-  Image Open(VipsAccess access) const {
-    Image image;
-    if (path != nullptr) {
-      image = Image(vips_image_new_from_file(path->c_str(), "access", access, "fail_on",
-                                             VIPS_FAIL_ON_ERROR, nullptr));
-    } else {
-      image = Image(vips_image_new_from_buffer(bytes.data(), bytes.size(), "", "access", access,
-                                               "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
-    }
-    return image;
-  }
-
-  int Thumbnail(int box, Image& out) const {
-    if (path != nullptr)
-      return vips_thumbnail(path->c_str(), out.out(), box, "height", box, "size", VIPS_SIZE_DOWN,
-                            "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-    return vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), out.out(), box,
-                                 "height", box, "size", VIPS_SIZE_DOWN, "fail_on",
-                                 VIPS_FAIL_ON_ERROR, nullptr);
-  }
-};
 
 // The crop as a rectangle inside an image of w × h, or nullopt when it holds
 // no pixel of it.
