@@ -44,8 +44,8 @@ int ImageSource::Thumbnail(int box, Image& out) const {
     return vips_thumbnail(path->c_str(), out.out(), box, "height", box, "size", VIPS_SIZE_DOWN,
                           "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
   return vips_thumbnail_buffer(const_cast<char*>(bytes.data()), bytes.size(), out.out(), box,
-                               "height", box, "size", VIPS_SIZE_DOWN, "fail_on",
-                               VIPS_FAIL_ON_ERROR, nullptr);
+                               "height", box, "size", VIPS_SIZE_DOWN, "fail_on", VIPS_FAIL_ON_ERROR,
+                               nullptr);
 }
 
 }  // namespace kinloom

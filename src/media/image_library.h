@@ -4,12 +4,11 @@
 // its loaders for untrusted input blocked; images that release themselves;
 // its errors on one line; and an image's source, a file or bytes in memory.
 
-#include <vips/vips.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vips/vips.h>
 
 namespace kinloom {
 

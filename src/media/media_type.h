@@ -13,7 +13,7 @@ namespace kinloom {
 enum class MediaKind { kImage, kAudio, kVideo, kDocument, kText };
 
 struct MediaType {
-  MediaKind kind;
+  MediaKind kind = MediaKind::kDocument;
   std::string_view mime;       // e.g. "image/jpeg"
   std::string_view extension;  // without the dot, e.g. "jpg"
 

@@ -25,7 +25,9 @@ struct SiteImage {
 };
 
 struct SiteMedia {
-  std::string file;  // the copy's name in the media folder
+  std::string file;        // the copy's name in the media folder
+  MediaType type;          // the copy's: a rewritten image may have become JPEG or PNG
+  bool rewritten = false;  // its metadata stripped, so not the original's bytes
   // Images that decoded; a file that did not is linked without them.
   std::optional<SiteImage> small;
   std::optional<SiteImage> large;
@@ -36,16 +38,17 @@ struct SiteMedia {
   std::string error;
 };
 
-// nullopt: the file could not be read or the folder not written (nothing is
-// then left in it).
+// An image that holds a location is copied rewritten without its metadata.
+// nullopt: the file could not be read, an image with a location could not be
+// rewritten, or the folder not written (nothing is then left in it).
 std::optional<SiteMedia> PublishMediaFile(const std::filesystem::path& media_dir,
                                           const std::filesystem::path& source,
                                           const MediaType& type,
                                           const std::optional<ImageCrop>& crop,
                                           const ThumbnailSettings& settings = {});
 // The same for an entry of a GEDZIP archive, read from the archive as a
-// stream; an image is held in memory for its thumbnails only up to
-// max_image_bytes.
+// stream; an image is held in memory (for its thumbnails and the check of
+// its metadata) only up to max_image_bytes, and above it is not published.
 std::optional<SiteMedia> PublishGedzipEntry(const std::filesystem::path& media_dir, Gedzip& zip,
                                             std::uint64_t index, const MediaType& type,
                                             const std::optional<ImageCrop>& crop,

@@ -11,8 +11,9 @@
 namespace kinloom::testing {
 
 // A JPEG of w × h, white on its left half and black on its right, with the
-// EXIF orientation tag set when orientation is not 0.
-inline std::string HalfWhiteJpeg(int w, int h, int orientation = 0) {
+// EXIF orientation tag set when orientation is not 0, and where it was
+// taken (Versailles) when gps.
+inline std::string HalfWhiteJpeg(int w, int h, int orientation = 0, bool gps = false) {
   if (vips_init("kinloom-tests") != 0) throw std::runtime_error("vips_init failed");
   VipsImage* black = nullptr;
   if (vips_black(&black, w, h, "bands", 3, nullptr) != 0)
@@ -24,6 +25,12 @@ inline std::string HalfWhiteJpeg(int w, int h, int orientation = 0) {
   vips_cast(black, &image, VIPS_FORMAT_UCHAR, nullptr);
   g_object_unref(black);
   if (orientation != 0) vips_image_set_int(image, VIPS_META_ORIENTATION, orientation);
+  if (gps) {
+    vips_image_set_string(image, "exif-ifd3-GPSLatitudeRef", "N");
+    vips_image_set_string(image, "exif-ifd3-GPSLatitude", "48/1 48/1 17/1");
+    vips_image_set_string(image, "exif-ifd3-GPSLongitudeRef", "E");
+    vips_image_set_string(image, "exif-ifd3-GPSLongitude", "2/1 7/1 13/1");
+  }
   void* buf = nullptr;
   std::size_t len = 0;
   const int r = vips_jpegsave_buffer(image, &buf, &len, "Q", 90, nullptr);

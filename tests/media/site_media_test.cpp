@@ -106,14 +106,77 @@ TEST(SiteMediaTest, AnArchiveEntryIsPublishedAsAFileIs) {
   EXPECT_EQ(from_zip->large->name, from_file->large->name);
   EXPECT_EQ(Listing("from-zip"), Listing("from-file"));
 
-  // Beyond what may be held in memory: copied, linked without thumbnails.
+  // Beyond what may be held in memory, an image is not published: its
+  // metadata could not be looked at.
   fs::create_directories("small-cap");
-  const std::optional<SiteMedia> capped =
-      PublishGedzipEntry("small-cap", *zip, index, kJpeg, std::nullopt, {}, jpeg.size() - 1);
-  ASSERT_TRUE(capped);
-  EXPECT_FALSE(capped->large);
-  EXPECT_EQ(capped->thumbnails, ThumbnailStatus::kUndecodable);
-  EXPECT_EQ(Listing("small-cap"), (std::vector<std::string>{from_file->file}));
+  EXPECT_FALSE(
+      PublishGedzipEntry("small-cap", *zip, index, kJpeg, std::nullopt, {}, jpeg.size() - 1));
+  EXPECT_TRUE(Listing("small-cap").empty());
+}
+
+struct Metadata {
+  int width = 0, height = 0;
+  bool location = true, exif = true;
+};
+
+Metadata MetadataOf(const fs::path& path) {
+  Metadata m;
+  VipsImage* image = vips_image_new_from_file(path.c_str(), nullptr);
+  if (image == nullptr) return m;
+  m.width = vips_image_get_width(image);
+  m.height = vips_image_get_height(image);
+  m.exif = vips_image_get_typeof(image, VIPS_META_EXIF_NAME) != 0;
+  m.location = vips_image_get_typeof(image, "exif-ifd3-GPSLatitude") != 0;
+  g_object_unref(image);
+  return m;
+}
+
+TEST(SiteMediaTest, APhotographThatSaysWhereItWasTakenIsCopiedWithoutSaying) {
+  ScopedTempDir dir;
+  fs::create_directories("media");
+  fs::create_directories("from-zip");
+  const std::string tagged = HalfWhiteJpeg(400, 200, 6, true);
+  const std::string untagged = HalfWhiteJpeg(400, 200, 6, false);
+  WriteFile("tagged.jpg", tagged);
+  WriteFile("untagged.jpg", untagged);
+  ASSERT_TRUE(MetadataOf("tagged.jpg").location);
+
+  const std::optional<SiteMedia> plain =
+      PublishMediaFile("media", "untagged.jpg", kJpeg, std::nullopt);
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->rewritten);
+  EXPECT_EQ(ReadFile("media/" + plain->file), untagged);
+
+  const std::optional<SiteMedia> clean =
+      PublishMediaFile("media", "tagged.jpg", kJpeg, std::nullopt);
+  ASSERT_TRUE(clean && clean->large);
+  EXPECT_TRUE(clean->rewritten);
+  EXPECT_EQ(clean->type.mime, "image/jpeg");
+  const Metadata copy = MetadataOf("media/" + clean->file);
+  EXPECT_FALSE(copy.location);
+  EXPECT_FALSE(copy.exif);
+  // Turned upright, as the orientation tag went with the rest.
+  EXPECT_EQ(std::make_pair(copy.width, copy.height), std::make_pair(200, 400));
+  EXPECT_EQ(ReadFile("tagged.jpg"), tagged);
+
+  // The next publication finds the rewritten copy and leaves it alone.
+  const fs::file_time_type old_time = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time("media/" + clean->file, old_time);
+  const std::optional<SiteMedia> again =
+      PublishMediaFile("media", "tagged.jpg", kJpeg, std::nullopt);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->file, clean->file);
+  EXPECT_TRUE(again->rewritten);
+  EXPECT_EQ(fs::last_write_time("media/" + clean->file), old_time);
+
+  // From an archive alike.
+  MakeZip("family.gdz", {{"gedcom.ged", "0 HEAD\n0 TRLR\n"}, {"media/tagged.jpg", tagged}}, true);
+  const std::unique_ptr<Gedzip> zip = Gedzip::Open("family.gdz");
+  const std::optional<SiteMedia> from_zip = PublishGedzipEntry(
+      "from-zip", *zip, *zip->FindMedia("media/tagged.jpg"), kJpeg, std::nullopt);
+  ASSERT_TRUE(from_zip);
+  EXPECT_EQ(from_zip->file, clean->file);
+  EXPECT_FALSE(MetadataOf("from-zip/" + from_zip->file).location);
 }
 
 }  // namespace
