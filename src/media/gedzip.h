@@ -29,6 +29,7 @@ struct GedzipLimits {
 
 enum class EntryRead { kOk, kTooLarge, kDamaged };
 
+// One thread at a time: the zip library's archive is not shared safely.
 class Gedzip {
   struct Key {  // only Open makes a Gedzip
     explicit Key() = default;

@@ -117,20 +117,19 @@ MediaLookup MediaFinder::TryParts(const std::vector<std::string>& parts, std::si
 MediaLookup MediaFinder::ByBaseName(const std::string& name) const {
   MediaLookup out;
   if (media_root_.empty()) return out;
-  if (!names_) {
-    names_.emplace();
+  std::call_once(names_made_, [this] {
     std::error_code ec;
-    for (fs::recursive_directory_iterator
-             it(media_root_, fs::directory_options::skip_permission_denied, ec),
+    for (fs::recursive_directory_iterator it(media_root_,
+                                             fs::directory_options::skip_permission_denied, ec),
          end;
          !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;
-      NameEntry& entry = (*names_)[LowerAscii(it->path().filename().string())];
+      NameEntry& entry = names_[LowerAscii(it->path().filename().string())];
       if (entry.count++ == 0) entry.path = it->path();
     }
-  }
-  const auto it = names_->find(LowerAscii(name));
-  if (it == names_->end()) return out;
+  });
+  const auto it = names_.find(LowerAscii(name));
+  if (it == names_.end()) return out;
   if (it->second.count > 1) {
     out.found = MediaFound::kAmbiguous;
     return out;

@@ -9,6 +9,7 @@
 // media type a page can show or link.
 
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,8 @@ class MediaFinder {
   // media_root empty: no media folder. A folder that does not exist is no root.
   MediaFinder(const std::filesystem::path& gedcom_dir, const std::filesystem::path& media_root);
 
-  // The outcome for one reference (a FILE value as the file holds it).
+  // The outcome for one reference (a FILE value as the file holds it). Safe
+  // to call from several threads at once.
   MediaLookup Find(std::string_view ref) const;
 
  private:
@@ -49,8 +51,9 @@ class MediaFinder {
   std::vector<std::filesystem::path> roots_;  // canonical, the GEDCOM file's folder first
   std::filesystem::path media_root_;          // canonical; empty when none
   // Every file of the media folder by its name in ASCII lower case, made on
-  // the first lookup that needs it.
-  mutable std::optional<std::unordered_map<std::string, NameEntry>> names_;
+  // the first lookup that needs it (once, whichever thread asks first).
+  mutable std::once_flag names_made_;
+  mutable std::unordered_map<std::string, NameEntry> names_;
 };
 
 }  // namespace kinloom
