@@ -5,7 +5,10 @@
 // the next run would), then with a CROP. Prints the time of each step, the
 // rates and the peak resident memory (the kernel's ru_maxrss).
 //
-//   kinloom_media_bench [--images N] [--width W] [--height H] [--files F] DIR
+//   kinloom_media_bench [--images N] [--width W] [--height H] [--files F] [--gps] DIR
+//
+// With --gps the photographs say where they were taken, so that each copy is
+// rewritten without its metadata.
 //
 // DIR is a scratch folder the benchmark fills (and leaves for a second run).
 
@@ -36,7 +39,7 @@ long PeakKiB() {
   return ru.ru_maxrss;
 }
 
-bool MakePhoto(const fs::path& path, int w, int h, int seed) {
+bool MakePhoto(const fs::path& path, int w, int h, int seed, bool gps) {
   VipsImage* noise = nullptr;
   VipsImage* photo = nullptr;
   if (vips_gaussnoise(&noise, w, h, "mean", 128.0, "sigma", 20.0 + seed % 7, nullptr) != 0)
@@ -45,6 +48,10 @@ bool MakePhoto(const fs::path& path, int w, int h, int seed) {
   VipsImage* rgb = nullptr;
   vips_bandjoin(bands, &rgb, 3, nullptr);
   vips_cast(rgb, &photo, VIPS_FORMAT_UCHAR, nullptr);
+  if (gps) {
+    vips_image_set_string(photo, "exif-ifd3-GPSLatitudeRef", "N");
+    vips_image_set_string(photo, "exif-ifd3-GPSLatitude", "48/1 48/1 17/1");
+  }
   const int r = vips_jpegsave(photo, path.c_str(), "Q", 85, nullptr);
   g_object_unref(photo);
   g_object_unref(rgb);
@@ -56,6 +63,7 @@ bool MakePhoto(const fs::path& path, int w, int h, int seed) {
 
 int main(int argc, char** argv) {
   int images = 100, width = 4000, height = 3000, files = 100000;
+  bool gps = false;
   fs::path dir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -68,6 +76,8 @@ int main(int argc, char** argv) {
       height = next();
     } else if (a == "--files") {
       files = next();
+    } else if (a == "--gps") {
+      gps = true;
     } else {
       dir = a;
     }
@@ -75,7 +85,7 @@ int main(int argc, char** argv) {
   if (dir.empty() || images < 1 || width < 1 || height < 1 || files < images) {
     std::fprintf(
         stderr,
-        "usage: kinloom_media_bench [--images N] [--width W] [--height H] [--files F] DIR\n");
+        "usage: kinloom_media_bench [--images N] [--width W] [--height H] [--files F] [--gps] DIR\n");
     return 2;
   }
   if (vips_init(argv[0]) != 0) return 1;
@@ -83,11 +93,12 @@ int main(int argc, char** argv) {
   fs::create_directories(media / "photos");
   fs::remove_all(site);
   fs::create_directories(site);
-  const std::string stamp = std::to_string(width) + "x" + std::to_string(height);
+  const std::string stamp =
+      std::to_string(width) + "x" + std::to_string(height) + (gps ? "-gps" : "");
   auto t = std::chrono::steady_clock::now();
   for (int i = 0; i < images; ++i) {
     const fs::path p = media / "photos" / ("photo-" + stamp + "-" + std::to_string(i) + ".jpg");
-    if (!fs::exists(p) && !MakePhoto(p, width, height, i)) return 1;
+    if (!fs::exists(p) && !MakePhoto(p, width, height, i, gps)) return 1;
   }
   for (int i = 0; i < files - images; ++i) {
     const fs::path p =

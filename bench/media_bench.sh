@@ -2,7 +2,7 @@
 # The media steps' figures (bench/media_bench.cpp): finding, copying and
 # thumbnails of photographs, in the Release build.
 #
-#   bench/media_bench.sh [--images N] [--width W] [--height H] [--files F]
+#   bench/media_bench.sh [--images N] [--width W] [--height H] [--files F] [--gps]
 #
 # Defaults: 100 photographs of 4000 × 3000 among 100,000 files. The images
 # are made once into bench/data/media/ (git-ignored) and reused.
