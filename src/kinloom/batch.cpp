@@ -51,13 +51,8 @@ void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& 
   s.datestring = datestring;
 }
 
-long FilesIn(const fs::path& dir) {
-  long n = 0;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && it->path().filename().string()[0] != '.') ++n;
-  }
-  return n;
+std::string Counted(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 // The batch console's phases: reading, sorting and writing, each a bar on a
@@ -91,20 +86,24 @@ class BatchConsole : public RunConsole {
   std::ostream discard_{nullptr};
 };
 
-// Pages written beside the output directory and exchanged with it at the end.
-class StagedPublisher : public Publisher {
+// The publisher the options choose: staged and exchanged, or in place with
+// --force.
+class BatchPublisher : public Publisher {
  public:
-  StagedPublisher(fs::path dir, bool force) : dir_(std::move(dir)), force_(force) {}
+  BatchPublisher(PublishTarget target, bool in_place)
+      : target_(std::move(target)), in_place_(in_place) {}
   fs::path Open() override {
-    site_.emplace(StagedSite::Open(dir_, force_));
+    site_ = in_place_ ? OpenSiteInPlace(target_) : OpenStagedSite(target_);
     return site_->pages_dir();
   }
-  void Commit() override { site_->Commit(); }
+  void Commit() override { published_ = site_->Commit(); }
+  const Published& published() const { return published_; }
 
  private:
-  fs::path dir_;
-  bool force_;
-  std::optional<StagedSite> site_;
+  PublishTarget target_;
+  bool in_place_;
+  std::unique_ptr<SitePublisher> site_;
+  Published published_;
 };
 
 int Run(const BatchOptions& o, BatchEnv& env) {
@@ -115,16 +114,21 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   FillSettings(o, rules, env.datestring);
 
   BatchConsole steps(console, InputName(o.file));
-  StagedPublisher site(fs::path(o.output), o.force);
+  BatchPublisher site(PublishTarget{fs::path(o.output), fs::path(o.file), o.wait}, o.force);
   const RunResult result = RunPipeline(rules, steps, site, warnings, env.build);
+  for (const std::string& w : site.published().warnings) warnings.Warn("publishing", w);
   warnings.Finish();
 
+  // The site is in place: whatever becomes of standard output, the run has
+  // succeeded, and says so where it still can.
   const fs::path main_page = fs::path(o.output) / (o.main_page + ".htm");
-  *env.out << main_page.string() << ": " << result.individuals << " individuals, "
-           << result.families << " families, " << FilesIn(o.output) << " files";
-  if (warnings.total() > 0) *env.out << ", " << warnings.total() << " warnings";
+  *env.out << main_page.string() << ": " << Counted(result.individuals, "individual", "individuals")
+           << ", " << Counted(result.families, "family", "families") << ", "
+           << Counted(site.published().files, "file", "files");
+  if (warnings.total() > 0) *env.out << ", " << Counted(warnings.total(), "warning", "warnings");
   *env.out << '\n';
   env.out->flush();
+  if (!*env.out) *env.err << "kinloom: warning: the site is published, but standard output could not take its closing line\n";
   return 0;
 }
 

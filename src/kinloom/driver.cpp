@@ -90,7 +90,7 @@ class DialogueConsole : public RunConsole {
 };
 
 // The dialogue writes into ./html, which it cleared when the user agreed.
-class InPlaceSite : public Publisher {
+class DialogueSite : public Publisher {
  public:
   std::filesystem::path Open() override { return "./html/"; }
   void Commit() override {}
@@ -120,7 +120,7 @@ void Drive(RunEnv& env) {
   out << kSeparator;
 
   DialogueConsole console(out);
-  InPlaceSite site;
+  DialogueSite site;
   Warnings none;
   RunPipeline(ClassicRules(), console, site, none, env.build);
 

@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
     std::cerr << command.text;
     return 2;
   case kinloom::CommandKind::kBatch: {
+    // A reader of the closing line that went away is told of on standard
+    // error; the dialogue keeps the default, as it always had.
+    std::signal(SIGPIPE, SIG_IGN);
     kinloom::BatchEnv env;
     env.out = &std::cout;
     env.err = &std::cerr;

@@ -28,7 +28,7 @@ struct RawOptions {
       theme, lang, base_url;
   // Flags count how often they are given.
   int gendex = 0, gender = 0, index_dates = 0, is_private = 0;
-  int quiet = 0, verbose = 0, strict = 0, classic = 0, force = 0;
+  int quiet = 0, verbose = 0, strict = 0, classic = 0, force = 0, wait = 0;
   int noindex = 0, no_search = 0;
 };
 
@@ -66,20 +66,28 @@ constexpr const char* kFooter =
     "\n"
     "Publishing: the new site is written beside DIR and exchanged with it in "
     "one\n"
-    "step once every page is written; the files of the old DIR that KINLOOM "
-    "did\n"
-    "not write, such as a background image, are carried over. A failed or\n"
-    "interrupted run leaves DIR as it was. A non-empty DIR that is not a "
-    "KINLOOM\n"
-    "site is refused; --force writes into it in place.\n"
+    "step once every page is written. Of the old DIR only the files a KINLOOM "
+    "run\n"
+    "wrote are left out; every other file, a robots.txt or sitemap.xml of your "
+    "own\n"
+    "and FILE included, is carried over, and so are DIR's mode, owner and "
+    "ACLs.\n"
+    "A failed or interrupted run leaves DIR as it was. A non-empty DIR that is "
+    "not\n"
+    "a KINLOOM site, a DIR with a mount point inside it and the current "
+    "directory\n"
+    "are refused; --force writes into DIR in place instead. One run at a time\n"
+    "publishes into a directory; another fails at once, or waits with --wait.\n"
     "\n"
     "SOURCE_DATE_EPOCH, when set, gives the date the main page shows.\n"
     "\n"
     "Exit status:\n"
     "  0  the site is written\n"
+    "     and in place, even if standard output then failed (a warning)\n"
     "  1  the run failed: FILE cannot be read or is refused, a write failed, "
     "or\n"
-    "     --strict met a broken reference or a duplicated identifier\n"
+    "     --strict met a broken reference or a duplicated identifier, DIR was\n"
+    "     refused, or another run was publishing; DIR is then as it was\n"
     "  2  usage error; nothing on disk was touched\n"
     "\n"
     "See kinloom(1) for the whole manual.";
@@ -201,7 +209,12 @@ void Build(CLI::App& app, RawOptions& raw) {
        run);
   flag("--force", raw.force,
        "write into DIR in place, even when it is not a\nKINLOOM site or cannot "
-       "be exchanged",
+       "be exchanged: deletes\nonly the files a KINLOOM run wrote there, "
+       "keeps\nevery other file and never writes through a link",
+       run);
+  flag("--wait", raw.wait,
+       "wait for another run publishing beside DIR to\nfinish, instead of "
+       "failing",
        run);
   app.set_help_flag("-h,--help", "show this help and exit")->group(run);
   app.set_version_flag("-V,--version", std::string("kinloom ") + kVersion,
@@ -574,6 +587,7 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
       {"--gendex", raw.gendex},   {"--gender", raw.gender},   {"--index-dates", raw.index_dates},
       {"--private", raw.is_private}, {"--quiet", raw.quiet},   {"--verbose", raw.verbose},
       {"--strict", raw.strict},   {"--classic", raw.classic}, {"--force", raw.force},
+      {"--wait", raw.wait},
       {"--noindex", raw.noindex}, {"--no-search", raw.no_search},
   };
   for (const Flag& f : kFlags) {
@@ -716,6 +730,7 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
   o.strict = raw.strict != 0 || o.classic;
   if (o.classic) o.theme = "classic";
   o.force = raw.force != 0;
+  o.wait = raw.wait != 0;
   o.noindex = raw.noindex != 0;
   o.no_search = raw.no_search != 0;
   if (!o.classic) AddBatchWarnings(raw, o);

@@ -34,6 +34,7 @@ struct BatchOptions {
   bool strict = false;
   bool classic = false;           // implies strict and the classic theme
   bool force = false;
+  bool wait = false;              // for another run publishing beside DIR
   std::string theme = "modern";   // "modern" or "classic"
   std::string lang = "en";
   std::string base_url;           // ends with '/' when given

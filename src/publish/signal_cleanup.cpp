@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -34,7 +35,28 @@ constexpr long kRecLenAt = 16;
 constexpr long kTypeAt = 18;
 constexpr long kNameAt = 19;
 
-void EmptyDirectory(int fd, int depth) noexcept {
+// The device and mount of an open directory: a tree is removed within the
+// mount it starts on, and a file system mounted inside it is never entered.
+struct Where {
+  dev_t dev = 0;
+  unsigned long long mount = 0;
+};
+
+bool WhereIs(int fd, Where& where) noexcept {
+  struct stat st {};
+  if (fstat(fd, &st) != 0) return false;
+  where.dev = st.st_dev;
+  where.mount = 0;
+#ifdef STATX_MNT_ID
+  struct statx sx {};
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 &&
+      (sx.stx_mask & STATX_MNT_ID) != 0)
+    where.mount = sx.stx_mnt_id;
+#endif
+  return true;
+}
+
+void EmptyDirectory(int fd, int depth, const Where& top) noexcept {
   alignas(8) char buffer[2048];
   // Removing entries while reading a directory may let the reading skip
   // others, so it starts again until a pass finds nothing; an entry that
@@ -61,7 +83,13 @@ void EmptyDirectory(int fd, int depth) noexcept {
         const int sub =
             openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sub < 0) continue;
-        EmptyDirectory(sub, depth + 1);
+        Where here;
+        if (!WhereIs(sub, here) || here.dev != top.dev ||
+            here.mount != top.mount) {
+          close(sub);
+          continue;
+        }
+        EmptyDirectory(sub, depth + 1, top);
         close(sub);
         unlinkat(fd, name, AT_REMOVEDIR);
       }
@@ -122,7 +150,8 @@ bool RemoveTreeNow(const char* path) noexcept {
   if (unlink(path) == 0 || errno == ENOENT) return true;
   const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
-  EmptyDirectory(fd, 0);
+  Where top;
+  if (WhereIs(fd, top)) EmptyDirectory(fd, 0, top);
   close(fd);
   return rmdir(path) == 0 || errno == ENOENT;
 }
@@ -149,6 +178,17 @@ void SignalCleanup::Retarget(const std::string& path) {
 
 void SignalCleanup::Disarm() {
   slots[slot_].armed = 0;
+}
+
+SignalsIgnored::SignalsIgnored() {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &ignore, &before_[i]);
+}
+
+SignalsIgnored::~SignalsIgnored() {
+  for (int i = 0; i < 2; ++i) sigaction(kSignals[i], &before_[i], nullptr);
 }
 
 SignalsHeld::SignalsHeld() {

@@ -10,8 +10,8 @@
 
 namespace kinloom {
 
-// Removes the tree at path without following symbolic links; true when it is
-// gone. Async-signal-safe; trees deeper than a few dozen levels are left in
+// Removes the tree at path without following symbolic links and without
+// entering a file system mounted inside it; true when it is gone. Async-signal-safe; trees deeper than a few dozen levels are left in
 // part for the next run to remove.
 bool RemoveTreeNow(const char* path) noexcept;
 
@@ -47,6 +47,20 @@ class SignalsHeld {
 
  private:
   sigset_t before_;
+};
+
+// SIGINT and SIGTERM are ignored for its lifetime: once the new site is in
+// place the run is a success, and what is left of it (removing the old
+// site, the closing line) is no reason to fail.
+class SignalsIgnored {
+ public:
+  SignalsIgnored();
+  ~SignalsIgnored();
+  SignalsIgnored(const SignalsIgnored&) = delete;
+  SignalsIgnored& operator=(const SignalsIgnored&) = delete;
+
+ private:
+  struct sigaction before_[2];
 };
 
 }  // namespace kinloom

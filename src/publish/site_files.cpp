@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -58,6 +60,12 @@ bool ReadUpTo(const fs::path& path, std::size_t limit, std::string& bytes) {
   return bytes.size() <= limit;
 }
 
+bool HasCredit(const fs::path& path) {
+  std::string bytes;
+  return ReadUpTo(path, kMainPageLimit, bytes) &&
+         bytes.find(kCredit) != std::string::npos;
+}
+
 bool HasMarker(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(dir / kMarkerName, ec)))
@@ -72,17 +80,93 @@ bool HasClassicMainPage(const fs::path& dir) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(dir / "surname.htm", ec)))
     return false;
-  std::string bytes;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!name.ends_with(".htm") || IsSitePageName(name)) continue;
     if (!fs::is_regular_file(it->symlink_status(ec))) continue;
-    if (ReadUpTo(it->path(), kMainPageLimit, bytes) &&
-        bytes.find(kCredit) != std::string::npos)
-      return true;
+    if (HasCredit(it->path())) return true;
   }
   return false;
+}
+
+// "SIZE SECONDS.NANOSECONDS PATH" of a file as it stands, or empty.
+std::string StampOf(const fs::path& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  char nanos[16];
+  std::snprintf(nanos, sizeof nanos, "%09ld",
+                static_cast<long>(st.st_mtim.tv_nsec));
+  return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
+         "." + nanos;
+}
+
+// Whether a file stands as its stamp recorded it: of the same size, and not
+// modified after the time recorded. A time set back (a copy that keeps
+// times, a restore) is no change of the bytes.
+bool StandsAsRecorded(const fs::path& path, const std::string& stamp) {
+  const std::string now = StampOf(path);
+  if (now.empty()) return false;
+  const std::size_t a = stamp.find(' ');
+  const std::size_t b = now.find(' ');
+  if (stamp.compare(0, a, now, 0, b) != 0) return false;
+  const auto time = [](const std::string& s, std::size_t at) {
+    const std::size_t dot = s.find('.', at);
+    return std::make_pair(std::stoll(s.substr(at + 1, dot - at - 1)),
+                          std::stol(s.substr(dot + 1)));
+  };
+  return time(now, b) <= time(stamp, a);
+}
+
+// Splits a marker line into its stamp and its path; a bare path has none.
+std::pair<std::string, std::string> SplitMarkerLine(const std::string& line) {
+  const std::size_t first = line.find(' ');
+  if (first == std::string::npos || first == 0) return {{}, line};
+  const std::size_t second = line.find(' ', first + 1);
+  if (second == std::string::npos) return {{}, line};
+  const std::string_view size(line.data(), first);
+  const std::string_view time(line.data() + first + 1, second - first - 1);
+  const auto digits = [](std::string_view v) {
+    return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) {
+      return IsAsciiDigit(static_cast<unsigned char>(c));
+    });
+  };
+  const std::size_t dot = time.find('.');
+  if (!digits(size) || dot == std::string_view::npos ||
+      !digits(time.substr(0, dot)) || time.size() - dot - 1 != 9 ||
+      !digits(time.substr(dot + 1)))
+    return {{}, line};
+  return {line.substr(0, second), line.substr(second + 1)};
+}
+
+// The mount a path lies on, as statx names it; 0 where it cannot tell.
+unsigned long long MountIdOf(const fs::path& path) {
+#ifdef STATX_MNT_ID
+  struct statx sx {};
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID,
+              &sx) == 0 &&
+      (sx.stx_mask & STATX_MNT_ID) != 0)
+    return sx.stx_mnt_id;
+#endif
+  (void)path;
+  return 0;
+}
+
+// /proc/self/mountinfo writes a space, a tab, a line end and a backslash in
+// a mount point as three octal digits after a backslash.
+std::string UnescapeMountPath(std::string_view v) {
+  std::string out;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '\\' && i + 3 < v.size() && v[i + 1] >= '0' &&
+        v[i + 1] <= '3') {
+      out += static_cast<char>((v[i + 1] - '0') * 64 + (v[i + 2] - '0') * 8 +
+                               (v[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += v[i];
+    }
+  }
+  return out;
 }
 
 // A name from a marker is followed only when it stays inside the site.
@@ -120,6 +204,7 @@ void CopyInstead(const fs::path& from, const fs::path& to,
     fs::copy_file(from, to, ec);
     struct stat was {};
     if (!ec && ::lstat(from.c_str(), &was) == 0) {
+      CopyOwnership(from, to);
       const struct timespec times[2] = {was.st_atim, was.st_mtim};
       ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
     }
@@ -138,7 +223,11 @@ void CarryDirectory(const fs::path& from, const fs::path& to,
   for (fs::directory_iterator it(from, ec), end; !ec && it != end;
        it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (prefix.empty() && name == kMarkerName) continue;
+    // The marker is rewritten; a staging directory of a run in place that
+    // died is no file of the owner's.
+    if (prefix.empty() &&
+        (name == kMarkerName || name.starts_with(".kinloom-new-")))
+      continue;
     const std::string rel = prefix.empty() ? name : prefix + "/" + name;
     const fs::file_status st = it->symlink_status(ec);
     if (ec) break;
@@ -149,14 +238,15 @@ void CarryDirectory(const fs::path& from, const fs::path& to,
       // A page of the new site in the place of the owner's folder wins, as
       // a page of the same name as the owner's file does.
       if (fs::exists(there) && !fs::is_directory(there)) continue;
+      // What is mounted is no part of the site; the run was refused before.
+      if (IsMountRoot(it->path()))
+        throw PublishError{it->path().string() +
+                           " is a mount point, which a new site cannot carry"};
       const bool made = !fs::exists(there);
-      if (made) {
-        if (::mkdir(target.c_str(), 0700) != 0)
-          Fail("cannot make " + target.string(), errno);
-        fs::permissions(target, st.permissions(), ec);
-        ec.clear();
-      }
+      if (made && ::mkdir(target.c_str(), 0700) != 0)
+        Fail("cannot make " + target.string(), errno);
       CarryDirectory(it->path(), target, rel, skip);
+      if (made) CopyOwnership(it->path(), target);
       // A folder that held only files of the earlier run goes with them.
       if (made && fs::is_empty(target, ec) && !fs::is_empty(it->path(), ec))
         fs::remove(target, ec);
@@ -194,8 +284,16 @@ SiteKind KindOf(const fs::path& dir) {
   return SiteKind::kForeign;
 }
 
-std::set<std::string> FilesWrittenBefore(const fs::path& dir, SiteKind kind) {
-  std::set<std::string> files;
+bool IsKinloomName(std::string_view name) {
+  if (IsSitePageName(name) || name == "gendex.txt" || name == "kinloom.css" ||
+      name == "search.htm")
+    return true;
+  return name.size() > 10 && name.starts_with("search-") &&
+         name.ends_with(".js");
+}
+
+EarlierRun FilesWrittenBefore(const fs::path& dir, SiteKind kind) {
+  EarlierRun run;
   std::error_code ec;
   if (kind == SiteKind::kBatch) {
     std::string bytes;
@@ -203,23 +301,108 @@ std::set<std::string> FilesWrittenBefore(const fs::path& dir, SiteKind kind) {
     std::size_t at = bytes.find('\n');
     while (at != std::string::npos && at + 1 < bytes.size()) {
       const std::size_t next = bytes.find('\n', at + 1);
-      const std::string name =
+      const std::string line =
           bytes.substr(at + 1, next == std::string::npos ? std::string::npos
                                                          : next - at - 1);
-      if (IsInsideName(name)) files.insert(name);
       at = next;
+      const auto [stamp, name] = SplitMarkerLine(line);
+      if (!IsInsideName(name)) continue;
+      const fs::file_status st = fs::symlink_status(dir / name, ec);
+      if (!fs::exists(st)) continue;
+      if (!stamp.empty() && !StandsAsRecorded(dir / name, stamp)) {
+        run.changed.push_back(name);
+        continue;
+      }
+      run.files.insert(name);
+      if (!stamp.empty()) run.stamps[name] = stamp;
     }
-  } else if (kind == SiteKind::kClassic) {
+  } else if (kind == SiteKind::kClassic || kind == SiteKind::kForeign) {
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
          it.increment(ec)) {
       const fs::file_status st = it->symlink_status(ec);
       const std::string name = it->path().filename().string();
-      if ((fs::is_regular_file(st) || fs::is_symlink(st)) &&
-          (name.ends_with(".htm") || name.ends_with(".txt")))
-        files.insert(name);
+      if (!fs::is_regular_file(st) && !fs::is_symlink(st)) continue;
+      if (IsKinloomName(name) ||
+          (name.ends_with(".htm") && fs::is_regular_file(st) &&
+           HasCredit(it->path())))
+        run.files.insert(name);
     }
   }
-  return files;
+  return run;
+}
+
+std::string MountBelow(const fs::path& dir) {
+  std::string bytes;
+  ReadUpTo("/proc/self/mountinfo", std::string::npos - 1, bytes);
+  const std::string top = dir.string();
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    if (end == std::string::npos) end = bytes.size();
+    const std::string_view line(bytes.data() + at, end - at);
+    at = end + 1;
+    // The fifth field is the mount point.
+    std::size_t start = 0;
+    for (int field = 0; field < 4 && start != std::string_view::npos; ++field) {
+      start = line.find(' ', start);
+      if (start != std::string_view::npos) ++start;
+    }
+    if (start == std::string_view::npos) continue;
+    const std::size_t stop = line.find(' ', start);
+    const std::string point = UnescapeMountPath(line.substr(
+        start, stop == std::string_view::npos ? std::string_view::npos
+                                              : stop - start));
+    if (point.size() > top.size() && point.compare(0, top.size(), top) == 0 &&
+        (top.ends_with('/') || point[top.size()] == '/'))
+      return fs::path(point).lexically_relative(dir).generic_string();
+  }
+  return {};
+}
+
+bool IsMountRoot(const fs::path& path) {
+  struct stat self {};
+  struct stat parent {};
+  if (::lstat(path.c_str(), &self) != 0 ||
+      ::stat(path.parent_path().c_str(), &parent) != 0)
+    return false;
+  if (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino) return true;
+  const unsigned long long own = MountIdOf(path);
+  return own != 0 && own != MountIdOf(path.parent_path());
+}
+
+void CopyOwnership(const fs::path& from, const fs::path& to) {
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0)
+    Fail("cannot read " + from.string(), errno);
+  if (::lchown(to.c_str(), st.st_uid, st.st_gid) != 0 && errno != EPERM)
+    Fail("cannot give " + to.string() + " its owner", errno);
+  // The attributes a program may not set (trusted.*, security.* without the
+  // privilege) are left; the ACLs and user.* are the owner's to carry.
+  std::vector<char> names(4096);
+  ssize_t length;
+  while ((length = ::llistxattr(from.c_str(), names.data(), names.size())) <
+             0 &&
+         errno == ERANGE)
+    names.resize(names.size() * 4);
+  for (ssize_t at = 0; at < length;) {
+    const char* name = names.data() + at;
+    at += static_cast<ssize_t>(std::strlen(name)) + 1;
+    std::vector<char> value(256);
+    ssize_t size;
+    while ((size = ::lgetxattr(from.c_str(), name, value.data(),
+                               value.size())) < 0 &&
+           errno == ERANGE)
+      value.resize(value.size() * 4);
+    if (size < 0) continue;
+    if (::lsetxattr(to.c_str(), name, value.data(),
+                    static_cast<std::size_t>(size), 0) != 0 &&
+        errno != EPERM && errno != ENOTSUP)
+      Fail("cannot give " + to.string() + " the attribute " + name, errno);
+  }
+  // The mode last: it may forbid the run to write, and with an ACL it is
+  // the ACL's mask, which the copied ACL already holds.
+  if (!S_ISLNK(st.st_mode) && ::chmod(to.c_str(), st.st_mode & 07777) != 0)
+    Fail("cannot give " + to.string() + " its mode", errno);
 }
 
 std::vector<std::string> FilesUnder(const fs::path& dir) {
@@ -237,18 +420,40 @@ std::vector<std::string> FilesUnder(const fs::path& dir) {
   return files;
 }
 
-void WriteMarker(const fs::path& dir, const std::vector<std::string>& files) {
+void WriteMarker(const fs::path& dir, const std::vector<std::string>& files,
+                 const std::map<std::string, std::string>& previous) {
   const fs::path path = dir / kMarkerName;
   std::string text = kMarkerSignature;
   text += '\n';
-  for (const std::string& f : files) text += f + '\n';
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) Fail("cannot write " + path.string(), errno);
-  const bool written =
-      std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  const int err = errno;
-  if (std::fclose(f) != 0 || !written)
-    Fail("cannot write " + path.string(), written ? errno : err);
+  for (const std::string& f : files) {
+    // A page that kept the earlier one's bytes and time keeps its record,
+    // so that the marker of an unchanged site is unchanged too.
+    const auto was = previous.find(f);
+    const std::string stamp =
+        was != previous.end() && StandsAsRecorded(dir / f, was->second)
+            ? was->second
+            : StampOf(dir / f);
+    text += stamp.empty() ? f : stamp + " " + f;
+    text += '\n';
+  }
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
+    Fail("cannot write " + path.string(), errno);
+  const int fd = ::open(path.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        0666);
+  if (fd < 0) Fail("cannot write " + path.string(), errno);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      Fail("cannot write " + path.string(), err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) Fail("cannot write " + path.string(), errno);
 }
 
 void Carry(const fs::path& from, const fs::path& to,

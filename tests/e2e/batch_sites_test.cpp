@@ -81,7 +81,7 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
   ASSERT_EQ(status, 0) << ReadFile("err.txt");
   std::smatch m;
   const std::string out = ReadFile("out.txt");
-  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(: (\d+) individuals)"))) << out;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex(R"(: (\d+) individuals?,)"))) << out;
   const long individuals = std::stol(m[1]);
 
   std::map<std::string, std::string> pages;

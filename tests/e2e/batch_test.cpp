@@ -54,7 +54,7 @@ TEST(BatchRun, ClosingLineAndPhasesOffATerminal) {
   WriteFile("family.ged", kFamily);
   const Batch b = RunBatchCommand("--theme classic -o site family.ged");
   EXPECT_EQ(b.status, 0) << b.err;
-  EXPECT_EQ(b.out, "site/index.htm: 4 individuals, 1 families, 6 files, 1 warnings\n");
+  EXPECT_EQ(b.out, "site/index.htm: 4 individuals, 1 family, 6 files, 1 warning\n");
   EXPECT_EQ(b.err.find('\r'), std::string::npos);
   EXPECT_EQ(b.err.find('\x1b'), std::string::npos);
   EXPECT_NE(b.err.find("kinloom: writing pages\n"), std::string::npos);

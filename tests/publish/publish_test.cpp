@@ -5,6 +5,8 @@
 #include "publish/publish.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +21,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -51,15 +54,45 @@ void WritePages(const fs::path& dir, const Pages& pages) {
   for (const auto& [name, bytes] : pages) Write(dir / name, bytes);
 }
 
-void Publish(const fs::path& dir, const Pages& pages, bool force = false) {
-  StagedSite site = StagedSite::Open(dir, force);
-  WritePages(site.pages_dir(), pages);
-  site.Commit();
+std::unique_ptr<SitePublisher> OpenSite(const fs::path& dir, bool force) {
+  const PublishTarget target{dir, {}, false};
+  return force ? OpenSiteInPlace(target) : OpenStagedSite(target);
+}
+
+Published Publish(const fs::path& dir, const Pages& pages, bool force = false) {
+  const std::unique_ptr<SitePublisher> site = OpenSite(dir, force);
+  WritePages(site->pages_dir(), pages);
+  return site->Commit();
 }
 
 std::string Marker(const std::vector<std::string>& files) {
   std::string text = kMarkerHead;
   for (const std::string& f : files) text += f + "\n";
+  return text;
+}
+
+// The marker of dir as Marker() writes it: each line's size and time, which
+// must be the file's own, left out.
+std::string MarkerOf(const fs::path& dir) {
+  std::istringstream lines(ReadFile(dir / ".kinloom-site"));
+  std::string line;
+  std::getline(lines, line);
+  std::string text = line + "\n";
+  while (std::getline(lines, line)) {
+    const std::size_t size_end = line.find(' ');
+    const std::size_t time_end = line.find(' ', size_end + 1);
+    const std::string path = line.substr(time_end + 1);
+    struct stat st {};
+    ::lstat((dir / path).c_str(), &st);
+    char time[64];
+    std::snprintf(time, sizeof time, "%lld.%09ld",
+                  static_cast<long long>(st.st_mtim.tv_sec),
+                  static_cast<long>(st.st_mtim.tv_nsec));
+    EXPECT_EQ(line.substr(0, time_end),
+              std::to_string(st.st_size) + " " + time)
+        << path;
+    text += path + "\n";
+  }
   return text;
 }
 
@@ -102,7 +135,7 @@ std::vector<std::string> Leftovers(const fs::path& where = ".") {
 
 std::string PublishError_(const fs::path& dir, bool force = false) {
   try {
-    StagedSite site = StagedSite::Open(dir, force);
+    OpenSite(dir, force);
   } catch (const PublishError& e) {
     return e.message;
   }
@@ -149,8 +182,7 @@ TEST_F(Publishing, AbsentEmptyAndKinloomSitesAreReplaced) {
                              : "up/er/site";
     Publish(dir, {{"index.htm", "new"}, {"dat0.htm", "d"}});
     EXPECT_EQ(ReadFile(dir / "index.htm"), "new");
-    EXPECT_EQ(ReadFile(dir / ".kinloom-site"),
-              Marker({"dat0.htm", "index.htm"}));
+    EXPECT_EQ(MarkerOf(dir), Marker({"dat0.htm", "index.htm"}));
     EXPECT_FALSE(fs::exists(dir / "idxa.htm"));
     EXPECT_FALSE(fs::exists(dir / "main.htm"));
     EXPECT_EQ(Leftovers(), std::vector<std::string>{});
@@ -232,25 +264,36 @@ TEST_F(Publishing, WhatCannotBeExchangedIsRefused) {
   EXPECT_EQ(ReadFile("mnt/site/index.htm"), "in place");
 }
 
+// --force writes into any directory, deleting only what a KINLOOM run
+// writes there: by the marker's list, or without one by name.
 TEST_F(Publishing, ForceWritesInPlaceAsTheDialogueDoes) {
   WritePages("site", {{"index.htm", "theirs"},
                       {"a.txt", "t"},
+                      {"todo.txt", "mine"},
+                      {"resume.htm", "mine"},
+                      {"idxa.htm", "an index page of an earlier run"},
+                      {"gendex.txt", "g"},
                       {"photo.jpg", "JPEG"},
-                      {"sub/x.htm", "kept: only the top level is cleared"}});
+                      {"sub/x.htm", "in a folder"}});
   WriteFile("outside.txt", "beside the site");
   {
-    StagedSite site = StagedSite::Open("site/", true);
-    EXPECT_EQ(site.pages_dir(), fs::path("site"));
-    EXPECT_FALSE(fs::exists("site/index.htm"));
-    EXPECT_FALSE(fs::exists("site/a.txt"));
-    WritePages(site.pages_dir(), {{"index.htm", "ours"},
-                                  {"extra/e.htm", "e"},
-                                  {"photo.jpg", "new picture"}});
-    site.Commit();
+    const std::unique_ptr<SitePublisher> site = OpenSite("site/", true);
+    // Nothing changes until the pages are complete.
+    EXPECT_EQ(ReadFile("site/idxa.htm"), "an index page of an earlier run");
+    WritePages(site->pages_dir(), {{"index.htm", "ours"},
+                                   {"extra/e.htm", "e"},
+                                   {"photo.jpg", "new picture"}});
+    EXPECT_EQ(site->Commit().files, 3);
   }
-  EXPECT_EQ(ReadFile("site/sub/x.htm"), "kept: only the top level is cleared");
-  EXPECT_EQ(ReadFile("site/.kinloom-site"),
-            Marker({"extra/e.htm", "index.htm", "photo.jpg"}));
+  for (const auto& [kept, bytes] :
+       Pages{{"a.txt", "t"}, {"todo.txt", "mine"}, {"resume.htm", "mine"},
+             {"sub/x.htm", "in a folder"}, {"index.htm", "ours"},
+             {"photo.jpg", "new picture"}})
+    EXPECT_EQ(ReadFile(fs::path("site") / kept), bytes) << kept;
+  EXPECT_FALSE(fs::exists("site/idxa.htm"));
+  EXPECT_FALSE(fs::exists("site/gendex.txt"));
+  EXPECT_EQ(MarkerOf("site"), Marker({"extra/e.htm", "index.htm", "photo.jpg"}));
+  EXPECT_FALSE(fs::exists("site/.kinloom-new-" + std::to_string(::getpid())));
 
   // The next run removes what the marker lists, but nothing it names
   // outside the site.
@@ -260,11 +303,48 @@ TEST_F(Publishing, ForceWritesInPlaceAsTheDialogueDoes) {
   EXPECT_FALSE(fs::exists("site/extra/e.htm"));
   EXPECT_FALSE(fs::exists("site/photo.jpg"));
   EXPECT_EQ(ReadFile("outside.txt"), "beside the site");
-  EXPECT_EQ(ReadFile("site/.kinloom-site"), Marker({"index.htm"}));
+  EXPECT_EQ(MarkerOf("site"), Marker({"index.htm"}));
 
   fs::remove_all("site");
   Publish("site", {{"index.htm", "made"}}, true);
   EXPECT_EQ(ReadFile("site/index.htm"), "made");
+}
+
+// Links out of the site: a page replaces a link of its name and never writes
+// through it; a folder that is a link refuses the run before anything moves.
+TEST_F(Publishing, ForceNeverWritesThroughALink) {
+  WritePages("elsewhere", {{"style.css", "the owner's other style"},
+                           {"search.js", "another site's"}});
+  fs::create_directory("site");
+  fs::create_symlink("../elsewhere/style.css", "site/kinloom.css");
+  fs::create_symlink("../elsewhere/search.js", "site/search-a.js");
+  fs::create_symlink("../elsewhere", "site/extra");
+  Age("elsewhere");
+  const auto outside = Snapshot("elsewhere");
+  const auto before = Snapshot("site");
+
+  {
+    const std::unique_ptr<SitePublisher> refused = OpenSite("site", true);
+    WritePages(refused->pages_dir(),
+               {{"kinloom.css", "ours"}, {"extra/e.htm", "e"}});
+    try {
+      refused->Commit();
+      ADD_FAILURE() << "Commit succeeded";
+    } catch (const PublishError& e) {
+      EXPECT_NE(e.message.find("on the way to site/extra/e.htm is a symbolic"),
+                std::string::npos)
+          << e.message;
+    }
+  }
+  EXPECT_EQ(Snapshot("site"), before);
+  EXPECT_EQ(Snapshot("elsewhere"), outside);
+
+  Publish("site", {{"kinloom.css", "ours"}, {"search-a.js", "s"}}, true);
+  EXPECT_FALSE(fs::is_symlink("site/kinloom.css"));
+  EXPECT_EQ(ReadFile("site/kinloom.css"), "ours");
+  EXPECT_EQ(ReadFile("site/search-a.js"), "s");
+  EXPECT_TRUE(fs::is_symlink("site/extra"));
+  EXPECT_EQ(Snapshot("elsewhere"), outside);
 }
 
 TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
@@ -291,23 +371,36 @@ TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
   EXPECT_FALSE(fs::exists("site/idxa.htm"));
   EXPECT_FALSE(
       fs::exists("site/search"));  // it held only the earlier run's file
-  EXPECT_EQ(ReadFile("site/.kinloom-site"), Marker({"index.htm"}));
+  EXPECT_EQ(MarkerOf("site"), Marker({"index.htm"}));
 
-  // A classic site has no marker: its *.htm and *.txt were the dialogue's.
+  // A site without a marker (a classic one, or a copy that lost its dot
+  // files) loses only the files a KINLOOM run writes by name.
   fs::remove_all("site");
+  const Pages theirs = {{"bg.gif", "GIF"},
+                        {"family.html", "mine"},
+                        {"notes.txt", "mine"},
+                        {"ads.txt", "mine"},
+                        {"google123.htm", "mine"},
+                        {"robots.txt", "mine"},
+                        {"pics/p.htm", "in a folder, so mine"}};
+  WritePages("site", theirs);
   WritePages("site", {{"surname.htm", "s"},
                       {"index.htm", kCredit},
+                      {"old-main.htm", kCredit},
                       {"idxa.htm", "a"},
+                      {"idx0.htm", "0"},
+                      {"dat12.htm", "d"},
                       {"gendex.txt", "g"},
-                      {"bg.gif", "GIF"},
-                      {"family.html", "mine"},
-                      {"pics/p.htm", "in a folder, so mine"}});
+                      {"kinloom.css", "c"},
+                      {"search.htm", "s"},
+                      {"search-ab.js", "living people's names"}});
   Publish("site", {{"index.htm", "new"}, {"surname.htm", "new"}});
-  for (const char* gone : {"idxa.htm", "gendex.txt"})
+  for (const char* gone : {"idxa.htm", "idx0.htm", "dat12.htm", "gendex.txt",
+                           "old-main.htm", "kinloom.css", "search.htm",
+                           "search-ab.js"})
     EXPECT_FALSE(fs::exists(fs::path("site") / gone)) << gone;
-  EXPECT_EQ(ReadFile("site/bg.gif"), "GIF");
-  EXPECT_EQ(ReadFile("site/family.html"), "mine");
-  EXPECT_EQ(ReadFile("site/pics/p.htm"), "in a folder, so mine");
+  for (const auto& [kept, bytes] : theirs)
+    EXPECT_EQ(ReadFile(fs::path("site") / kept), bytes) << kept;
   EXPECT_EQ(ReadFile("site/index.htm"), "new");
 }
 
@@ -355,7 +448,7 @@ TEST_F(Publishing, AFailedRunLeavesTheSiteAsItWas) {
   Age("site");
   const auto before = Snapshot("site");
   {
-    StagedSite site = StagedSite::Open("site", false);
+    StagedSite site = StagedSite::Open("site");
     WritePages(site.pages_dir(),
                {{"index.htm", "new"}, {"dat1.htm", "half a site"}});
   }
@@ -365,7 +458,7 @@ TEST_F(Publishing, AFailedRunLeavesTheSiteAsItWas) {
   // Commit fails after the owner's files were carried: the marker cannot be
   // written where a page made a folder of its name.
   {
-    StagedSite site = StagedSite::Open("site", false);
+    StagedSite site = StagedSite::Open("site");
     WritePages(site.pages_dir(),
                {{"index.htm", "new"}, {".kinloom-site/x", "in the way"}});
     try {
@@ -391,7 +484,7 @@ TEST_F(Publishing, LeftoversOfDeadRunsAreRemovedByTheNextOpen) {
   Write(".site.kinloom-new-x1/index.htm", "not a name of ours");
   Write(".other.kinloom-new-" + dead + "/index.htm", "another site's");
   {
-    StagedSite site = StagedSite::Open("site", false);
+    StagedSite site = StagedSite::Open("site");
     std::vector<std::string> left = Leftovers();
     std::vector<std::string> want = {
         ".other.kinloom-new-" + dead, ".site.kinloom-new-" + alive,
@@ -406,9 +499,315 @@ TEST_F(Publishing, LeftoversOfDeadRunsAreRemovedByTheNextOpen) {
   // A run that died between moving the old site aside and putting the new
   // one in its place: the old site comes back.
   fs::rename("site", ".site.kinloom-old-" + dead);
-  { StagedSite site = StagedSite::Open("site", false); }
+  { StagedSite site = StagedSite::Open("site"); }
   EXPECT_EQ(ReadFile("site/index.htm"), "current");
   EXPECT_FALSE(fs::exists(".site.kinloom-old-" + dead));
+}
+
+// A file system mounted inside the site is no part of it: a run that would
+// have to carry it is refused, and no removal ever enters it, not even of a
+// leftover that holds one.
+TEST_F(Publishing, MountsInsideTheSiteAreRefusedAndNeverEntered) {
+  Publish("site", {{"index.htm", "old"}});
+  fs::create_directories("site/photos");
+  fs::create_directories("albums");
+  WriteFile("albums/a.jpg", "the owner's only copy");
+  if (::mount("albums", "site/photos", nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "cannot bind-mount here (needs root): "
+                 << std::strerror(errno);
+  struct Unmount {
+    std::vector<std::string> points;
+    ~Unmount() {
+      for (const std::string& p : points) ::umount2(p.c_str(), MNT_DETACH);
+    }
+  } unmount{{(dir_.path() / "site/photos").string()}};
+  fs::create_directories("site/tmp");
+  ASSERT_EQ(::mount("none", "site/tmp", "tmpfs", 0, nullptr), 0)
+      << std::strerror(errno);
+  unmount.points.push_back((dir_.path() / "site/tmp").string());
+  WriteFile("site/tmp/t.txt", "on the tmpfs");
+  Age("site");
+  const auto before = Snapshot("site");
+
+  const std::string message = PublishError_("site");
+  EXPECT_TRUE(message.starts_with("site/photos is a mount point inside site") ||
+              message.starts_with("site/tmp is a mount point inside site"))
+      << message;
+  EXPECT_NE(message.find("--force"), std::string::npos) << message;
+  EXPECT_EQ(Snapshot("site"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  // In place the mounts stay as they are.
+  Publish("site", {{"index.htm", "new"}}, true);
+  EXPECT_EQ(ReadFile("site/index.htm"), "new");
+  EXPECT_EQ(ReadFile("albums/a.jpg"), "the owner's only copy");
+  EXPECT_EQ(ReadFile("site/tmp/t.txt"), "on the tmpfs");
+
+  // A dead run's staging directory that holds a mount, as an older program
+  // left it: removed around the mount, never through it.
+  const std::string dead = ".site.kinloom-new-" + std::to_string(DeadPid());
+  fs::create_directories(dead + "/photos");
+  ASSERT_EQ(::mount("albums", (dead + "/photos").c_str(), nullptr, MS_BIND,
+                    nullptr),
+            0);
+  unmount.points.push_back((dir_.path() / dead / "photos").string());
+  { const std::unique_ptr<SitePublisher> site = OpenSite("site", true); }
+  EXPECT_EQ(ReadFile("albums/a.jpg"), "the owner's only copy");
+}
+
+// A file on the marker that was changed since the run wrote it is the
+// owner's; so are a robots.txt and a sitemap.xml the run did not write.
+TEST_F(Publishing, ChangedFilesAndTheOwnersIndexFilesAreKept) {
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "in place" : "staged");
+    fs::remove_all("site");
+    Publish("site", {{"index.htm", "1"}, {"dat0.htm", "d"}, {"dat1.htm", "e"},
+                     {"sitemap.xml", "ours"}});
+    WriteFile("site/dat1.htm", "edited by hand");
+    WriteFile("site/index.htm", "edited by hand too");
+    WriteFile("site/robots.txt", "User-agent: *\nDisallow: /private/\n");
+    const Published done =
+        Publish("site",
+                {{"index.htm", "2"}, {"robots.txt", "ours"},
+                 {"sitemap.xml", "ours again"}},
+                force);
+    EXPECT_EQ(ReadFile("site/dat1.htm"), "edited by hand");
+    EXPECT_FALSE(fs::exists("site/dat0.htm"));
+    EXPECT_EQ(ReadFile("site/index.htm"), "2");
+    EXPECT_EQ(ReadFile("site/robots.txt"),
+              "User-agent: *\nDisallow: /private/\n");
+    EXPECT_EQ(ReadFile("site/sitemap.xml"), "ours again");  // it was ours
+    EXPECT_EQ(done.files, 2);
+    EXPECT_EQ(done.warnings,
+              (std::vector<std::string>{
+                  "site/robots.txt is not KINLOOM's, so it is kept and the "
+                  "run's own robots.txt is not written",
+                  "site/dat1.htm was changed since KINLOOM wrote it, so it is "
+                  "taken as yours and kept",
+                  "site/index.htm was changed since KINLOOM wrote it, so it is "
+                  "taken as yours; the new site's page of that name replaces "
+                  "it"}));
+    EXPECT_EQ(MarkerOf("site"), Marker({"index.htm", "sitemap.xml"}));
+  }
+}
+
+// The file being read may lie in the site under any name, a KINLOOM one
+// included: it is carried, and a page of its name refuses the run.
+TEST_F(Publishing, TheInputIsNeverDeletedNorOverwritten) {
+  for (const bool force : {false, true}) {
+    for (const char* name : {"family.txt", "gendex.txt", "index.htm"}) {
+      SCOPED_TRACE(std::string(name) + (force ? " in place" : " staged"));
+      fs::remove_all("html");
+      WritePages("html", {{"surname.htm", "s"},
+                          {"main.htm", kCredit},
+                          {"idxa.htm", "a"},
+                          {name, "0 HEAD\n0 TRLR\n"}});
+      const PublishTarget target{"html", fs::path("html") / name, false};
+      const bool taken = std::string(name) == "index.htm";
+      Age("html");
+      const auto before = Snapshot("html");
+      {
+        const std::unique_ptr<SitePublisher> site =
+            force ? OpenSiteInPlace(target) : OpenStagedSite(target);
+        WritePages(site->pages_dir(), {{"index.htm", "new"}});
+        try {
+          site->Commit();
+          EXPECT_FALSE(taken);
+        } catch (const PublishError& e) {
+          EXPECT_TRUE(taken) << e.message;
+          EXPECT_NE(e.message.find("the name of the file being read"),
+                    std::string::npos)
+              << e.message;
+        }
+      }
+      if (taken) {
+        EXPECT_EQ(Snapshot("html"), before);
+      }
+      EXPECT_EQ(ReadFile(fs::path("html") / name), "0 HEAD\n0 TRLR\n");
+      EXPECT_EQ(fs::exists("html/idxa.htm"), taken);
+    }
+    // Read through another name, a hard link in the site under a KINLOOM
+    // name: the link stays too.
+    fs::remove_all("html");
+    WritePages("html", {{"surname.htm", "s"}, {"main.htm", kCredit}});
+    WriteFile("family.ged", "0 HEAD\n0 TRLR\n");
+    fs::create_hard_link("family.ged", "html/idx0.htm");
+    const PublishTarget target{"html", "family.ged", false};
+    const std::unique_ptr<SitePublisher> site =
+        force ? OpenSiteInPlace(target) : OpenStagedSite(target);
+    WritePages(site->pages_dir(), {{"index.htm", "new"}});
+    site->Commit();
+    EXPECT_EQ(ReadFile("html/idx0.htm"), "0 HEAD\n0 TRLR\n");
+    EXPECT_FALSE(fs::exists("html/main.htm"));
+  }
+}
+
+// One run at a time: a second fails at once and changes nothing, or waits
+// for the first with wait; the site is then the second's, whole.
+TEST_F(Publishing, OneRunAtATime) {
+  Publish("site", {{"index.htm", "old"}});
+  Age("site");
+  const auto before = Snapshot("site");
+  int go[2];
+  int ready[2];
+  ASSERT_EQ(::pipe(go), 0);
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    try {
+      StagedSite site = StagedSite::Open("site");
+      WritePages(site.pages_dir(), {{"index.htm", "first"}, {"a.htm", "a"}});
+      char c = 0;
+      if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
+        ::_exit(3);
+      site.Commit();
+    } catch (const PublishError&) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  const std::string busy = PublishError_("site");
+  EXPECT_NE(busy.find("another KINLOOM run is publishing into " +
+                      dir_.path().string() +
+                      "; site was not changed (--wait waits for it to "
+                      "finish)"),
+            std::string::npos)
+      << busy;
+  EXPECT_EQ(Snapshot("site"), before);
+
+  // The waiting run goes on once the first has put its site in place.
+  const pid_t releaser = ::fork();
+  if (releaser == 0) {
+    const struct timespec pause = {0, 100000000};
+    ::nanosleep(&pause, nullptr);
+    ::_exit(::write(go[1], &c, 1) == 1 ? 0 : 1);
+  }
+  {
+    StagedSite second = StagedSite::Open(PublishTarget{"site", {}, true});
+    EXPECT_EQ(ReadFile("site/index.htm"), "first");
+    WritePages(second.pages_dir(), {{"index.htm", "second"}});
+    second.Commit();
+  }
+  int status = 0;
+  ::waitpid(first, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::waitpid(releaser, nullptr, 0);
+  EXPECT_EQ(ReadFile("site/index.htm"), "second");
+  EXPECT_FALSE(fs::exists("site/a.htm"));
+  EXPECT_EQ(MarkerOf("site"), Marker({"index.htm"}));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Once the new site is in place, a signal no longer ends the run: the old
+// site is removed and the run goes on to its end.
+TEST_F(Publishing, ASignalAfterTheExchangeDoesNotFailTheRun) {
+  Publish("site", {{"index.htm", "old"}});
+  for (const int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(sig);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      StagedSite site = StagedSite::Open("site");
+      WritePages(site.pages_dir(), {{"index.htm", "new"}});
+      site.Commit();
+      ::raise(sig);
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile("site/index.htm"), "new");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
+// The directory a web server is given reads the new site as it read the
+// old: mode, owner, ACLs and other attributes of the site and of each
+// folder carried.
+TEST_F(Publishing, TheSiteAndItsFoldersKeepOwnersModesAndAttributes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving files away needs root";
+  Publish("site", {{"index.htm", "old"}});
+  fs::create_directories("site/photos/2020");
+  WriteFile("site/photos/2020/a.jpg", "A");
+  // An ACL that lets user 4343 read, in the kernel's own form: a version,
+  // then (tag, permissions, id) for the owner, that user, the group, the
+  // mask and the others.
+  std::string acl;
+  const auto put = [&acl](std::uint32_t v, int bytes) {
+    for (int k = 0; k < bytes; ++k) acl += static_cast<char>((v >> (8 * k)) & 0xFF);
+  };
+  put(2, 4);
+  for (const auto& [tag, perm, id] :
+       std::vector<std::tuple<int, int, std::uint32_t>>{
+           {0x01, 7, 0xFFFFFFFF}, {0x02, 5, 4343}, {0x04, 5, 0xFFFFFFFF},
+           {0x10, 5, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}}) {
+    put(static_cast<std::uint32_t>(tag), 2);
+    put(static_cast<std::uint32_t>(perm), 2);
+    put(id, 4);
+  }
+  for (const char* dir : {"site", "site/photos"}) {
+    if (::setxattr(dir, "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(dir, "system.posix_acl_default", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(dir, "user.served-by", "www", 3, 0) != 0)
+      GTEST_SKIP() << "no ACLs or user attributes here: " << std::strerror(errno);
+  }
+  ASSERT_EQ(::chown("site", 4242, 4243), 0);
+  ASSERT_EQ(::chown("site/photos", 4343, 4344), 0);
+  ASSERT_EQ(::chown("site/photos/2020", 4444, 4445), 0);
+  ASSERT_EQ(::chmod("site/photos/2020", 0751), 0);
+  const auto attributes = [](const char* path) {
+    struct stat st {};
+    ::lstat(path, &st);
+    std::string all = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) +
+                      ":" + std::to_string(st.st_gid);
+    char names[1024];
+    const ssize_t n = ::llistxattr(path, names, sizeof names);
+    std::vector<std::string> sorted;
+    for (ssize_t at = 0; at < n; at += static_cast<ssize_t>(std::strlen(names + at)) + 1)
+      sorted.push_back(names + at);
+    std::sort(sorted.begin(), sorted.end());
+    for (const std::string& name : sorted) {
+      char value[1024];
+      const ssize_t size = ::lgetxattr(path, name.c_str(), value, sizeof value);
+      all += " " + name + "=" + std::string(value, static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+    }
+    return all;
+  };
+  const std::string site_before = attributes("site");
+  const std::string photos_before = attributes("site/photos");
+  const std::string year_before = attributes("site/photos/2020");
+  Publish("site", {{"index.htm", "new"}});
+  EXPECT_EQ(ReadFile("site/index.htm"), "new");
+  EXPECT_EQ(attributes("site"), site_before);
+  EXPECT_EQ(attributes("site/photos"), photos_before);
+  EXPECT_EQ(attributes("site/photos/2020"), year_before);
+  EXPECT_EQ(ReadFile("site/photos/2020/a.jpg"), "A");
+}
+
+// A site put in place of the caller's directory, or of one that holds it,
+// would leave the caller in a deleted directory.
+TEST_F(Publishing, TheCurrentDirectoryIsNotReplaced) {
+  Publish("site", {{"index.htm", "old"}});
+  fs::create_directory("site/photos");
+  Age("site");
+  const auto before = Snapshot("site");
+  fs::current_path("site/photos");
+  EXPECT_EQ(PublishError_("."),
+            ". is the current directory or holds it, and cannot be replaced "
+            "under it; nothing was changed (give a folder inside it, such as "
+            "-o html)");
+  const std::string parent = PublishError_("..");
+  EXPECT_NE(parent.find("such as -o ../html)"), std::string::npos) << parent;
+  fs::current_path(dir_.path());
+  EXPECT_EQ(Snapshot("site"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+
+  // In place, the caller's directory stays where it is.
+  fs::current_path("site");
+  Publish(".", {{"index.htm", "in place"}}, true);
+  EXPECT_EQ(ReadFile("index.htm"), "in place");
+  fs::current_path(dir_.path());
 }
 
 // The child opens the site, writes pages and is ended by sig; the status it
@@ -417,7 +816,7 @@ int DieWhilePublishing(int sig) {
   const pid_t child = ::fork();
   if (child == 0) {
     try {
-      StagedSite site = StagedSite::Open("site", false);
+      StagedSite site = StagedSite::Open("site");
       WritePages(site.pages_dir(),
                  {{"index.htm", "new"}, {"search/a.js", "half"}});
       ::raise(sig);
@@ -606,6 +1005,144 @@ TEST_F(Publishing, ARenameChangesOnlyThePagesOfThatPerson) {
   EXPECT_EQ(pages, (std::vector<std::string>{"dat0.htm", "idxs.htm"}));
   for (const char* kept : {"index.htm", "surname.htm", "dat1.htm", "kinloom.css", "search.htm", "bg.jpg"})
     EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+}
+
+// Runs the program through bash with a command-line tail (arguments and
+// redirections); standard error goes to err.txt beside the site. The status.
+int RunInShell(const std::string& tail, const std::string& where = ".") {
+  const fs::path here = fs::current_path();
+  WriteFile("run.sh", "cd '" + where + "' && '" + KINLOOM_BINARY + "' " + tail +
+                          "\necho ${PIPESTATUS[0]} >'" + here.string() +
+                          "/status.txt'\n");
+  if (std::system(("bash '" + (here / "run.sh").string() + "'").c_str()) != 0)
+    return -1;
+  return std::stoi(ReadFile(here / "status.txt"));
+}
+
+TEST_F(Publishing, AClosedOrFullStandardOutputAfterPublishingIsAWarning) {
+  WriteFile("good.ged", Crowd(30));
+  const std::string err = (dir_.path() / "err.txt").string();
+  for (const char* out : {"| true", ">/dev/full"}) {
+    SCOPED_TRACE(out);
+    fs::remove_all("html");
+    EXPECT_EQ(RunInShell("-q good.ged 2>'" + err + "' " + out), 0);
+    EXPECT_EQ(ReadFile("err.txt"),
+              "kinloom: warning: the site is published, but standard output "
+              "could not take its closing line\n");
+    EXPECT_TRUE(fs::exists("html/index.htm"));
+  }
+}
+
+// SIGINT while the old site of 100,000 people is being removed, after the
+// new site took its place: the run finishes and says it succeeded.
+TEST_F(Publishing, AnInterruptAfterTheExchangeStillSucceeds) {
+  WriteFile("big.ged", Crowd(100000));
+  WriteFile("small.ged", Crowd(3));
+  ASSERT_EQ(RunKinloomBinary({"-q", "big.ged"}).status, 0);
+  ASSERT_TRUE(fs::exists("html/dat4000.htm"));
+  bool signalled = false;
+  const Outcome o = RunKinloomBinary(
+      {"-q", "small.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+        const fs::path staging = ".html.kinloom-new-" + std::to_string(child);
+        // The old site is in the staging directory's place once html has
+        // lost the big site's pages.
+        if (fs::exists(staging) && !fs::exists("html/dat4000.htm")) {
+          ::kill(child, SIGINT);
+          signalled = true;
+          return false;
+        }
+        return ::waitpid(child, nullptr, WNOHANG) == 0;
+      });
+  if (!signalled)
+    GTEST_SKIP() << "the old site was removed before it could be signalled";
+  EXPECT_EQ(o.status, 0) << o.err;
+  EXPECT_NE(o.out.find("html/index.htm: 3 individuals"), std::string::npos)
+      << o.out;
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists("html/dat4000.htm"));
+}
+
+// A classic html/ holding the owner's files and the very file being read,
+// under a name a classic site would have cleared.
+TEST_F(Publishing, AClassicSiteKeepsTheOwnersFilesAndTheInput) {
+  const Pages theirs = {{"notes.txt", "mine"},
+                        {"ads.txt", "google.com, pub-1, DIRECT"},
+                        {"google123.htm", "google-site-verification"},
+                        {"family.txt", Crowd(30)}};
+  WritePages("html", theirs);
+  WritePages("html", {{"surname.htm", "s"},
+                      {"index.htm", kCredit},
+                      {"idxq.htm", "an old index page"}});
+  const Outcome o = RunKinloomBinary({"-q", "html/family.txt"});
+  EXPECT_EQ(o.status, 0) << o.err;
+  for (const auto& [name, bytes] : theirs)
+    EXPECT_EQ(ReadFile(fs::path("html") / name), bytes) << name;
+  EXPECT_FALSE(fs::exists("html/idxq.htm"));
+  EXPECT_NE(ReadFile("html/index.htm"), kCredit);
+}
+
+TEST_F(Publishing, TheCallersDirectoryIsRefusedWithABetterOne) {
+  PublishedSite();
+  const auto before = Snapshot("html");
+  const std::string err = (dir_.path() / "err.txt").string();
+  EXPECT_EQ(RunInShell("-q -o . ../good.ged 2>'" + err + "'", "html"), 1);
+  EXPECT_EQ(ReadFile("err.txt"),
+            "kinloom: . is the current directory or holds it, and cannot be "
+            "replaced under it; nothing was changed (give a folder inside it, "
+            "such as -o html)\n");
+  EXPECT_EQ(Snapshot("html"), before);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Two runs into one directory at once: the second fails and changes
+// nothing, or with --wait publishes after the first; the site is always one
+// run's, whole.
+TEST_F(Publishing, ConcurrentRunsPublishOneAfterTheOther) {
+  WriteFile("big.ged", Crowd(60000));
+  WriteFile("small.ged", Crowd(3));
+  const std::string err = (dir_.path() / "err.txt").string();
+  for (const bool wait : {false, true}) {
+    SCOPED_TRACE(wait ? "--wait" : "without --wait");
+    fs::remove_all("html");
+    int second = -1;
+    const Outcome first = RunKinloomBinary(
+        {"-q", "big.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+          if (!fs::exists(".html.kinloom-new-" + std::to_string(child)))
+            return ::waitpid(child, nullptr, WNOHANG) == 0;
+          second = RunInShell(std::string("-q ") + (wait ? "--wait " : "") +
+                              "-t Second small.ged 2>'" + err + "'");
+          return false;
+        });
+    ASSERT_NE(second, -1) << "the first run ended before the second began";
+    EXPECT_EQ(first.status, 0) << first.err;
+    const std::string index = ReadFile("html/index.htm");
+    if (wait) {
+      EXPECT_EQ(second, 0) << ReadFile("err.txt");
+      EXPECT_NE(index.find("Second"), std::string::npos);
+      EXPECT_FALSE(fs::exists("html/dat100.htm"));  // none of the first's
+    } else {
+      EXPECT_EQ(second, 1);
+      EXPECT_EQ(ReadFile("err.txt"),
+                "kinloom: another KINLOOM run is publishing into " +
+                    dir_.path().string() +
+                    "; html was not changed (--wait waits for it to finish)\n");
+      EXPECT_EQ(index.find("Second"), std::string::npos);
+    }
+    // Whole: the marker lists exactly the site's files.
+    std::vector<std::string> listed;
+    std::istringstream marker(MarkerOf("html"));
+    std::string line;
+    std::getline(marker, line);
+    while (std::getline(marker, line)) listed.push_back(line);
+    std::vector<std::string> present;
+    for (const fs::directory_entry& e : fs::directory_iterator("html")) {
+      const std::string name = e.path().filename().string();
+      if (name != ".kinloom-site") present.push_back(name);
+    }
+    std::sort(present.begin(), present.end());
+    EXPECT_EQ(listed, present);
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(Publishing, AStrictRunThatFailsLeavesTheSiteAsItWas) {
