@@ -67,9 +67,14 @@ struct NamePart {
 class NameTable {
  public:
   using Handle = std::uint32_t;  // 0: none, a part without a page form
-  NameTable() : parts_(1) {}
+  NameTable() : parts_(1), pages_(1) {}
   const NamePart& operator[](Handle h) const { return parts_[h]; }
+  // The page form alone, from a table of its own: the pages read it for
+  // every person they show, and a million people make the parts too large
+  // to stay in the caches.
+  Text Page(Handle h) const { return pages_[h]; }
   Handle Add(NamePart part) {
+    pages_.push_back(part.page);
     parts_.push_back(std::move(part));
     return static_cast<Handle>(parts_.size() - 1);
   }
@@ -77,6 +82,7 @@ class NameTable {
 
  private:
   std::vector<NamePart> parts_;
+  std::vector<Text> pages_;
 };
 
 struct Individual {
@@ -224,6 +230,8 @@ inline std::string_view NamePart::plain() const {
 
 inline const NamePart& Surname(const Individual& p) { return ged.names[p.surname]; }
 inline const NamePart& GivenNames(const Individual& p) { return ged.names[p.given_names]; }
+inline Text SurnamePage(const Individual& p) { return ged.names.Page(p.surname); }
+inline Text GivenPage(const Individual& p) { return ged.names.Page(p.given_names); }
 
 inline Text Fams(const Individual& p, std::int32_t k) { return ged.fams_pool[p.fams_first + k]; }
 inline Text Child(const Family& f, std::int32_t k) { return ged.children_pool[f.children_first + k]; }

@@ -60,7 +60,6 @@ PageModel::PageModel(const ModelRules& rules)
       private_(settings.Eclipse_yn == 'Y'),
       hide_places_(rules.hide_living_places && settings.Eclipse_yn == 'Y'),
       letter_per_run_(rules.runs == RunRule::kWrittenSurname) {
-  for (long k = 0; k < ged.SortCtr; ++k) ++letter_people_[LetterSlot(IndexLetter(Sorted(k)))];
   const auto add = [this](long first, long count, std::string anchor) {
     SurnameRun run;
     run.first = first;
@@ -70,7 +69,7 @@ PageModel::PageModel(const ModelRules& rules)
     runs_.push_back(std::move(run));
   };
   if (rules.runs == RunRule::kStoredSurname) {
-    ForRuns([](const Individual& p) { return Str(Surname(p).page); },
+    ForRuns([](const Individual& p) { return Str(SurnamePage(p)); },
             [](std::string_view a, std::string_view b) { return EqualsIgnoreAsciiCase(a, b); },
             [&add](long first, long count, std::string_view surname) {
               std::string anchor;
@@ -80,7 +79,12 @@ PageModel::PageModel(const ModelRules& rules)
     return;
   }
   std::unordered_set<std::string> used;
-  ForRuns([](const Individual& p) { return std::string_view(Surname(p).written); },
+  // Only the modern pages name the people under each letter.
+  ForRuns(
+      [this](const Individual& p) {
+        ++letter_people_[LetterSlot(IndexLetter(p))];
+        return std::string_view(Surname(p).written);
+      },
           [](std::string_view a, std::string_view b) { return a == b; },
           [&add, &used](long first, long count, std::string_view written) {
             std::string anchor;

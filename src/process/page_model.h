@@ -103,7 +103,8 @@ class PageModel {
   }
 
   const std::vector<SurnameRun>& runs() const { return runs_; }
-  // People on each index page, 'a' to 'z' then '0'.
+  // People on each index page, 'a' to 'z' then '0', by the written surname
+  // rule (zero by the other).
   const std::array<long, 27>& letter_people() const { return letter_people_; }
 
  private:

@@ -15,9 +15,9 @@ namespace {
 // The bold name of somebody shown in full inside the entry (not its head).
 void PutFullName(CrlfWriter& page, const Individual& p) {
   page.Put<"<b>">();
-  page.Put(Str(Surname(p).page));
+  page.Put(Str(SurnamePage(p)));
   page.Put<", ">();
-  page.Put(Str(GivenNames(p).page));
+  page.Put(Str(GivenPage(p)));
   page.Put<" ">();
   page.Put(Str(p.title));
   page.Put<"</b><br>\n">();
@@ -123,7 +123,7 @@ void ForPeopleOf(const Family& f, bool spouse_family, Visit visit) {
 }
 
 void PrefetchTextsOf(const Individual& p) {
-  PrefetchText(Surname(p).page);  // with the other texts of the name
+  PrefetchText(SurnamePage(p));  // with the other texts of the name
   // The dates and places, stored as the record was read, may span two lines.
   PrefetchText(p.birth_date);
   PrefetchText(p.death_place);
@@ -176,8 +176,8 @@ void MakeIndividual(CrlfWriter& page, const PageModel& model, long e) {
   page.Put<"<a name=\"">();
   page.PutNumber(model.EntryOf(e).anchor);
   page.Put<"\">\n<b>">();
-  const Text surname = Surname(head).page;
-  const Text given = GivenNames(head).page;
+  const Text surname = SurnamePage(head);
+  const Text given = GivenPage(head);
   if (surname.present()) page.Put(Str(surname));
   page.Put<", ">();
   if (given.present()) {

@@ -30,8 +30,8 @@ int HTMLIndiLink(CrlfWriter& page, const PageModel& model, long index) {
   const Individual& p = Person(index);
   if (!PageModel::Linkable(&p)) return 1;
   PutLinkOpen(page, model, p);
-  const Text surname = Surname(p).page;
-  const Text given = GivenNames(p).page;
+  const Text surname = SurnamePage(p);
+  const Text given = GivenPage(p);
   if (NullString(surname) == 0) page.Put(Str(surname));
   page.Put<", ">();
   if (NullString(given) == 0) {
@@ -49,8 +49,8 @@ int HTMLIndiDateLink(CrlfWriter& page, const PageModel& model, long index) {
   PutLinkOpen(page, model, p);
   // Presence, not content, decides here: an empty given name still gets its
   // blank.
-  const Text surname = Surname(p).page;
-  const Text given = GivenNames(p).page;
+  const Text surname = SurnamePage(p);
+  const Text given = GivenPage(p);
   if (surname.present()) page.Put(Str(surname));
   page.Put<", ">();
   if (given.present()) {

@@ -25,7 +25,7 @@ void MakeSurname(const PageModel& model) {
       line += '#';
       line += run.anchor;
       line += "\">";
-      line += Str(Surname(PageModel::Sorted(run.first)).page);
+      line += Str(SurnamePage(PageModel::Sorted(run.first)));
       AppendFormat(line, "</a>(%li)", run.count);
       ++ged.num_surnames;
     }

@@ -240,7 +240,7 @@ void LookAhead(long e) {
   if (e + kHeadsAhead < ged.pctr) PrefetchRecord(HeadOf(e + kHeadsAhead));
   if (e + kFamiliesAhead < ged.pctr) {
     const Individual& head = HeadOf(e + kFamiliesAhead);
-    PrefetchText(Surname(head).page);
+    PrefetchText(SurnamePage(head));
     PrefetchText(head.birth_date);
     for (std::int32_t k = 0; k < head.fams_count; ++k) {
       if (const Family* f = PeekSpouseFamily(head, k)) PrefetchRecord(*f);
