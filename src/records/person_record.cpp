@@ -206,9 +206,11 @@ Fact FactOf(const RecordTree& t, int n, bool in_family, const RecordLookup& look
     if (c == "TYPE") {
       f.type = TextOf(t, k);
     } else if (c == "DATE") {
+      if (k != t.Child(n, "DATE")) continue;  // the first of several, as the loader takes it
       f.date = TextOf(t, k);
       f.date_phrase = TextOf(t, t.Child(k, "PHRASE"));
     } else if (c == "PLAC") {
+      if (k != t.Child(n, "PLAC")) continue;
       f.place = TextOf(t, k);
       const int map = t.Child(k, "MAP");
       f.latitude = TextOf(t, t.Child(map, "LATI"));
