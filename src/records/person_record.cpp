@@ -48,6 +48,17 @@ int Quality(std::string_view v) {
   return -1;
 }
 
+// Media and change records keep their own notes: media are handled apart,
+// and a record's change history is no text of the person's.
+bool KeepsOwnNotes(std::string_view tag) { return tag == "OBJE" || tag == "CHAN"; }
+
+// The children of n onto stack, so that they come off it in file order.
+void PushChildren(const RecordTree& t, int n, std::vector<int>& stack) {
+  const std::size_t at = stack.size();
+  for (int c : t.Children(n)) stack.push_back(c);
+  std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end());
+}
+
 Citation CitationOf(const RecordTree& t, int n, const RecordLookup& lookup) {
   Citation c;
   c.pointer = t.IsPointer(n);
@@ -56,6 +67,7 @@ Citation CitationOf(const RecordTree& t, int n, const RecordLookup& lookup) {
   } else {
     c.text = Own(t.Value(n));
   }
+  std::vector<int> notes;  // every note below the citation, however deep
   for (int k : t.Children(n)) {
     const std::string_view tag = t.Tag(k);
     if (tag == "PAGE") {
@@ -72,27 +84,49 @@ Citation CitationOf(const RecordTree& t, int n, const RecordLookup& lookup) {
     } else if (tag == "EVEN") {
       c.event = TextOf(t, k);
       c.role = TextOf(t, t.Child(k, "ROLE"));
-    } else if (IsNoteTag(tag)) {
-      c.notes.push_back(NoteOf(t, k, lookup));
     }
+  }
+  PushChildren(t, n, notes);
+  while (!notes.empty()) {
+    const int k = notes.back();
+    notes.pop_back();
+    const std::string_view tag = t.Tag(k);
+    if (KeepsOwnNotes(tag) || tag == "SOUR") continue;
+    if (IsNoteTag(tag)) c.notes.push_back(NoteOf(t, k, lookup));
+    PushChildren(t, k, notes);
   }
   return c;
 }
 
-// Notes and citations under n, each into its list; true when tag was one.
+// Every note and citation of line n and the lines below it (of its children
+// only, without self) into owner's lists, in file order. A note's own
+// citations go to the owner too; a citation keeps the notes below it. Lines
+// whose tag skip names are left to their own owner. Iterative: the depth of
+// a record is the file's to choose.
 template <typename Owner>
-bool TakeNoteOrCitation(const RecordTree& t, int k, const RecordLookup& lookup, Owner& owner) {
-  const std::string_view tag = t.Tag(k);
-  if (IsNoteTag(tag)) {
-    owner.notes.push_back(NoteOf(t, k, lookup));
-    return true;
+void Collect(const RecordTree& t, int n, bool self, const RecordLookup& lookup, Owner& owner,
+             bool (*skip)(std::string_view) = nullptr) {
+  std::vector<int> stack;
+  if (self) {
+    stack.push_back(n);
+  } else {
+    PushChildren(t, n, stack);
   }
-  if (tag == "SOUR") {
-    owner.citations.push_back(CitationOf(t, k, lookup));
-    return true;
+  while (!stack.empty()) {
+    const int k = stack.back();
+    stack.pop_back();
+    const std::string_view tag = t.Tag(k);
+    if (KeepsOwnNotes(tag) || (skip != nullptr && skip(tag))) continue;
+    if (tag == "SOUR") {
+      owner.citations.push_back(CitationOf(t, k, lookup));
+      continue;
+    }
+    if (IsNoteTag(tag)) owner.notes.push_back(NoteOf(t, k, lookup));
+    PushChildren(t, k, stack);
   }
-  return false;
 }
+
+bool IsNameBelowName(std::string_view tag) { return tag == "_MARNM" || tag == "_AKA"; }
 
 NameType NameTypeOf(std::string_view v) {
   struct Entry {
@@ -132,8 +166,10 @@ bool TakePiece(const RecordTree& t, int k, NamePieces& p) {
   return false;
 }
 
+// The name at n, and the married names and aliases written below it (one
+// step down only).
 void AddNames(const RecordTree& t, int n, const RecordLookup& lookup,
-              std::vector<PersonName>& names) {
+              std::vector<PersonName>& names, bool below_too = true) {
   PersonName name;
   name.tag = Own(t.Tag(n));
   name.value = TextOf(t, n);
@@ -156,12 +192,13 @@ void AddNames(const RecordTree& t, int n, const RecordLookup& lookup,
         TakePiece(t, j, v.pieces);
       }
       name.variants.push_back(std::move(v));
-    } else if (tag == "_MARNM" || tag == "_AKA") {
-      AddNames(t, k, lookup, below);
-    } else if (!TakePiece(t, k, name.pieces)) {
-      TakeNoteOrCitation(t, k, lookup, name);
+    } else if (below_too && IsNameBelowName(tag)) {
+      AddNames(t, k, lookup, below, false);
+    } else {
+      TakePiece(t, k, name.pieces);
     }
   }
+  Collect(t, n, false, lookup, name, below_too ? IsNameBelowName : nullptr);
   names.push_back(std::move(name));
   for (PersonName& b : below) names.push_back(std::move(b));
 }
@@ -233,10 +270,9 @@ Fact FactOf(const RecordTree& t, int n, bool in_family, const RecordLookup& look
       f.temple = TextOf(t, k);
     } else if (c == "STAT") {
       f.status = TextOf(t, k);
-    } else {
-      TakeNoteOrCitation(t, k, lookup, f);
     }
   }
+  Collect(t, n, false, lookup, f);
   // A family's event written on a person (or the reverse) keeps its label.
   const FactLabel* known = FindFactLabel(f.tag, in_family);
   if (known == nullptr) known = FindFactLabel(f.tag, !in_family);
@@ -256,15 +292,6 @@ Fact FactOf(const RecordTree& t, int n, bool in_family, const RecordLookup& look
   }
   f.label = std::move(label);
   return f;
-}
-
-void AddFamilyFacts(const RecordTree& fam, std::string_view id, const RecordLookup& lookup,
-                    std::vector<Fact>& facts) {
-  for (int k : fam.Children(fam.root())) {
-    if (!IsFact(fam, k, true)) continue;
-    facts.push_back(FactOf(fam, k, true, lookup));
-    facts.back().family = Own(id);
-  }
 }
 
 }  // namespace
@@ -324,7 +351,6 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup) {
   if (t.empty()) return p;
   const int root = t.root();
   p.xref = Own(t.Xref(root));
-  std::vector<std::string> spouse_ids;
   for (int k : t.Children(root)) {
     const std::string_view tag = t.Tag(k);
     if (tag == "NAME" || tag == "_MARNM" || tag == "_AKA") {
@@ -332,23 +358,29 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup) {
     } else if (tag == "ALIA") {
       Alias a;
       (t.IsPointer(k) ? a.person : a.text) = Own(t.Value(k));
-      if (!a.person.empty() || !a.text.empty()) p.aliases.push_back(std::move(a));
+      Collect(t, k, false, lookup, a);
+      if (!a.person.empty() || !a.text.empty() || !a.notes.empty() || !a.citations.empty()) {
+        p.aliases.push_back(std::move(a));
+      }
+    } else if (tag == "ASSO") {
+      Association a;
+      a.person = t.IsPointer(k) ? Own(t.Value(k)) : std::string();
+      a.relation = TextOf(t, t.Child(k, "RELA"));
+      if (a.relation.empty()) a.relation = TextOf(t, t.Child(k, "ROLE"));
+      Collect(t, k, false, lookup, a);
+      p.associations.push_back(std::move(a));
     } else if (tag == "TITL") {
       Title title;
       title.value = TextOf(t, k);
       title.date = TextOf(t, t.Child(k, "DATE"));
       title.place = TextOf(t, t.Child(k, "PLAC"));
-      for (int j : t.Children(k)) TakeNoteOrCitation(t, j, lookup, title);
+      Collect(t, k, false, lookup, title);
       p.titles.push_back(std::move(title));
-    } else if (tag == "SEX") {
-      if (p.sex.empty()) p.sex = TextOf(t, k);
-    } else if (tag == "UID" || tag == "_UID") {
-      if (p.uid.empty()) p.uid = Own(TrimBlanks(TextOf(t, k)));
     } else if (tag == "FAMC") {
       ParentFamily parent;
       parent.family = t.IsPointer(k) ? Own(t.Value(k)) : std::string();
       parent.relationship = RelationshipOf(t, t.Child(k, "PEDI"));
-      for (int j : t.Children(k)) TakeNoteOrCitation(t, j, lookup, parent);
+      Collect(t, k, false, lookup, parent);
       if (!parent.family.empty()) {
         const RecordTree fam = lookup(parent.family);
         if (!fam.empty()) {
@@ -360,34 +392,47 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup) {
       }
       p.parents.push_back(std::move(parent));
     } else if (tag == "FAMS") {
-      if (!t.IsPointer(k) || t.Value(k).empty()) continue;
-      const std::string id = Own(t.Value(k));
-      if (std::find(spouse_ids.begin(), spouse_ids.end(), id) == spouse_ids.end()) {
-        spouse_ids.push_back(id);
+      // One entry per family however often it is named; a link to no family
+      // is kept only for what is written below it.
+      const std::string id = t.IsPointer(k) ? Own(t.Value(k)) : std::string();
+      auto it = std::find_if(p.families.begin(), p.families.end(),
+                             [&](const SpouseFamily& f) { return !id.empty() && f.family == id; });
+      if (it == p.families.end()) {
+        SpouseFamily family;
+        family.family = id;
+        Collect(t, k, false, lookup, family);
+        if (!id.empty() || !family.notes.empty() || !family.citations.empty()) {
+          p.families.push_back(std::move(family));
+        }
+      } else {
+        Collect(t, k, false, lookup, *it);
       }
-    } else if (TakeNoteOrCitation(t, k, lookup, p)) {
     } else if (IsFact(t, k, false)) {
       p.facts.push_back(FactOf(t, k, false, lookup));
+    } else {
+      if (tag == "SEX" && p.sex.empty()) p.sex = TextOf(t, k);
+      if ((tag == "UID" || tag == "_UID") && p.uid.empty()) p.uid = Own(TrimBlanks(TextOf(t, k)));
+      Collect(t, k, true, lookup, p);
     }
   }
-  for (const std::string& id : spouse_ids) {
-    SpouseFamily family;
-    family.family = id;
-    const RecordTree fam = lookup(id);
-    if (!fam.empty()) {
-      for (int k : fam.Children(fam.root())) {
-        const std::string_view tag = fam.Tag(k);
-        if ((tag == "HUSB" || tag == "WIFE") && fam.IsPointer(k)) {
-          if (fam.Value(k) != p.xref && family.spouse.empty()) family.spouse = Own(fam.Value(k));
-        } else if (tag == "CHIL") {
-          if (fam.IsPointer(k) && !fam.Value(k).empty()) family.children.push_back(Own(fam.Value(k)));
-        } else {
-          TakeNoteOrCitation(fam, k, lookup, family);
-        }
+  for (SpouseFamily& family : p.families) {
+    if (family.family.empty()) continue;
+    const RecordTree fam = lookup(family.family);
+    if (fam.empty()) continue;
+    for (int k : fam.Children(fam.root())) {
+      const std::string_view tag = fam.Tag(k);
+      if (IsFact(fam, k, true)) {
+        p.facts.push_back(FactOf(fam, k, true, lookup));
+        p.facts.back().family = family.family;
+        continue;
       }
-      AddFamilyFacts(fam, id, lookup, p.facts);
+      if ((tag == "HUSB" || tag == "WIFE") && fam.IsPointer(k)) {
+        if (fam.Value(k) != p.xref && family.spouse.empty()) family.spouse = Own(fam.Value(k));
+      } else if (tag == "CHIL") {
+        if (fam.IsPointer(k) && !fam.Value(k).empty()) family.children.push_back(Own(fam.Value(k)));
+      }
+      Collect(fam, k, true, lookup, family);
     }
-    p.families.push_back(std::move(family));
   }
   for (std::size_t i = 0; i < p.facts.size(); ++i) p.facts[i].order = i;
   return p;

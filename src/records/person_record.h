@@ -76,6 +76,15 @@ std::string_view NameTypeWords(NameType type);
 struct Alias {
   std::string person;  // ALIA pointing to another individual record
   std::string text;    // ALIA given as a name
+  std::vector<RecordNote> notes;
+  std::vector<Citation> citations;
+};
+
+struct Association {
+  std::string person;    // ASSO's individual
+  std::string relation;  // RELA, or GEDCOM 7's ROLE
+  std::vector<RecordNote> notes;
+  std::vector<Citation> citations;
 };
 
 struct Title {
@@ -114,7 +123,7 @@ struct ParentFamily {
 };
 
 struct SpouseFamily {
-  std::string family;
+  std::string family;  // empty for a link to no family (@VOID@) that carries notes
   std::string spouse;  // empty when the family names no other spouse
   std::vector<std::string> children;
   std::vector<RecordNote> notes;
@@ -127,6 +136,7 @@ struct PersonRecord {
   std::string sex;
   std::vector<PersonName> names;
   std::vector<Alias> aliases;
+  std::vector<Association> associations;
   std::vector<Title> titles;
   std::vector<Fact> facts;
   std::vector<ParentFamily> parents;
@@ -143,7 +153,7 @@ using RecordLookup = std::function<RecordTree(std::string_view xref)>;
 
 PersonRecord ExtractPerson(const RecordTree& person, const RecordLookup& lookup);
 
-// Notes and citations of node's children, as a fact or a source record has.
+// Notes and citations of node's children, as a source record has them.
 std::vector<RecordNote> ExtractNotes(const RecordTree& tree, int node, const RecordLookup& lookup);
 std::vector<Citation> ExtractCitations(const RecordTree& tree, int node,
                                        const RecordLookup& lookup);

@@ -395,6 +395,54 @@ TEST(ExtractPersonTest, PointersAreFollowedOneStepOnly) {
   EXPECT_EQ(reads, (std::map<std::string, int>{{"F1", 2}, {"N1", 2}}));
 }
 
+TEST(ExtractPersonTest, NotesAndCitationsWrittenBelowAnyLine) {
+  const FileRecords file(Lines({
+      "0 @I1@ INDI",
+      "1 NAME A /B/",
+      "2 TRAN Ay",
+      "3 NOTE under a name's form",
+      "1 SEX F",
+      "2 SOUR @S1@",
+      "1 BIRT",
+      "2 DATE 1900",
+      "3 SOUR @S2@",
+      "2 PLAC Here",
+      "3 NOTE under a place",
+      "2 OBJE @O1@",
+      "3 NOTE a picture's own",
+      "1 ASSO @I2@",
+      "2 RELA Godfather",
+      "2 NOTE under an association",
+      "1 FAMS @VOID@",
+      "2 NOTE the second wife",
+      "1 FAMS @VOID@",
+      "1 NOTE with its own source",
+      "2 SOUR @S3@",
+      "3 NOTE the source's note",
+      "1 CHAN",
+      "2 NOTE edited",
+  }));
+  const PersonRecord p = file.Person("I1");
+  EXPECT_EQ(p.names.at(0).notes.at(0).text, "under a name's form");
+  ASSERT_EQ(p.facts.size(), 1u);
+  EXPECT_EQ(p.facts[0].citations.at(0).source, "S2");
+  ASSERT_EQ(p.facts[0].notes.size(), 1u);  // the picture keeps its own
+  EXPECT_EQ(p.facts[0].notes[0].text, "under a place");
+  ASSERT_EQ(p.associations.size(), 1u);
+  EXPECT_EQ(p.associations[0].person, "I2");
+  EXPECT_EQ(p.associations[0].relation, "Godfather");
+  EXPECT_EQ(p.associations[0].notes.at(0).text, "under an association");
+  ASSERT_EQ(p.families.size(), 1u);  // the bare @VOID@ link says nothing
+  EXPECT_EQ(p.families[0].family, "");
+  EXPECT_EQ(p.families[0].notes.at(0).text, "the second wife");
+  ASSERT_EQ(p.notes.size(), 1u);  // the change record's note is no text of hers
+  EXPECT_EQ(p.notes[0].text, "with its own source");
+  ASSERT_EQ(p.citations.size(), 2u);
+  EXPECT_EQ(p.citations[0].source, "S1");
+  EXPECT_EQ(p.citations[1].source, "S3");
+  EXPECT_EQ(p.citations[1].notes.at(0).text, "the source's note");
+}
+
 TEST(ExtractPersonTest, GedcomFiveDoubledAtSigns) {
   const FileRecords file(Lines({"0 @I1@ INDI", "1 NAME Roe, @@Joe", "1 EMAIL joe@@example.org"}),
                          AtSignRule::kEveryDoubled);

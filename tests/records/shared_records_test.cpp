@@ -190,17 +190,20 @@ const std::set<std::string> kNotFacts = {
     "AFN",  "RFN",  "RESN", "SUBM", "UID",  "_UID", "EXID", "_UPD", "FSID", "_FSFTID",
     "_PHOTO", "_PRIM", "ANCI", "DESI", "CONT", "CONC"};
 
-// Where the model keeps notes and citations: on the record, a name, a
-// title, a parent family link, a fact, and a citation's notes.
-bool HoldsNotes(const RawRecord& r, int line) {
-  if (line < 0) return false;
-  const RawLine& l = r.lines[static_cast<std::size_t>(line)];
-  if (l.level == 0) return true;
-  if (r.parent[static_cast<std::size_t>(line)] == 0) {
-    return l.tag == "NAME" || l.tag == "_MARNM" || l.tag == "_AKA" || l.tag == "TITL" ||
-           l.tag == "FAMC" || kNotFacts.count(l.tag) == 0;
+// Why a note or citation line is not looked for in the model, or empty:
+// media and change records keep their own notes, and a citation within a
+// citation is not read.
+std::string LeftOut(const RawRecord& r, std::size_t line) {
+  bool in_citation = false;
+  for (int a = r.parent[line]; a > 0; a = r.parent[static_cast<std::size_t>(a)]) {
+    const std::string& tag = r.lines[static_cast<std::size_t>(a)].tag;
+    if (tag == "OBJE" || tag == "CHAN") return "under " + tag;
+    if (tag == "SOUR") {
+      if (in_citation || r.lines[line].tag == "SOUR") return "citation under citation";
+      in_citation = true;
+    }
   }
-  return false;
+  return {};
 }
 
 struct Tally {
@@ -294,29 +297,23 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
       for (std::size_t i = 1; i < rec->lines.size(); ++i) {
         const RawLine& l = rec->lines[i];
         const int parent = rec->parent[i];
-        if (l.tag == "NOTE" || l.tag == "SNOTE") {
-          std::string note = l.value;
+        if (l.tag == "NOTE" || l.tag == "SNOTE" || l.tag == "SOUR") {
+          const std::string why = LeftOut(*rec, i);
+          const bool note = l.tag != "SOUR";
+          if (!why.empty()) {
+            if (count_facts) ++tally.elsewhere[(note ? "note " : "citation ") + why];
+            continue;
+          }
+          if (!note) {
+            want_citations.insert(l.pointer ? "@" + l.value : l.value);
+            continue;
+          }
+          std::string note_text = l.value;
           if (l.pointer) {
             const RawRecord* n = raw.Find(l.value);
-            note = n != nullptr ? n->lines[0].value : "";
-            if (n == nullptr || n->lines[0].pointer) note.clear();
+            note_text = n != nullptr && !n->lines[0].pointer ? n->lines[0].value : "";
           }
-          const bool held = HoldsNotes(*rec, parent) ||
-                            (rec->lines[static_cast<std::size_t>(parent)].tag == "SOUR" &&
-                             HoldsNotes(*rec, rec->parent[static_cast<std::size_t>(parent)]));
-          if (held) {
-            want_notes.insert(note);
-          } else if (count_facts) {
-            ++tally.elsewhere["note under " + rec->lines[static_cast<std::size_t>(parent)].tag];
-          }
-          continue;
-        }
-        if (l.tag == "SOUR") {
-          if (HoldsNotes(*rec, parent)) {
-            want_citations.insert(l.pointer ? "@" + l.value : l.value);
-          } else if (count_facts) {
-            ++tally.elsewhere["citation under " + rec->lines[static_cast<std::size_t>(parent)].tag];
-          }
+          want_notes.insert(note_text);
           continue;
         }
         if (family.empty() && (l.tag == "NAME" || l.tag == "_MARNM" || l.tag == "_AKA") &&
@@ -368,7 +365,13 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
       have_names.insert(n.value);
       AddNotesAndCitations(n.notes, n.citations, have_notes, have_citations);
     }
-    for (const Alias& a : p.aliases) have_aliases.insert(a.person.empty() ? a.text : "@" + a.person);
+    for (const Alias& a : p.aliases) {
+      if (!a.person.empty() || !a.text.empty()) have_aliases.insert(a.person.empty() ? a.text : "@" + a.person);
+      AddNotesAndCitations(a.notes, a.citations, have_notes, have_citations);
+    }
+    for (const Association& a : p.associations) {
+      AddNotesAndCitations(a.notes, a.citations, have_notes, have_citations);
+    }
     for (const Title& t : p.titles) {
       have_titles.insert(t.value + "|" + t.date + "|" + t.place);
       AddNotesAndCitations(t.notes, t.citations, have_notes, have_citations);
