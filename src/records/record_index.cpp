@@ -18,13 +18,26 @@ std::uint32_t HashXref(std::string_view xref) {
   return h;
 }
 
-// The level of the line, -1 for a line without one.
+// The level of the line, -1 for a line without one: only its digits are
+// read, as every line of a record is tested.
 int LevelOf(std::string_view line) {
-  GedcomLine cut;
-  return CutLine(line, cut) ? cut.level : -1;
+  std::size_t i = 0;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  const std::size_t digits = i;
+  long level = 0;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
+    if (level < 1'000'000) level = level * 10 + (line[i] - '0');
+    ++i;
+  }
+  if (i == digits || i == line.size() || (line[i] != ' ' && line[i] != '\t')) return -1;
+  return static_cast<int>(level);
 }
 
-constexpr std::size_t kBlock = 1 << 16;
+// A record is read in blocks that start small (most records are a few
+// hundred bytes) and double, so that the bytes read stay within twice the
+// record's size and a long record takes few reads.
+constexpr std::size_t kFirstBlock = 1 << 11;
+constexpr std::size_t kLargestBlock = 1 << 20;
 
 }  // namespace
 
@@ -77,17 +90,19 @@ std::string_view RecordText(const RecordSource& source, std::uint64_t offset,
   std::uint64_t read_at = offset;
   bool at_end = whole;
   std::size_t pos = 0;  // the start of the next line to test
+  std::size_t block = kFirstBlock;
   int first_level = -2;
   for (;;) {
     if (!whole) text = scratch;
     std::size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos && !at_end) {
       const std::size_t had = scratch.size();
-      scratch.resize(had + kBlock);
-      const std::size_t got = source.ReadAt(read_at, scratch.data() + had, kBlock);
+      scratch.resize(had + block);
+      const std::size_t got = source.ReadAt(read_at, scratch.data() + had, block);
       scratch.resize(had + got);
       read_at += got;
-      if (got < kBlock) at_end = true;
+      if (got < block) at_end = true;
+      if (block < kLargestBlock) block *= 2;
       continue;
     }
     const std::size_t end = nl == std::string_view::npos ? text.size() : nl;
@@ -114,12 +129,20 @@ std::uint64_t RecordIndex::offset(std::size_t record) const {
   return high << 32 | low_[record];
 }
 
+std::pair<const std::uint64_t*, const std::uint64_t*> RecordIndex::SameHash(
+    std::string_view xref) const {
+  const std::uint64_t h = static_cast<std::uint64_t>(HashXref(xref)) << 32;
+  const std::uint64_t* first = std::lower_bound(ids_.data(), ids_.data() + ids_.size(), h);
+  const std::uint64_t* last = first;
+  while (last != ids_.data() + ids_.size() && (*last & 0xFFFFFFFF00000000u) == h) ++last;
+  return {first, last};
+}
+
 std::size_t RecordIndex::Find(std::string_view xref, const RecordSource& source) const {
   if (xref.empty()) return npos;
-  const std::uint64_t h = static_cast<std::uint64_t>(HashXref(xref)) << 32;
-  auto it = std::lower_bound(ids_.begin(), ids_.end(), h);
   char buf[RecordIndexBuilder::kKeptLine];
-  for (; it != ids_.end() && (*it & 0xFFFFFFFF00000000u) == h; ++it) {
+  const auto [first, last] = SameHash(xref);
+  for (const std::uint64_t* it = first; it != last; ++it) {
     const std::size_t record = static_cast<std::size_t>(*it & 0xFFFFFFFFu);
     const std::size_t got = source.ReadAt(offset(record), buf, sizeof buf);
     std::string_view line(buf, got);
@@ -223,8 +246,20 @@ RecordTree RecordStore::Read(std::size_t record) const {
 }
 
 RecordTree RecordStore::Find(std::string_view xref) const {
-  const std::size_t record = index_.Find(xref, source_);
-  return record == RecordIndex::npos ? RecordTree() : Read(record);
+  if (xref.empty()) return {};
+  // Each candidate is read whole at once: its first line tells whether it is
+  // the one, and the usual single candidate then costs one read.
+  const auto [first, last] = index_.SameHash(xref);
+  std::string scratch;
+  for (const std::uint64_t* it = first; it != last; ++it) {
+    const std::string_view text =
+        RecordText(source_, index_.offset(static_cast<std::size_t>(*it & 0xFFFFFFFFu)), scratch);
+    GedcomLine cut;
+    if (CutLine(text.substr(0, text.find('\n')), cut) && cut.xref == xref) {
+      return ParseRecord(text, rule_);
+    }
+  }
+  return {};
 }
 
 RecordIndex IndexRecords(std::string_view text) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/record_tree.h"
@@ -101,6 +102,10 @@ class RecordIndex {
 
  private:
   friend class RecordIndexBuilder;
+  friend class RecordStore;
+  // The entries of ids_ whose hash is xref's.
+  std::pair<const std::uint64_t*, const std::uint64_t*> SameHash(std::string_view xref) const;
+
   std::vector<std::uint32_t> low_;          // offset & 0xFFFFFFFF
   std::vector<std::uint32_t> high_starts_;  // the first record of each further 4 GiB
   std::vector<std::uint8_t> kinds_;

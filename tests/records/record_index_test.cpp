@@ -140,6 +140,31 @@ TEST(RecordIndexTest, RecordLongerThanABlockFromAFile) {
   std::fclose(f);
 }
 
+TEST(RecordIndexTest, OffsetsPastFourGibibytes) {
+  // Fed in pieces, nothing of the text is kept: 4 GiB of long lines between
+  // two records only pass through.
+  const std::string line = "1 NOTE " + std::string((1u << 20) - 8, 'x') + "\n";
+  RecordIndexBuilder builder;
+  builder.Feed("0 @A@ INDI\n");
+  std::uint64_t offset = 11;
+  constexpr int kLines = 4100;  // a little over 4 GiB
+  for (int i = 0; i < kLines; ++i) {
+    builder.Feed(line);
+    offset += line.size();
+    if (i == kLines / 2) {
+      builder.Feed("0 @M@ INDI\n");
+      offset += 11;
+    }
+  }
+  builder.Feed("0 @B@ INDI\n");
+  const RecordIndex index = builder.Finish();
+  ASSERT_EQ(index.size(), 3u);
+  EXPECT_EQ(index.offset(0), 0u);
+  EXPECT_EQ(index.offset(1), 11u + (kLines / 2 + 1) * static_cast<std::uint64_t>(line.size()));
+  EXPECT_EQ(index.offset(2), offset);
+  EXPECT_GT(index.offset(2), std::uint64_t{1} << 32);
+}
+
 TEST(RecordIndexTest, AFewBytesPerRecord) {
   std::string text;
   constexpr int kPeople = 100'000;
