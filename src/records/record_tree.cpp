@@ -151,9 +151,11 @@ RecordTree ParseRecord(std::string_view text, AtSignRule rule) {
     node.xref = {out.size(), cut.line.xref.size()};
     out += cut.line.xref;
     const std::size_t value_at = out.size();
-    if (cut.first_cont == RecordTree::kNone && IsPointer(cut.line.value)) {
+    // Some programs leave blanks behind a pointer.
+    const std::string_view trimmed = TrimBlanks(cut.line.value);
+    if (cut.first_cont == RecordTree::kNone && IsPointer(trimmed)) {
       node.pointer = true;
-      const std::string_view id = cut.line.value.substr(1, cut.line.value.size() - 2);
+      const std::string_view id = trimmed.substr(1, trimmed.size() - 2);
       if (id != "VOID") out += id;
     } else {
       AppendDecoded(out, cut.line.value, rule);

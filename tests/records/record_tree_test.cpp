@@ -106,6 +106,7 @@ TEST(ParseRecordTest, AtSignsByTheFileVersion) {
       {"@N1@", "N1", "N1", true},
       {"@VOID@", "", "", true},
       {"@N1@ text", "@N1@ text", "@N1@ text", false},
+      {"@N1@  ", "N1", "N1", true},
       {"@@", "@", "@", false},
   };
   for (const Case& c : kCases) {

@@ -145,14 +145,15 @@ class RawFile {
   void Finish(RawRecord& rec, std::size_t i) {
     RawLine& l = rec.lines[i];
     if (l.tag == "CONT" || l.tag == "CONC") return;
-    const std::string& v = l.value;
+    std::string v = l.value;
+    while (!v.empty() && Blank(v.back())) v.pop_back();
     if (v.size() >= 3 && v.front() == '@' && v.back() == '@' && v[1] != '@' && v[1] != '#' &&
         v.find_first_of("@ ", 1) == v.size() - 1) {
       l.pointer = true;
       l.value = v == "@VOID@" ? "" : v.substr(1, v.size() - 2);
       return;
     }
-    std::string joined = Unescape(v);
+    std::string joined = Unescape(l.value);
     for (std::size_t j = i + 1; j < rec.lines.size(); ++j) {
       if (rec.lines[j].level <= l.level) break;
       if (rec.parent[j] != static_cast<int>(i)) continue;
