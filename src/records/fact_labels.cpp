@@ -1,5 +1,9 @@
 #include "records/fact_labels.h"
 
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -117,21 +121,31 @@ constexpr std::string_view kFamilyStructure[] = {
     "NOTE", "SNOTE", "SOUR", "RESN", "UID",  "EXID", "_UID", "_UPD", "CONT", "CONC",
 };
 
-template <std::size_t N>
-const FactLabel* Lookup(const Entry (&table)[N], std::string_view tag) {
-  for (const Entry& e : table) {
-    if (e.tag == tag) return &e.label;
+// The tables as hash maps, built once: every line of every record asks.
+struct Tables {
+  std::unordered_map<std::string_view, const FactLabel*> individual, family;
+  std::unordered_set<std::string_view> individual_structure, family_structure;
+  Tables() {
+    for (const Entry& e : kCustom) individual.emplace(e.tag, &e.label);
+    family = individual;
+    for (const Entry& e : kIndividual) individual[e.tag] = &e.label;
+    for (const Entry& e : kFamily) family[e.tag] = &e.label;
+    individual_structure.insert(std::begin(kIndividualStructure), std::end(kIndividualStructure));
+    family_structure.insert(std::begin(kFamilyStructure), std::end(kFamilyStructure));
   }
-  return nullptr;
+};
+
+const Tables& TheTables() {
+  static const Tables tables;
+  return tables;
 }
 
 }  // namespace
 
 const FactLabel* FindFactLabel(std::string_view tag, bool in_family) {
-  if (const FactLabel* own = in_family ? Lookup(kFamily, tag) : Lookup(kIndividual, tag)) {
-    return own;
-  }
-  return Lookup(kCustom, tag);
+  const auto& map = in_family ? TheTables().family : TheTables().individual;
+  const auto it = map.find(tag);
+  return it == map.end() ? nullptr : it->second;
 }
 
 std::string ReadableTag(std::string_view tag) {
@@ -148,16 +162,8 @@ std::string ReadableTag(std::string_view tag) {
 }
 
 bool IsStructureTag(std::string_view tag, bool in_family) {
-  if (in_family) {
-    for (std::string_view t : kFamilyStructure) {
-      if (t == tag) return true;
-    }
-    return false;
-  }
-  for (std::string_view t : kIndividualStructure) {
-    if (t == tag) return true;
-  }
-  return false;
+  const Tables& t = TheTables();
+  return (in_family ? t.family_structure : t.individual_structure).count(tag) != 0;
 }
 
 }  // namespace kinloom
