@@ -346,7 +346,8 @@ std::string AddressText(const RecordTree& t, int addr) {
   return text;
 }
 
-PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup) {
+PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup,
+                           const std::vector<std::string>& also_spouse_in) {
   PersonRecord p;
   if (t.empty()) return p;
   const int root = t.root();
@@ -414,6 +415,11 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup) {
       if ((tag == "UID" || tag == "_UID") && p.uid.empty()) p.uid = Own(TrimBlanks(TextOf(t, k)));
       Collect(t, k, true, lookup, p);
     }
+  }
+  for (const std::string& id : also_spouse_in) {
+    const bool known = std::any_of(p.families.begin(), p.families.end(),
+                                   [&](const SpouseFamily& f) { return f.family == id; });
+    if (!id.empty() && !known) p.families.push_back(SpouseFamily{id, {}, {}, {}, {}});
   }
   for (SpouseFamily& family : p.families) {
     if (family.family.empty()) continue;

@@ -151,7 +151,10 @@ struct PersonRecord {
 // pointers end at once.
 using RecordLookup = std::function<RecordTree(std::string_view xref)>;
 
-PersonRecord ExtractPerson(const RecordTree& person, const RecordLookup& lookup);
+// also_spouse_in: families that name the person as a spouse without a FAMS
+// back to them (the loader joins such one-sided links), after the FAMS ones.
+PersonRecord ExtractPerson(const RecordTree& person, const RecordLookup& lookup,
+                           const std::vector<std::string>& also_spouse_in = {});
 
 // Notes and citations of node's children, as a source record has them.
 std::vector<RecordNote> ExtractNotes(const RecordTree& tree, int node, const RecordLookup& lookup);

@@ -443,6 +443,27 @@ TEST(ExtractPersonTest, NotesAndCitationsWrittenBelowAnyLine) {
   EXPECT_EQ(p.citations[1].notes.at(0).text, "the source's note");
 }
 
+TEST(ExtractPersonTest, FamiliesJoinedFromTheFamilysSide) {
+  const FileRecords file(Lines({
+      "0 @I1@ INDI",
+      "1 FAMS @F1@",
+      "0 @F1@ FAM",
+      "1 HUSB @I1@",
+      "0 @F2@ FAM",
+      "1 HUSB @I1@",
+      "1 WIFE @I2@",
+      "1 MARR",
+      "2 DATE 1700",
+  }));
+  const PersonRecord p = ExtractPerson(file.Get("I1"), file.Lookup(), {"F2", "F1", ""});
+  ASSERT_EQ(p.families.size(), 2u);
+  EXPECT_EQ(p.families[1].family, "F2");
+  EXPECT_EQ(p.families[1].spouse, "I2");
+  ASSERT_EQ(p.facts.size(), 1u);
+  EXPECT_EQ(p.facts[0].family, "F2");
+  EXPECT_EQ(p.facts[0].date, "1700");
+}
+
 TEST(ExtractPersonTest, GedcomFiveDoubledAtSigns) {
   const FileRecords file(Lines({"0 @I1@ INDI", "1 NAME Roe, @@Joe", "1 EMAIL joe@@example.org"}),
                          AtSignRule::kEveryDoubled);

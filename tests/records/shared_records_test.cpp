@@ -211,6 +211,7 @@ struct Tally {
   std::map<std::string, long> found;    // kind -> lines found in the model
   std::map<std::string, long> missing;  // kind -> lines missing
   std::map<std::string, long> elsewhere;  // notes and citations of structures left out
+  std::map<std::string, long> lines;      // distinct lines looked for, by kind
   std::vector<std::string> examples;
 };
 
@@ -305,6 +306,7 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
             if (count_facts) ++tally.elsewhere[(note ? "note " : "citation ") + why];
             continue;
           }
+          if (count_facts) ++tally.lines[note ? "notes" : "citations"];
           if (!note) {
             want_citations.insert(l.pointer ? "@" + l.value : l.value);
             continue;
@@ -320,12 +322,14 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
         if (family.empty() && (l.tag == "NAME" || l.tag == "_MARNM" || l.tag == "_AKA") &&
             (parent == 0 || rec->lines[static_cast<std::size_t>(parent)].tag == "NAME")) {
           want_names.insert(l.value);
+          ++tally.lines["names"];
           continue;
         }
         if (parent != 0) continue;
         if (family.empty() && l.tag == "ALIA") {
           if (l.pointer && l.value.empty()) continue;
           want_aliases.insert((l.pointer ? "@" : "") + l.value);
+          ++tally.lines["aliases"];
           continue;
         }
         std::string date, place;
@@ -343,6 +347,7 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
         }
         if (family.empty() && l.tag == "TITL") {
           want_titles.insert(l.value + "|" + date + "|" + place);
+          ++tally.lines["titles"];
           continue;
         }
         if (kNotFacts.count(l.tag) != 0) continue;
@@ -352,7 +357,7 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
                                               : FactKey(family, l.tag, l.pointer ? "" : l.value,
                                                         date, place);
         want_facts.insert(key);
-        if (count_facts) ++Totals().found["fact " + (l.tag == "NO" ? "NO" : l.tag)];
+        if (count_facts) ++tally.lines[l.tag == "NO" ? "NO" : l.tag];
       }
     }
 
@@ -396,6 +401,7 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
   for (const auto& [kind, n] : tally.missing) EXPECT_EQ(n, 0) << kind << " lines missing";
   for (const auto& [kind, n] : tally.found) Totals().found[kind] += n;
   for (const auto& [kind, n] : tally.elsewhere) Totals().elsewhere[kind] += n;
+  for (const auto& [kind, n] : tally.lines) Totals().lines[kind] += n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, SharedRecordsTest, ::testing::ValuesIn(SharedFiles()),
@@ -413,7 +419,9 @@ class CountsPrinter : public ::testing::EmptyTestEventListener {
   void OnTestProgramEnd(const ::testing::UnitTest&) override {
     const Tally& t = Totals();
     if (t.found.empty()) return;
-    std::cout << "Shared records found:";
+    std::cout << "Shared records, lines looked for:";
+    for (const auto& [kind, n] : t.lines) std::cout << " " << kind << "=" << n;
+    std::cout << "\nFound in the people's records (a family's once per spouse):";
     for (const auto& [kind, n] : t.found) std::cout << " " << kind << "=" << n;
     std::cout << "\nLeft out:";
     for (const auto& [kind, n] : t.elsewhere) std::cout << " [" << kind << "]=" << n;
