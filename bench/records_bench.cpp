@@ -6,12 +6,11 @@
 //
 //   kinloom_records_bench FILE.ged
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 #include "records/person_record.h"
 #include "records/record_index.h"
@@ -74,8 +73,9 @@ int RunRecordsBench(const char* path) {
   getrusage(RUSAGE_SELF, &usage);
   std::printf("decoded bytes      %ld\n", bytes);
   std::printf("records            %zu\n", index.size());
-  std::printf("table bytes/record %.2f\n",
-              index.size() ? static_cast<double>(index.MemoryBytes()) / static_cast<double>(index.size()) : 0.0);
+  std::printf("table bytes/record %.2f\n", index.size() ? static_cast<double>(index.MemoryBytes()) /
+                                                              static_cast<double>(index.size())
+                                                        : 0.0);
   std::printf("decode + index (s) %.3f\n", index_s);
   std::printf("people read again  %ld (facts %ld, notes %ld)\n", people, facts, notes);
   std::printf("read + extract (s) %.3f (%.2f us per person)\n", read_s,

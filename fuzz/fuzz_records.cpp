@@ -61,15 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           kinloom::RecordText(on_disk, index.offset(r), b));
     const kinloom::RecordTree tree = store.Read(r);
     switch (index.kind(r)) {
-      case kinloom::RecordKind::kIndi: {
-        const kinloom::PersonRecord p = kinloom::ExtractPerson(tree, store.Lookup());
-        PlainNotes(p.notes);
-        for (const kinloom::Fact& f : p.facts) PlainNotes(f.notes);
-        break;
-      }
-      case kinloom::RecordKind::kSour: PlainNotes(kinloom::ExtractSource(tree, store.Lookup()).notes); break;
-      case kinloom::RecordKind::kRepo: (void)kinloom::ExtractRepository(tree, store.Lookup()); break;
-      default: (void)kinloom::ParseRecord(text.substr(index.offset(r)), kinloom::AtSignRule::kEveryDoubled);
+    case kinloom::RecordKind::kIndi: {
+      const kinloom::PersonRecord p = kinloom::ExtractPerson(tree, store.Lookup());
+      PlainNotes(p.notes);
+      for (const kinloom::Fact& f : p.facts) PlainNotes(f.notes);
+      break;
+    }
+    case kinloom::RecordKind::kSour:
+      PlainNotes(kinloom::ExtractSource(tree, store.Lookup()).notes);
+      break;
+    case kinloom::RecordKind::kRepo: (void)kinloom::ExtractRepository(tree, store.Lookup()); break;
+    default:
+      (void)kinloom::ParseRecord(text.substr(index.offset(r)), kinloom::AtSignRule::kEveryDoubled);
     }
   }
   (void)kinloom::PlainNoteText(text);

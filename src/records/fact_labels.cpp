@@ -111,14 +111,13 @@ constexpr Entry kCustom[] = {
 };
 
 constexpr std::string_view kIndividualStructure[] = {
-    "NAME", "SEX",   "FAMC", "FAMS",   "ALIA",  "_MARNM", "_AKA", "ASSO", "ANCI",   "DESI",
-    "RIN",  "REFN",  "AFN",  "RFN",    "RESN",  "CHAN",   "CREA", "OBJE", "NOTE",   "SNOTE",
-    "SOUR", "SUBM",  "UID",  "EXID",   "TITL",  "_UID",   "_UPD", "FSID", "_FSFTID", "_PHOTO",
-    "_PRIM", "CONT", "CONC",
+    "NAME", "SEX",  "FAMC", "FAMS", "ALIA", "_MARNM", "_AKA",    "ASSO",   "ANCI",  "DESI", "RIN",
+    "REFN", "AFN",  "RFN",  "RESN", "CHAN", "CREA",   "OBJE",    "NOTE",   "SNOTE", "SOUR", "SUBM",
+    "UID",  "EXID", "TITL", "_UID", "_UPD", "FSID",   "_FSFTID", "_PHOTO", "_PRIM", "CONT", "CONC",
 };
 constexpr std::string_view kFamilyStructure[] = {
-    "HUSB", "WIFE", "CHIL", "RIN",  "REFN", "CHAN", "CREA", "SUBM", "OBJE",
-    "NOTE", "SNOTE", "SOUR", "RESN", "UID",  "EXID", "_UID", "_UPD", "CONT", "CONC",
+    "HUSB",  "WIFE", "CHIL", "RIN", "REFN", "CHAN", "CREA", "SUBM", "OBJE", "NOTE",
+    "SNOTE", "SOUR", "RESN", "UID", "EXID", "_UID", "_UPD", "CONT", "CONC",
 };
 
 // The tables as hash maps, built once: every line of every record asks.

@@ -7,10 +7,13 @@ namespace kinloom {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool IsSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
 bool StartsWithIgnoreCase(std::string_view text, std::size_t at, std::string_view word) {
-  return text.size() - at >= word.size() && EqualsIgnoreAsciiCase(text.substr(at, word.size()), word);
+  return text.size() - at >= word.size() &&
+         EqualsIgnoreAsciiCase(text.substr(at, word.size()), word);
 }
 
 // The tag's name in lower case: "<BR/>" -> "br", "</p>" -> "p".
@@ -27,8 +30,9 @@ std::string TagName(std::string_view tag) {
 
 bool IsBlock(std::string_view name) {
   static constexpr std::string_view kBlocks[] = {
-      "br", "div", "li", "tr", "ul", "ol", "table", "h1", "h2", "h3", "h4", "h5", "h6",
-      "blockquote", "pre", "hr", "dt", "dd", "section", "article", "header", "footer"};
+      "br", "div", "li",      "tr",      "ul",     "ol",         "table", "h1",
+      "h2", "h3",  "h4",      "h5",      "h6",     "blockquote", "pre",   "hr",
+      "dt", "dd",  "section", "article", "header", "footer"};
   for (std::string_view b : kBlocks) {
     if (b == name) return true;
   }
@@ -66,9 +70,9 @@ bool DecodeEntity(std::string_view text, std::size_t at, std::string& out, std::
     std::string_view name;
     std::string_view text;
   };
-  static constexpr Named kNamed[] = {{"amp", "&"},   {"lt", "<"},        {"gt", ">"},
-                                     {"quot", "\""}, {"apos", "'"},      {"nbsp", " "},
-                                     {"ndash", "\u2013"}, {"mdash", "\u2014"}, {"hellip", "\u2026"}};
+  static constexpr Named kNamed[] = {
+      {"amp", "&"},  {"lt", "<"},         {"gt", ">"},         {"quot", "\""},      {"apos", "'"},
+      {"nbsp", " "}, {"ndash", "\u2013"}, {"mdash", "\u2014"}, {"hellip", "\u2026"}};
   for (const Named& n : kNamed) {
     if (EqualsIgnoreAsciiCase(n.name, name)) {
       out += n.text;
@@ -133,10 +137,9 @@ std::string PlainNoteText(std::string_view html) {
       }
       continue;
     }
-    const bool opens_tag =
-        c == '<' && i + 1 < html.size() &&
-        (IsAsciiLetter(static_cast<unsigned char>(html[i + 1])) || html[i + 1] == '/' ||
-         html[i + 1] == '!' || html[i + 1] == '?');
+    const bool opens_tag = c == '<' && i + 1 < html.size() &&
+                           (IsAsciiLetter(static_cast<unsigned char>(html[i + 1])) ||
+                            html[i + 1] == '/' || html[i + 1] == '!' || html[i + 1] == '?');
     if (!opens_tag) {
       const std::size_t next = html.find_first_of("&<", i + 1);
       const std::size_t end = next == std::string_view::npos ? html.size() : next;

@@ -10,14 +10,18 @@ namespace {
 
 constexpr int kNone = RecordTree::kNone;
 
-std::string Own(std::string_view v) { return std::string(v); }
+std::string Own(std::string_view v) {
+  return std::string(v);
+}
 
 // The value of a line that is text, not a pointer.
 std::string TextOf(const RecordTree& t, int n) {
   return n == kNone || t.IsPointer(n) ? std::string() : Own(t.Value(n));
 }
 
-bool IsNoteTag(std::string_view tag) { return tag == "NOTE" || tag == "SNOTE"; }
+bool IsNoteTag(std::string_view tag) {
+  return tag == "NOTE" || tag == "SNOTE";
+}
 
 RecordNote NoteOf(const RecordTree& t, int n, const RecordLookup& lookup) {
   RecordNote note;
@@ -50,7 +54,9 @@ int Quality(std::string_view v) {
 
 // Media and change records keep their own notes: media are handled apart,
 // and a record's change history is no text of the person's.
-bool KeepsOwnNotes(std::string_view tag) { return tag == "OBJE" || tag == "CHAN"; }
+bool KeepsOwnNotes(std::string_view tag) {
+  return tag == "OBJE" || tag == "CHAN";
+}
 
 // The children of n onto stack, so that they come off it in file order.
 void PushChildren(const RecordTree& t, int n, std::vector<int>& stack) {
@@ -126,7 +132,9 @@ void Collect(const RecordTree& t, int n, bool self, const RecordLookup& lookup, 
   }
 }
 
-bool IsNameBelowName(std::string_view tag) { return tag == "_MARNM" || tag == "_AKA"; }
+bool IsNameBelowName(std::string_view tag) {
+  return tag == "_MARNM" || tag == "_AKA";
+}
 
 NameType NameTypeOf(std::string_view v) {
   struct Entry {
@@ -134,9 +142,9 @@ NameType NameTypeOf(std::string_view v) {
     NameType type;
   };
   static constexpr Entry kTypes[] = {
-      {"birth", NameType::kBirth},         {"married", NameType::kMarried},
-      {"aka", NameType::kAka},             {"immigrant", NameType::kImmigrant},
-      {"maiden", NameType::kMaiden},       {"professional", NameType::kProfessional},
+      {"birth", NameType::kBirth},   {"married", NameType::kMarried},
+      {"aka", NameType::kAka},       {"immigrant", NameType::kImmigrant},
+      {"maiden", NameType::kMaiden}, {"professional", NameType::kProfessional},
       {"other", NameType::kOther},
   };
   v = TrimBlanks(v);
@@ -278,8 +286,8 @@ Fact FactOf(const RecordTree& t, int n, bool in_family, const RecordLookup& look
   if (known == nullptr) known = FindFactLabel(f.tag, !in_family);
   f.kind = known != nullptr ? known->kind : FactKind::kCustom;
   std::string label;
-  if (!f.type.empty() && (f.tag == "EVEN" || f.tag == "FACT" || known == nullptr ||
-                          f.kind == FactKind::kCustom)) {
+  if (!f.type.empty() &&
+      (f.tag == "EVEN" || f.tag == "FACT" || known == nullptr || f.kind == FactKind::kCustom)) {
     label = f.type;
   } else if (known != nullptr) {
     label = Own(known->label);
@@ -304,14 +312,14 @@ std::string_view QualityWords(int quality) {
 
 std::string_view NameTypeWords(NameType type) {
   switch (type) {
-    case NameType::kUnspecified: return {};
-    case NameType::kBirth: return "birth name";
-    case NameType::kMarried: return "married name";
-    case NameType::kAka: return "also known as";
-    case NameType::kImmigrant: return "immigrant name";
-    case NameType::kMaiden: return "maiden name";
-    case NameType::kProfessional: return "professional name";
-    case NameType::kOther: return "other name";
+  case NameType::kUnspecified: return {};
+  case NameType::kBirth: return "birth name";
+  case NameType::kMarried: return "married name";
+  case NameType::kAka: return "also known as";
+  case NameType::kImmigrant: return "immigrant name";
+  case NameType::kMaiden: return "maiden name";
+  case NameType::kProfessional: return "professional name";
+  case NameType::kOther: return "other name";
   }
   return {};
 }

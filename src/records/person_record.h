@@ -47,7 +47,16 @@ struct NamePieces {
   std::string prefix, given, nickname, surname_prefix, surname, suffix;
 };
 
-enum class NameType { kUnspecified, kBirth, kMarried, kAka, kImmigrant, kMaiden, kProfessional, kOther };
+enum class NameType {
+  kUnspecified,
+  kBirth,
+  kMarried,
+  kAka,
+  kImmigrant,
+  kMaiden,
+  kProfessional,
+  kOther
+};
 
 struct NameVariant {
   std::string form;  // "ROMN", "FONE" or "TRAN"
@@ -61,7 +70,7 @@ struct PersonName {
   std::string tag;  // "NAME", "_MARNM" or "_AKA"
   std::string value;
   NameType type = NameType::kUnspecified;
-  std::string type_text;  // TYPE as written
+  std::string type_text;    // TYPE as written
   std::string type_phrase;  // GEDCOM 7 PHRASE of the TYPE
   NamePieces pieces;
   std::vector<NameVariant> variants;

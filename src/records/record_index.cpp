@@ -1,9 +1,8 @@
 #include "records/record_index.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace kinloom {
 
@@ -47,9 +46,9 @@ RecordKind RecordKindOf(std::string_view tag) {
     RecordKind kind;
   };
   static constexpr Entry kKinds[] = {
-      {"INDI", RecordKind::kIndi}, {"FAM", RecordKind::kFam},   {"NOTE", RecordKind::kNote},
+      {"INDI", RecordKind::kIndi},  {"FAM", RecordKind::kFam},   {"NOTE", RecordKind::kNote},
       {"SNOTE", RecordKind::kNote}, {"SOUR", RecordKind::kSour}, {"REPO", RecordKind::kRepo},
-      {"OBJE", RecordKind::kObje}, {"SUBM", RecordKind::kSubm}, {"HEAD", RecordKind::kHead},
+      {"OBJE", RecordKind::kObje},  {"SUBM", RecordKind::kSubm}, {"HEAD", RecordKind::kHead},
       {"TRLR", RecordKind::kTrlr},
   };
   for (const Entry& e : kKinds) {
@@ -82,7 +81,8 @@ std::string_view RecordText(const RecordSource& source, std::uint64_t offset,
   std::string_view text;
   bool whole = false;
   if (const std::optional<std::string_view> all = source.Whole()) {
-    text = offset < all->size() ? all->substr(static_cast<std::size_t>(offset)) : std::string_view();
+    text =
+        offset < all->size() ? all->substr(static_cast<std::size_t>(offset)) : std::string_view();
     whole = true;
   } else {
     scratch.clear();
@@ -177,10 +177,10 @@ void RecordIndexBuilder::Feed(std::string_view bytes) {
       line_.clear();
     }
     const void* nl_ptr = std::memchr(bytes.data() + pos, '\n', bytes.size() - pos);
-    const std::size_t nl = nl_ptr == nullptr
-                               ? bytes.size()
-                               : static_cast<std::size_t>(static_cast<const char*>(nl_ptr) -
-                                                          bytes.data());
+    const std::size_t nl =
+        nl_ptr == nullptr
+            ? bytes.size()
+            : static_cast<std::size_t>(static_cast<const char*>(nl_ptr) - bytes.data());
     if (!skipping_) {
       // Most lines are told apart by their first character.
       std::size_t i = pos;

@@ -69,8 +69,7 @@ class FileRecordSource : public RecordSource {
 // The text of the record whose first line starts at offset: up to the next
 // line of the same level or lower. Reads in blocks, so the work is that of
 // the record's size. The view is into the source's text or into scratch.
-std::string_view RecordText(const RecordSource& source, std::uint64_t offset,
-                            std::string& scratch);
+std::string_view RecordText(const RecordSource& source, std::uint64_t offset, std::string& scratch);
 // That text read into a tree.
 RecordTree ReadRecord(const RecordSource& source, std::uint64_t offset,
                       AtSignRule rule = AtSignRule::kLeading);

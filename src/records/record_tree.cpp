@@ -8,7 +8,9 @@ namespace {
 
 constexpr int kLevelCap = 1'000'000;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // "@X@" names a record; "@VOID@" is the null pointer. A value that starts
 // with "@#" is a date's calendar escape and "@@" an escaped '@'.
@@ -175,7 +177,7 @@ AtSignRule AtSignRuleOf(const RecordTree& head) {
   if (head.empty()) return AtSignRule::kEveryDoubled;
   const std::string_view version = head.ChildValue(head.Child(head.root(), "GEDC"), "VERS");
   return !version.empty() && version.front() == '7' ? AtSignRule::kLeading
-                                                     : AtSignRule::kEveryDoubled;
+                                                    : AtSignRule::kEveryDoubled;
 }
 
 }  // namespace kinloom

@@ -10,7 +10,8 @@
 namespace kinloom {
 
 struct RepositoryCall {
-  std::string repository;  // the REPO record's identifier; empty for a REPO given as text
+  std::string repository;  // the REPO record's identifier; empty for a REPO
+                           // given as text
   std::string text;        // a repository given by its name (GEDCOM 5.5.1 allows it)
   std::vector<std::string> call_numbers;
   std::vector<RecordNote> notes;

@@ -1,9 +1,9 @@
 #include "records/person_record.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "records/note_text.h"
 #include "records/record_index.h"
@@ -389,7 +389,8 @@ TEST(ExtractPersonTest, PointersAreFollowedOneStepOnly) {
   };
   const PersonRecord p = ExtractPerson(file.Get("I1"), counting);
   EXPECT_EQ(p.notes.at(0).record, "N1");
-  EXPECT_EQ(p.notes.at(0).text, "");  // the record's value is a pointer, not text
+  EXPECT_EQ(p.notes.at(0).text,
+            "");  // the record's value is a pointer, not text
   EXPECT_EQ(p.families.at(0).children, (std::vector<std::string>{"I1"}));
   EXPECT_EQ(p.families.at(0).spouse, "");
   EXPECT_EQ(reads, (std::map<std::string, int>{{"F1", 2}, {"N1", 2}}));

@@ -1,9 +1,9 @@
 #include "records/record_index.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -42,9 +42,9 @@ std::string FirstLineAt(std::string_view text, std::uint64_t offset) {
 
 TEST(RecordIndexTest, EveryRecordWithItsKindAndOffset) {
   const RecordIndex index = IndexRecords(kFile);
-  const RecordKind kKinds[] = {RecordKind::kHead, RecordKind::kIndi,  RecordKind::kIndi,
-                               RecordKind::kNote, RecordKind::kIndi,  RecordKind::kNote,
-                               RecordKind::kIndi, RecordKind::kIndi,  RecordKind::kFam,
+  const RecordKind kKinds[] = {RecordKind::kHead,  RecordKind::kIndi, RecordKind::kIndi,
+                               RecordKind::kNote,  RecordKind::kIndi, RecordKind::kNote,
+                               RecordKind::kIndi,  RecordKind::kIndi, RecordKind::kFam,
                                RecordKind::kOther, RecordKind::kTrlr};
   ASSERT_EQ(index.size(), std::size(kKinds));
   for (std::size_t r = 0; r < index.size(); ++r) {
@@ -96,7 +96,8 @@ TEST(RecordIndexTest, LineEndsBlanksAndALastLineWithoutEnd) {
   EXPECT_EQ(index.Find("I2", source), 2u);
   const RecordTree t = ReadRecord(source, index.offset(1));
   EXPECT_EQ(t.ChildValue(0, "NAME"), "A");
-  EXPECT_NE(t.Child(0, "X"), RecordTree::kNone);  // "01" is level 1, no record of its own
+  EXPECT_NE(t.Child(0, "X"),
+            RecordTree::kNone);  // "01" is level 1, no record of its own
 }
 
 TEST(RecordIndexTest, RecordReadAgainFromTextOrFile) {

@@ -1,8 +1,8 @@
 #include "records/record_tree.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 

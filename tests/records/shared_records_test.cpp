@@ -5,8 +5,6 @@
 // date or a place, every name, alias and title, every note's text and every
 // citation must be found in it.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "records/person_record.h"
 #include "records/record_index.h"
@@ -67,14 +67,17 @@ struct RawLine {
   bool pointer = false;
 };
 
-bool Blank(char c) { return c == ' ' || c == '\t'; }
+bool Blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 bool Cut(std::string_view s, RawLine& out) {
   if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
   std::size_t i = s.find_first_not_of(" \t");
   if (i == std::string_view::npos || s[i] < '0' || s[i] > '9') return false;
   out = {};
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') out.level = std::min(out.level * 10 + (s[i++] - '0'), 1000000);
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9')
+    out.level = std::min(out.level * 10 + (s[i++] - '0'), 1000000);
   if (i == s.size() || !Blank(s[i])) return false;
   while (i < s.size() && Blank(s[i])) ++i;
   auto word = [&] {
@@ -84,7 +87,8 @@ bool Cut(std::string_view s, RawLine& out) {
   };
   std::string first = word();
   if (!first.empty() && first[0] == '@') {
-    out.xref = first.substr(1, first.size() >= 2 && first.back() == '@' ? first.size() - 2 : std::string::npos);
+    out.xref = first.substr(
+        1, first.size() >= 2 && first.back() == '@' ? first.size() - 2 : std::string::npos);
     while (i < s.size() && Blank(s[i])) ++i;
     first = word();
   }
@@ -186,10 +190,10 @@ class RawFile {
 // Tags of a person's or family's record that are no facts: they are names,
 // links, bookkeeping or media, each checked elsewhere or left out on purpose.
 const std::set<std::string> kNotFacts = {
-    "NAME", "SEX",  "FAMC", "FAMS", "HUSB", "WIFE",  "CHIL",  "ALIA",  "_MARNM", "_AKA",
-    "TITL", "NOTE", "SNOTE", "SOUR", "OBJE", "ASSO", "CHAN", "CREA", "RIN",    "REFN",
-    "AFN",  "RFN",  "RESN", "SUBM", "UID",  "_UID", "EXID", "_UPD", "FSID", "_FSFTID",
-    "_PHOTO", "_PRIM", "ANCI", "DESI", "CONT", "CONC"};
+    "NAME", "SEX",  "FAMC",    "FAMS",   "HUSB",  "WIFE", "CHIL", "ALIA", "_MARNM",
+    "_AKA", "TITL", "NOTE",    "SNOTE",  "SOUR",  "OBJE", "ASSO", "CHAN", "CREA",
+    "RIN",  "REFN", "AFN",     "RFN",    "RESN",  "SUBM", "UID",  "_UID", "EXID",
+    "_UPD", "FSID", "_FSFTID", "_PHOTO", "_PRIM", "ANCI", "DESI", "CONT", "CONC"};
 
 // Why a note or citation line is not looked for in the model, or empty:
 // media and change records keep their own notes, and a citation within a
@@ -208,8 +212,8 @@ std::string LeftOut(const RawRecord& r, std::size_t line) {
 }
 
 struct Tally {
-  std::map<std::string, long> found;    // kind -> lines found in the model
-  std::map<std::string, long> missing;  // kind -> lines missing
+  std::map<std::string, long> found;      // kind -> lines found in the model
+  std::map<std::string, long> missing;    // kind -> lines missing
   std::map<std::string, long> elsewhere;  // notes and citations of structures left out
   std::map<std::string, long> lines;      // distinct lines looked for, by kind
   std::vector<std::string> examples;
@@ -353,9 +357,9 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
         if (kNotFacts.count(l.tag) != 0) continue;
         const bool value = !l.pointer && !l.value.empty();
         if (!value && !has_date && !has_place) continue;
-        const std::string key = l.tag == "NO" ? FactKey(family, "NO " + l.value, "", date, place)
-                                              : FactKey(family, l.tag, l.pointer ? "" : l.value,
-                                                        date, place);
+        const std::string key = l.tag == "NO"
+                                    ? FactKey(family, "NO " + l.value, "", date, place)
+                                    : FactKey(family, l.tag, l.pointer ? "" : l.value, date, place);
         want_facts.insert(key);
         if (count_facts) ++tally.lines[l.tag == "NO" ? "NO" : l.tag];
       }
@@ -364,7 +368,8 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
     std::multiset<std::string> have_facts, have_names, have_aliases, have_titles, have_notes,
         have_citations;
     for (const Fact& f : p.facts) {
-      have_facts.insert(FactKey(f.family, f.negated ? "NO " + f.tag : f.tag, f.value, f.date, f.place));
+      have_facts.insert(
+          FactKey(f.family, f.negated ? "NO " + f.tag : f.tag, f.value, f.date, f.place));
       AddNotesAndCitations(f.notes, f.citations, have_notes, have_citations);
     }
     for (const PersonName& n : p.names) {
@@ -372,7 +377,8 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
       AddNotesAndCitations(n.notes, n.citations, have_notes, have_citations);
     }
     for (const Alias& a : p.aliases) {
-      if (!a.person.empty() || !a.text.empty()) have_aliases.insert(a.person.empty() ? a.text : "@" + a.person);
+      if (!a.person.empty() || !a.text.empty())
+        have_aliases.insert(a.person.empty() ? a.text : "@" + a.person);
       AddNotesAndCitations(a.notes, a.citations, have_notes, have_citations);
     }
     for (const Association& a : p.associations) {
@@ -408,7 +414,10 @@ INSTANTIATE_TEST_SUITE_P(Shared, SharedRecordsTest, ::testing::ValuesIn(SharedFi
                          [](const ::testing::TestParamInfo<std::string>& p) {
                            std::string n;
                            for (const char c : p.param) {
-                             n += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ? c : '_';
+                             n += (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                                          (c >= '0' && c <= '9')
+                                      ? c
+                                      : '_';
                            }
                            return n;
                          });
