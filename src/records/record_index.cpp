@@ -131,10 +131,18 @@ std::uint64_t RecordIndex::offset(std::size_t record) const {
 
 std::pair<const std::uint64_t*, const std::uint64_t*> RecordIndex::SameHash(
     std::string_view xref) const {
-  const std::uint64_t h = static_cast<std::uint64_t>(HashXref(xref)) << 32;
-  const std::uint64_t* first = std::lower_bound(ids_.data(), ids_.data() + ids_.size(), h);
+  const std::uint32_t hash = HashXref(xref);
+  const std::uint64_t h = static_cast<std::uint64_t>(hash) << 32;
+  const std::uint64_t* begin = ids_.data();
+  const std::uint64_t* end = ids_.data() + ids_.size();
+  if (!buckets_.empty()) {
+    const std::size_t b = bucket_bits_ == 0 ? 0 : hash >> (32 - bucket_bits_);
+    end = ids_.data() + buckets_[b + 1];
+    begin = ids_.data() + buckets_[b];
+  }
+  const std::uint64_t* first = std::lower_bound(begin, end, h);
   const std::uint64_t* last = first;
-  while (last != ids_.data() + ids_.size() && (*last & 0xFFFFFFFF00000000u) == h) ++last;
+  while (last != end && (*last & 0xFFFFFFFF00000000u) == h) ++last;
   return {first, last};
 }
 
@@ -161,7 +169,8 @@ std::size_t RecordIndex::Unidentified(RecordKind kind, std::size_t n) const {
 std::size_t RecordIndex::MemoryBytes() const {
   std::size_t bytes = low_.capacity() * sizeof(std::uint32_t) +
                       high_starts_.capacity() * sizeof(std::uint32_t) + kinds_.capacity() +
-                      ids_.capacity() * sizeof(std::uint64_t);
+                      ids_.capacity() * sizeof(std::uint64_t) +
+                      buckets_.capacity() * sizeof(std::uint32_t);
   for (const auto& list : unidentified_) bytes += list.capacity() * sizeof(std::uint32_t);
   return bytes;
 }
@@ -234,6 +243,21 @@ RecordIndex RecordIndexBuilder::Finish() {
   if (!at_line_start_ && !skipping_) EndLine();
   at_line_start_ = true;
   std::sort(index_.ids_.begin(), index_.ids_.end());
+  // About 16 entries a bucket: a look-up's search stays within a cache line
+  // or two, at a quarter of a byte per record.
+  int bits = 0;
+  while (bits < 24 && (index_.ids_.size() >> (bits + 4)) > 0) ++bits;
+  index_.bucket_bits_ = bits;
+  index_.buckets_.assign((std::size_t{1} << bits) + 1, 0);
+  std::size_t at = 0;
+  for (std::size_t b = 0; b < (std::size_t{1} << bits); ++b) {
+    index_.buckets_[b] = static_cast<std::uint32_t>(at);
+    while (at < index_.ids_.size() &&
+           (bits == 0 ? 0 : (index_.ids_[at] >> 32) >> (32 - bits)) == b) {
+      ++at;
+    }
+  }
+  index_.buckets_.back() = static_cast<std::uint32_t>(index_.ids_.size());
   index_.low_.shrink_to_fit();
   index_.kinds_.shrink_to_fit();
   index_.ids_.shrink_to_fit();

@@ -109,6 +109,10 @@ class RecordIndex {
   std::vector<std::uint32_t> high_starts_;  // the first record of each further 4 GiB
   std::vector<std::uint8_t> kinds_;
   std::vector<std::uint64_t> ids_;  // hash << 32 | record, sorted
+  // Where in ids_ each value of the hash's top bucket_bits_ bits starts, so
+  // that a look-up searches a few entries rather than the whole table.
+  std::vector<std::uint32_t> buckets_;
+  int bucket_bits_ = 0;
   std::vector<std::uint32_t> unidentified_[kRecordKinds];
   std::size_t counts_[kRecordKinds] = {};
 };

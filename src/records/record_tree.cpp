@@ -25,11 +25,15 @@ bool IsPointer(std::string_view v) {
 
 void AppendDecoded(std::string& out, std::string_view v, AtSignRule rule) {
   if (rule == AtSignRule::kEveryDoubled) {
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      out += v[i];
-      if (v[i] == '@' && i + 1 < v.size() && v[i + 1] == '@') ++i;
+    for (std::size_t at = 0;;) {
+      const std::size_t pair = v.find("@@", at);
+      if (pair == std::string_view::npos) {
+        out.append(v.substr(at));
+        return;
+      }
+      out.append(v.substr(at, pair + 1 - at));
+      at = pair + 2;
     }
-    return;
   }
   if (v.size() >= 2 && v[0] == '@' && v[1] == '@') v.remove_prefix(1);
   out += v;
@@ -145,6 +149,7 @@ RecordTree ParseRecord(std::string_view text, AtSignRule rule) {
   }
 
   std::string& out = tree.text_;
+  out.reserve(text.size());  // the parts are never longer than the lines
   for (std::size_t i = 0; i < cuts.size(); ++i) {
     const Cut& cut = cuts[i];
     RecordTree::Node& node = tree.nodes_[i];

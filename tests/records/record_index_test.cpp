@@ -70,6 +70,19 @@ TEST(RecordIndexTest, EveryRecordWithItsKindAndOffset) {
   EXPECT_EQ(index.Unidentified(RecordKind::kIndi, 2), RecordIndex::npos);
 }
 
+TEST(RecordIndexTest, IdentifiersOfTheSameHashToldApart) {
+  // These two have the same 32-bit hash.
+  const std::string text = Lines({"0 @C612382@ INDI", "1 NAME Second", "0 @C449599@ INDI",
+                                  "1 NAME First", "0 @C612382@ NOTE dup"});
+  const RecordIndex index = IndexRecords(text);
+  const TextRecordSource source(text);
+  EXPECT_EQ(index.Find("C449599", source), 1u);
+  EXPECT_EQ(index.Find("C612382", source), 0u);
+  const RecordStore store(index, source, AtSignRule::kLeading);
+  EXPECT_EQ(store.Find("C449599").ChildValue(0, "NAME"), "First");
+  EXPECT_EQ(store.Find("C612382").ChildValue(0, "NAME"), "Second");
+}
+
 TEST(RecordIndexTest, SameTableWhateverThePieces) {
   const RecordIndex whole = IndexRecords(kFile);
   for (const std::size_t piece : {1u, 2u, 3u, 7u, 64u}) {
@@ -175,8 +188,12 @@ TEST(RecordIndexTest, AFewBytesPerRecord) {
   const RecordIndex index = IndexRecords(text);
   ASSERT_EQ(index.size(), static_cast<std::size_t>(kPeople));
   EXPECT_LE(index.MemoryBytes(), static_cast<std::size_t>(kPeople) * 14);
+  // Every one found where it is, through the buckets of the hash table.
   const TextRecordSource source(text);
-  EXPECT_EQ(index.Find("I77777", source), 77777u);
+  std::size_t wrong = 0;
+  for (int i = 0; i < kPeople; ++i)
+    wrong += index.Find("I" + std::to_string(i), source) != static_cast<std::size_t>(i);
+  EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace
