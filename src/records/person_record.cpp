@@ -278,6 +278,8 @@ Fact FactOf(const RecordTree& t, int n, bool in_family, const RecordLookup& look
       f.temple = TextOf(t, k);
     } else if (c == "STAT") {
       f.status = TextOf(t, k);
+    } else if (c == "RESN") {
+      f.restriction = TextOf(t, k);
     }
   }
   Collect(t, n, false, lookup, f);
@@ -420,6 +422,7 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup,
       p.facts.push_back(FactOf(t, k, false, lookup));
     } else {
       if (tag == "SEX" && p.sex.empty()) p.sex = TextOf(t, k);
+      if (tag == "RESN" && p.restriction.empty()) p.restriction = TextOf(t, k);
       if ((tag == "UID" || tag == "_UID") && p.uid.empty()) p.uid = Own(TrimBlanks(TextOf(t, k)));
       Collect(t, k, true, lookup, p);
     }

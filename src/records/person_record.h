@@ -117,6 +117,7 @@ struct Fact {
   std::string age, husband_age, wife_age;
   std::string cause, agency, religion;
   std::string temple, status;  // LDS ordinances
+  std::string restriction;     // RESN: "confidential", "locked", "privacy"
   std::vector<RecordNote> notes;
   std::vector<Citation> citations;
 };
@@ -143,6 +144,7 @@ struct PersonRecord {
   std::string xref;
   std::string uid;  // UID or _UID
   std::string sex;
+  std::string restriction;  // the record's RESN
   std::vector<PersonName> names;
   std::vector<Alias> aliases;
   std::vector<Association> associations;

@@ -64,6 +64,7 @@ const std::string kFamilyFile = Lines({
     "2 DATE FROM 1643 TO 1715",
     "2 PLAC Paris",
     "1 SEX M",
+    "1 RESN locked",
     "1 _UID ABC-123",
     "1 BIRT",
     "2 DATE 5 SEP 1638",
@@ -83,6 +84,7 @@ const std::string kFamilyFile = Lines({
     "2 AGE 76y",
     "2 CAUS Gangrene",
     "2 AGNC Court physicians",
+    "2 RESN confidential",
     "2 RELI Catholic",
     "2 SOUR @S1@",
     "3 PAGE folio 12",
@@ -281,6 +283,8 @@ TEST(ExtractPersonTest, EveryFactOfThePersonAndTheirFamilies) {
   EXPECT_EQ(death.cause, "Gangrene");
   EXPECT_EQ(death.agency, "Court physicians");
   EXPECT_EQ(death.religion, "Catholic");
+  EXPECT_EQ(death.restriction, "confidential");
+  EXPECT_EQ(p.restriction, "locked");
   EXPECT_EQ(p.facts[12].temple, "PARIS");
   EXPECT_EQ(p.facts[12].status, "COMPLETED");
   EXPECT_EQ(p.facts[13].notes.at(0).text, "Never naturalised");

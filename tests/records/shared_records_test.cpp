@@ -438,6 +438,7 @@ class CountsPrinter : public ::testing::EmptyTestEventListener {
   }
 };
 
+// Google Test owns the listeners it is given.
 const bool kPrinterAdded = [] {
   ::testing::UnitTest::GetInstance()->listeners().Append(new CountsPrinter);
   return true;
