@@ -1,12 +1,11 @@
 #include "i18n/localized_dates.h"
 
+#include <memory>
+#include <string>
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
-
-#include <memory>
-#include <string>
 
 #include "i18n/message_catalog.h"
 
@@ -19,7 +18,9 @@ std::string Utf8(const icu::UnicodeString& s) {
   return out;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // An ICU date pattern ("d. MMMM y", "d 'de' MMMM 'de' y", "LLLL y") as a
 // pattern of DateWords: {day}, {month} and {year} for its fields, its
@@ -76,8 +77,7 @@ std::string DateWordsPattern(const std::string& icu, bool* stand_alone = nullptr
 }
 
 void TakeMonths(const icu::DateFormatSymbols& symbols,
-                icu::DateFormatSymbols::DtContextType context,
-                std::array<std::string, 12>& into) {
+                icu::DateFormatSymbols::DtContextType context, std::array<std::string, 12>& into) {
   std::int32_t count = 0;
   const icu::UnicodeString* months =
       symbols.getMonths(count, context, icu::DateFormatSymbols::WIDE);

@@ -60,8 +60,8 @@ bool ReadPluralForms(std::string_view header, PluralRule& rule, std::uint64_t& c
     }
     if (n < 1 || n >= 100) return false;
     std::string_view expression = line.substr(pl + 7);
-    while (!expression.empty() && (expression.back() == ';' || expression.back() == ' ' ||
-                                   expression.back() == '\r')) {
+    while (!expression.empty() &&
+           (expression.back() == ';' || expression.back() == ' ' || expression.back() == '\r')) {
       expression.remove_suffix(1);
     }
     std::optional<PluralRule> parsed = PluralRule::Parse(expression);
@@ -123,9 +123,9 @@ std::optional<Catalog> Catalog::FromMo(std::string_view language, std::string_vi
   data->language = std::string(language);
   data->bytes = std::string(mo);
   const std::string_view bytes = data->bytes;
-  // Each string is given by its length and offset, and msgfmt ends it with a NUL.
-  const auto string_at = [&](std::uint64_t table, std::uint64_t k,
-                             std::string_view& out) -> bool {
+  // Each string is given by its length and offset, and msgfmt ends it with a
+  // NUL.
+  const auto string_at = [&](std::uint64_t table, std::uint64_t k, std::string_view& out) -> bool {
     const std::uint64_t length = Word(bytes, table + k * 8, swapped);
     const std::uint64_t offset = Word(bytes, table + k * 8 + 4, swapped);
     if (offset + length >= bytes.size()) return false;
@@ -167,20 +167,21 @@ std::string_view Catalog::Language() const {
   return data_ == nullptr ? std::string_view("en") : std::string_view(data_->language);
 }
 
-const Catalog::Entry* Catalog::Find(std::string_view context,
-                                              std::string_view msgid) const {
+const Catalog::Entry* Catalog::Find(std::string_view context, std::string_view msgid) const {
   if (data_ == nullptr) return nullptr;
   const auto& entries = data_->entries;
-  const auto it = std::lower_bound(
-      entries.begin(), entries.end(), std::pair(context, msgid),
-      [](const Entry& e, const auto& key) {
-        return std::tie(e.context, e.msgid) < std::tie(key.first, key.second);
-      });
+  const auto it =
+      std::lower_bound(entries.begin(), entries.end(), std::pair(context, msgid),
+                       [](const Entry& e, const auto& key) {
+                         return std::tie(e.context, e.msgid) < std::tie(key.first, key.second);
+                       });
   if (it == entries.end() || it->context != context || it->msgid != msgid) return nullptr;
   return &*it;
 }
 
-std::string_view Catalog::Translate(std::string_view msgid) const { return TranslateIn({}, msgid); }
+std::string_view Catalog::Translate(std::string_view msgid) const {
+  return TranslateIn({}, msgid);
+}
 
 std::string_view Catalog::TranslateIn(std::string_view context, std::string_view msgid) const {
   const Entry* found = Find(context, msgid);
@@ -219,7 +220,9 @@ bool Catalog::Has(std::string_view context, std::string_view msgid) const {
   return found->plural ? forms == data_->plural_count : forms == 1;
 }
 
-std::uint64_t Catalog::PluralCount() const { return data_ == nullptr ? 2 : data_->plural_count; }
+std::uint64_t Catalog::PluralCount() const {
+  return data_ == nullptr ? 2 : data_->plural_count;
+}
 
 Catalog ForLanguage(std::string_view bcp47_tag) {
   const std::string tag = Normalized(bcp47_tag);

@@ -26,8 +26,8 @@ class PluralParser {
   static constexpr int kMaxDepth = 64;
 
   void Skip() {
-    while (pos_ < s_.size() && (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' ||
-                                s_[pos_] == '\r')) {
+    while (pos_ < s_.size() &&
+           (s_[pos_] == ' ' || s_[pos_] == '\t' || s_[pos_] == '\n' || s_[pos_] == '\r')) {
       ++pos_;
     }
   }
@@ -89,10 +89,9 @@ class PluralParser {
     return Binary(&PluralParser::Relation, {{"==", Op::kEq}, {"!=", Op::kNotEq}});
   }
   std::int32_t Relation() {
-    return Binary(&PluralParser::Sum, {{"<=", Op::kLessEq},
-                                       {">=", Op::kGreaterEq},
-                                       {"<", Op::kLess},
-                                       {">", Op::kGreater}});
+    return Binary(
+        &PluralParser::Sum,
+        {{"<=", Op::kLessEq}, {">=", Op::kGreaterEq}, {"<", Op::kLess}, {">", Op::kGreater}});
   }
   std::int32_t Sum() { return Binary(&PluralParser::Product, {{"+", Op::kAdd}, {"-", Op::kSub}}); }
   std::int32_t Product() {
@@ -160,7 +159,9 @@ std::optional<PluralRule> PluralRule::Parse(std::string_view expression) {
   return rule;
 }
 
-std::uint64_t PluralRule::Evaluate(std::uint64_t n) const { return Eval(root_, n); }
+std::uint64_t PluralRule::Evaluate(std::uint64_t n) const {
+  return Eval(root_, n);
+}
 
 std::uint64_t PluralRule::Eval(std::int32_t node, std::uint64_t n) const {
   const Node& x = nodes_[static_cast<std::size_t>(node)];

@@ -27,12 +27,27 @@ class PluralRule {
 
  private:
   enum class Op : std::uint8_t {
-    kN, kNumber, kNot, kMul, kDiv, kMod, kAdd, kSub, kLess, kGreater, kLessEq, kGreaterEq,
-    kEq, kNotEq, kAnd, kOr, kIf,
+    kN,
+    kNumber,
+    kNot,
+    kMul,
+    kDiv,
+    kMod,
+    kAdd,
+    kSub,
+    kLess,
+    kGreater,
+    kLessEq,
+    kGreaterEq,
+    kEq,
+    kNotEq,
+    kAnd,
+    kOr,
+    kIf,
   };
   struct Node {
     Op op;
-    std::uint64_t value = 0;        // kNumber
+    std::uint64_t value = 0;              // kNumber
     std::int32_t a = -1, b = -1, c = -1;  // operands, as positions in nodes_
   };
   friend class PluralParser;
