@@ -1,6 +1,9 @@
 #include "i18n/message_catalog.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -224,6 +227,27 @@ std::uint64_t Catalog::PluralCount() const {
   return data_ == nullptr ? 2 : data_->plural_count;
 }
 
+namespace {
+
+// Each embedded catalog is read once and kept for the whole run, so that the
+// words handed out stay valid however long the caller keeps them.
+std::optional<Catalog> ReadEmbedded(std::string_view language) {
+  static std::mutex mutex;
+  static std::map<std::string, Catalog, std::less<>> read;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (const auto it = read.find(language); it != read.end()) return it->second;
+  for (const EmbeddedCatalog& embedded : EmbeddedCatalogs()) {
+    if (Normalized(embedded.language) != language) continue;
+    std::optional<Catalog> catalog = Catalog::FromMo(language, embedded.mo);
+    if (!catalog) return std::nullopt;  // never with a catalog that msgfmt wrote
+    read.emplace(std::string(language), *catalog);
+    return catalog;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 Catalog ForLanguage(std::string_view bcp47_tag) {
   const std::string tag = Normalized(bcp47_tag);
   std::string_view candidate = tag;
@@ -233,10 +257,7 @@ Catalog ForLanguage(std::string_view bcp47_tag) {
       english.tag_ = tag;
       return english;
     }
-    for (const EmbeddedCatalog& embedded : EmbeddedCatalogs()) {
-      if (Normalized(embedded.language) != candidate) continue;
-      std::optional<Catalog> catalog = Catalog::FromMo(Normalized(embedded.language), embedded.mo);
-      if (!catalog) break;  // never with a catalog that msgfmt wrote
+    if (std::optional<Catalog> catalog = ReadEmbedded(candidate)) {
       catalog->tag_ = tag;
       return std::move(*catalog);
     }

@@ -30,7 +30,9 @@ class Catalog {
   // warns once.
   bool FellBack() const { return fell_back_; }
 
-  // The translation, or the id itself where the catalog has none.
+  // The translation, or the id itself where the catalog has none. A
+  // translation stays valid while a copy of the catalog lives, and for the
+  // whole run for the catalogs that ForLanguage gives.
   std::string_view Translate(std::string_view msgid) const;
   std::string_view TranslateIn(std::string_view context, std::string_view msgid) const;
   // The form for the count n by the catalog's Plural-Forms; English's
