@@ -139,6 +139,22 @@ TEST(Catalog, TheTemplateNamesEveryWordOnce) {
   }
 }
 
+// A word that a catalog holds and the template lacks is dead: its page
+// never asks for it.
+TEST(Catalog, NoCatalogHoldsWordsTheTemplateLacks) {
+  const auto keys = [](const std::string& file) {
+    std::set<std::pair<std::string, std::string>> out;
+    for (const testing::PotEntry& e :
+         testing::ReadPotEntries(std::string(KINLOOM_PO_DIR) + "/" + file))
+      out.emplace(e.context, e.msgid);
+    return out;
+  };
+  const auto template_keys = keys("kinloom.pot");
+  for (const std::string& language : kLanguages) {
+    EXPECT_EQ(keys(language + ".po"), template_keys) << language;
+  }
+}
+
 // A compiled catalog written by hand, in either byte order: a header entry
 // and the given entries, each as (original, translation) with msgfmt's
 // encodings of contexts (\x04) and plural forms (\0).
