@@ -6,6 +6,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <utility>
 
 #include "i18n/message_catalog.h"
 
@@ -85,31 +86,35 @@ void TakeMonths(const icu::DateFormatSymbols& symbols,
   for (std::size_t k = 0; k < 12; ++k) into[k] = Utf8(months[k]);
 }
 
-// Months and patterns from ICU; where its data is missing, English's stay.
-void FillFromLocale(std::string_view tag, DateWords& w) {
+// Months and patterns from ICU; false, with nothing changed, for a tag ICU
+// cannot read.
+bool FillFromLocale(std::string_view tag, DateWords& out) {
+  DateWords w = out;
   UErrorCode status = U_ZERO_ERROR;
   icu::Locale locale = icu::Locale::forLanguageTag(std::string(tag), status);
-  if (U_FAILURE(status) || locale.isBogus()) return;
+  if (U_FAILURE(status) || locale.isBogus()) return false;
   // The Gregorian months whatever calendar the locale prefers.
   locale.setKeywordValue("calendar", "gregorian", status);
-  if (U_FAILURE(status)) return;
+  if (U_FAILURE(status)) return false;
 
   const icu::DateFormatSymbols symbols(locale, status);
-  if (U_FAILURE(status)) return;
+  if (U_FAILURE(status)) return false;
   TakeMonths(symbols, icu::DateFormatSymbols::FORMAT, w.months);
 
   std::unique_ptr<icu::DateTimePatternGenerator> patterns(
       icu::DateTimePatternGenerator::createInstance(locale, status));
-  if (U_FAILURE(status) || patterns == nullptr) return;
+  if (U_FAILURE(status) || patterns == nullptr) return false;
   const icu::UnicodeString day_month_year = patterns->getBestPattern("yMMMMd", status);
   const icu::UnicodeString month_year = patterns->getBestPattern("yMMMM", status);
-  if (U_FAILURE(status)) return;
+  if (U_FAILURE(status)) return false;
   w.day_month_year = DateWordsPattern(Utf8(day_month_year));
   bool stand_alone = false;
   w.month_year = DateWordsPattern(Utf8(month_year), &stand_alone);
   if (stand_alone) {
     TakeMonths(symbols, icu::DateFormatSymbols::STANDALONE, w.months_alone);
   }
+  out = std::move(w);
+  return true;
 }
 
 }  // namespace
@@ -117,7 +122,9 @@ void FillFromLocale(std::string_view tag, DateWords& w) {
 DateWords DateWordsFor(const Catalog& catalog) {
   if (catalog.Language() == "en") return EnglishDateWords();
   DateWords w = EnglishDateWords();
-  FillFromLocale(catalog.Tag(), w);
+  // A tag that found its catalog by its language alone ("de-!!") may still
+  // be one that ICU refuses: the language's own data then.
+  if (!FillFromLocale(catalog.Tag(), w)) FillFromLocale(catalog.Language(), w);
 
   const auto date = [&catalog](std::string_view english) {
     return std::string(catalog.TranslateIn("date", english));

@@ -102,6 +102,9 @@ TEST(LocalizedDates, HebrewMonthsAndQualifiersFromTheCatalog) {
             "drei Wochen zu früh (gedeutet als 1961)");
   EXPECT_EQ(WriteDate(ParseGedcomDate("@#DFRENCH R@ 6 COMP 3"), DateWordsForLanguage("fr")),
             "6 jour complémentaire an III (22 septembre 1795)");
+  // A tag that ICU cannot read, whose language has a catalog.
+  EXPECT_EQ(WriteDate(ParseGedcomDate("15 MAR 1650"), DateWordsForLanguage("de-!!")),
+            "15. März 1650");
   // A Polish month alone is nominative, with its day genitive.
   const DateWords pl = DateWordsForLanguage("pl");
   EXPECT_EQ(WriteDate(ParseGedcomDate("BEF JAN 1700"), pl), "przed styczeń 1700");
