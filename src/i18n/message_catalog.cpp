@@ -54,7 +54,9 @@ bool ReadPluralForms(std::string_view header, PluralRule& rule, std::uint64_t& c
     if (line.substr(0, kField.size()) != kField) continue;
     line.remove_prefix(kField.size());
     const std::size_t np = line.find("nplurals=");
-    const std::size_t pl = line.find("plural=", np == std::string_view::npos ? 0 : np + 9);
+    std::size_t pl = line.find("plural=");
+    while (pl != std::string_view::npos && pl > 0 && line[pl - 1] != ' ' && line[pl - 1] != ';')
+      pl = line.find("plural=", pl + 1);  // not the tail of another field's name
     if (np == std::string_view::npos || pl == std::string_view::npos) return false;
     std::uint64_t n = 0;
     std::size_t k = np + 9;
@@ -63,10 +65,7 @@ bool ReadPluralForms(std::string_view header, PluralRule& rule, std::uint64_t& c
     }
     if (n < 1 || n >= 100) return false;
     std::string_view expression = line.substr(pl + 7);
-    while (!expression.empty() &&
-           (expression.back() == ';' || expression.back() == ' ' || expression.back() == '\r')) {
-      expression.remove_suffix(1);
-    }
+    expression = expression.substr(0, expression.find(';'));  // the fields in either order
     std::optional<PluralRule> parsed = PluralRule::Parse(expression);
     if (!parsed) return false;
     rule = std::move(*parsed);

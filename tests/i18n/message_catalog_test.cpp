@@ -215,6 +215,14 @@ TEST(Catalog, ReadsCompiledCatalogsOfEitherByteOrder) {
     // forms, give English rather than a wrong form.
     EXPECT_EQ(c->TranslatePlural("Birth", "Births", 2), "Births");
   }
+  // The header's fields in the other order.
+  const std::optional<Catalog> reordered = Catalog::FromMo(
+      "xx", MakeMo({{"", "Plural-Forms: plural=n>1 ;nplurals=2\n"},
+                    {std::string("{n} tree\0{n} trees", 18), std::string("{n} a\0{n} b", 11)}},
+                   false));
+  ASSERT_TRUE(reordered.has_value());
+  EXPECT_EQ(reordered->TranslatePlural("{n} tree", "{n} trees", 0), "{n} a");
+  EXPECT_EQ(reordered->TranslatePlural("{n} tree", "{n} trees", 2), "{n} b");
   // A plural rule that picks a form the catalog does not have.
   const std::optional<Catalog> short_forms = Catalog::FromMo(
       "xx", MakeMo({{"", "Plural-Forms: nplurals=2; plural=n;\n"},
