@@ -505,6 +505,30 @@ TEST_F(Publishing, LeftoversOfDeadRunsAreRemovedByTheNextOpen) {
   EXPECT_FALSE(fs::exists(".site.kinloom-old-" + dead));
 }
 
+// Any name a folder may have is a name a site may have, one that leaves no
+// room beside it for the run's own suffixes included; two such names alike
+// but for their ends never take each other's leftovers.
+TEST_F(Publishing, ASiteOfTheLongestNameIsPublished) {
+  const std::string site(255, 's');
+  const std::string twin = std::string(254, 's') + "t";
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "in place" : "staged");
+    Publish(site, {{"index.htm", "1"}}, force);
+    Publish(site, {{"index.htm", "2"}}, force);
+    EXPECT_EQ(ReadFile(fs::path(site) / "index.htm"), "2");
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  // A leftover of the twin's run, as one that died would leave it.
+  fs::path twins_leftover;
+  { twins_leftover = StagedSite::Open(twin).pages_dir(); }
+  Write(twins_leftover / "index.htm", "the twin's");
+  Publish(site, {{"index.htm", "3"}});
+  EXPECT_TRUE(fs::exists(twins_leftover));
+  Publish(twin, {{"index.htm", "twin"}});
+  EXPECT_FALSE(fs::exists(twins_leftover));
+  EXPECT_EQ(ReadFile(fs::path(site) / "index.htm"), "3");
+}
+
 // A file system mounted inside the site is no part of it: a run that would
 // have to carry it is refused, and no removal ever enters it, not even of a
 // leftover that holds one.
