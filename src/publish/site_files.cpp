@@ -286,7 +286,7 @@ SiteKind KindOf(const fs::path& dir) {
 
 bool IsKinloomName(std::string_view name) {
   if (IsSitePageName(name) || name == "gendex.txt" || name == "kinloom.css" ||
-      name == "search.htm" || name == "search.js")
+      name == "search.htm")
     return true;
   return name.size() > 10 && name.starts_with("search-") &&
          name.ends_with(".js");

@@ -393,12 +393,11 @@ TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
                       {"gendex.txt", "g"},
                       {"kinloom.css", "c"},
                       {"search.htm", "s"},
-                      {"search.js", "the search page's script"},
                       {"search-ab.js", "living people's names"}});
   Publish("site", {{"index.htm", "new"}, {"surname.htm", "new"}});
   for (const char* gone : {"idxa.htm", "idx0.htm", "dat12.htm", "gendex.txt",
                            "old-main.htm", "kinloom.css", "search.htm",
-                           "search.js", "search-ab.js"})
+                           "search-ab.js"})
     EXPECT_FALSE(fs::exists(fs::path("site") / gone)) << gone;
   for (const auto& [kept, bytes] : theirs)
     EXPECT_EQ(ReadFile(fs::path("site") / kept), bytes) << kept;
