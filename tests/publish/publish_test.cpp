@@ -382,6 +382,7 @@ TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
                         {"ads.txt", "mine"},
                         {"google123.htm", "mine"},
                         {"robots.txt", "mine"},
+                        {"search.js", "a name of many sites, so mine"},
                         {"pics/p.htm", "in a folder, so mine"}};
   WritePages("site", theirs);
   WritePages("site", {{"surname.htm", "s"},
