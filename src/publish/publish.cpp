@@ -527,6 +527,12 @@ Published InPlaceSite::Commit() {
       throw PublishError{(site.shown / rel).string() +
                          " is a folder, where the new site has a page; " +
                          unchanged};
+    // A file mounted there cannot be replaced, and would stop the run half
+    // way through.
+    if (IsMountRoot(target / rel))
+      throw PublishError{(site.shown / rel).string() +
+                         " is a mount point, where the new site has a page; " +
+                         unchanged};
   }
   KeepOwnersIndexFiles(site, s.pages, written, done.warnings);
   WarnChanged(site, written, done.warnings);

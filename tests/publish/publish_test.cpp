@@ -568,6 +568,28 @@ TEST_F(Publishing, MountsInsideTheSiteAreRefusedAndNeverEntered) {
   EXPECT_EQ(ReadFile("albums/a.jpg"), "the owner's only copy");
   EXPECT_EQ(ReadFile("site/tmp/t.txt"), "on the tmpfs");
 
+  // A file mounted at a page's name cannot be replaced: the run is refused
+  // before any page is moved or any file deleted.
+  WriteFile("mine.txt", "the owner's file");
+  WriteFile("site/gendex.txt", "");
+  ASSERT_EQ(::mount("mine.txt", "site/gendex.txt", nullptr, MS_BIND, nullptr),
+            0)
+      << std::strerror(errno);
+  unmount.points.push_back((dir_.path() / "site/gendex.txt").string());
+  Age("site");
+  const auto in_place = Snapshot("site");
+  try {
+    Publish("site",
+            {{"dat0.htm", "d"}, {"gendex.txt", "g"}, {"index.htm", "newer"}},
+            true);
+    ADD_FAILURE() << "a page was to replace a mount";
+  } catch (const PublishError& e) {
+    EXPECT_TRUE(e.message.starts_with("site/gendex.txt is a mount point"))
+        << e.message;
+  }
+  EXPECT_EQ(Snapshot("site"), in_place);
+  EXPECT_EQ(ReadFile("mine.txt"), "the owner's file");
+
   // A dead run's staging directory that holds a mount, as an older program
   // left it: removed around the mount, never through it.
   const std::string dead = ".site.kinloom-new-" + std::to_string(DeadPid());
