@@ -224,9 +224,13 @@ Site Prepare(const PublishTarget& t) {
   site.kind = KindOf(site.target);
   if (site.kind == SiteKind::kNotDirectory)
     throw PublishError{shown + " is not a directory"};
-  site.input = InputInside(site.target, t.input);
+  // "-" is standard input, which may be a file of the site redirected.
+  const bool standard_input = t.input == "-";
+  if (!standard_input) site.input = InputInside(site.target, t.input);
   struct stat input {};
-  if (!t.input.empty() && ::stat(t.input.c_str(), &input) == 0) {
+  if (!t.input.empty() &&
+      (standard_input ? ::fstat(STDIN_FILENO, &input)
+                      : ::stat(t.input.c_str(), &input)) == 0) {
     site.input_dev = input.st_dev;
     site.input_ino = input.st_ino;
   }
