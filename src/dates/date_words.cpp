@@ -84,7 +84,11 @@ std::string WriteCalendarDate(const CalendarDate& d, const DateWords& words) {
     std::string year = std::to_string(d.year);
     if (!d.dual.empty()) year += "/" + d.dual;
     if (d.bce) year = Fill(words.bc_year, {{"year", year}});
-    const std::string_view month = d.month != 0 ? std::string_view(words.months[d.month - 1]) : "";
+    std::string_view month;
+    if (d.month != 0) {
+      const auto k = static_cast<std::size_t>(d.month - 1);
+      month = d.day == 0 && !words.months_alone[k].empty() ? words.months_alone[k] : words.months[k];
+    }
     const std::string s = DayMonthYear(d.day, month, year, words);
     if (d.calendar == Calendar::kGregorian) return s;
     return Fill(words.with_calendar, {{"date", s}, {"calendar", words.julian}});

@@ -17,6 +17,9 @@ struct GedcomDate;
 
 struct DateWords {
   std::array<std::string, 12> months;         // Gregorian and Julian, January first
+  // A month without its day, where the language inflects it ("15 marca 1700"
+  // but "marzec 1700"); empty: as in months.
+  std::array<std::string, 12> months_alone;
   std::array<std::string, 13> hebrew_months;  // Tishrei .. Elul; Adar I 6th, Adar II 7th
   std::string hebrew_adar;                    // the one Adar of a common year
   std::array<std::string, 13> french_months;  // Vendémiaire .. Fructidor, the complementary days

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -39,9 +41,28 @@ int RenameAt2(const fs::path& from, const fs::path& to, unsigned flags) {
 constexpr const char* kNewTag = ".kinloom-new-";
 constexpr const char* kOldTag = ".kinloom-old-";
 
+// The hidden name of what a run keeps beside a site: "." and the site's
+// name, or, where a tag and a pid would not fit in a file name after it, its
+// first bytes and a hash of the whole, so that two long names alike but for
+// their ends never share leftovers.
+std::string StemOf(const fs::path& target) {
+  constexpr std::size_t kNameMax = 255;
+  constexpr std::size_t kLongest = kNameMax - 13 - 10;  // tag, pid
+  const std::string name = target.filename().string();
+  if (name.size() + 1 <= kLongest) return "." + name;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(hash));
+  return "." + name.substr(0, kLongest - 18) + "-" + hex;
+}
+
 fs::path Beside(const fs::path& target, const char* tag, long pid) {
-  std::string name = ".";
-  name += target.filename().string();
+  std::string name = StemOf(target);
   name += tag;
   name += std::to_string(pid);
   return target.parent_path() / name;
@@ -127,8 +148,7 @@ void RemoveLeftoversIn(const fs::path& where, const std::string& name,
 }
 
 void RemoveLeftovers(const fs::path& target) {
-  RemoveLeftoversIn(target.parent_path(), "." + target.filename().string(),
-                    &target);
+  RemoveLeftoversIn(target.parent_path(), StemOf(target), &target);
 }
 
 // The directory's own entries to disk. The pages themselves are left to the
@@ -204,9 +224,13 @@ Site Prepare(const PublishTarget& t) {
   site.kind = KindOf(site.target);
   if (site.kind == SiteKind::kNotDirectory)
     throw PublishError{shown + " is not a directory"};
-  site.input = InputInside(site.target, t.input);
+  // "-" is standard input, which may be a file of the site redirected.
+  const bool standard_input = t.input == "-";
+  if (!standard_input) site.input = InputInside(site.target, t.input);
   struct stat input {};
-  if (!t.input.empty() && ::stat(t.input.c_str(), &input) == 0) {
+  if (!t.input.empty() &&
+      (standard_input ? ::fstat(STDIN_FILENO, &input)
+                      : ::stat(t.input.c_str(), &input)) == 0) {
     site.input_dev = input.st_dev;
     site.input_ino = input.st_ino;
   }
@@ -506,6 +530,12 @@ Published InPlaceSite::Commit() {
     if (fs::is_directory(fs::symlink_status(target / rel, ec)))
       throw PublishError{(site.shown / rel).string() +
                          " is a folder, where the new site has a page; " +
+                         unchanged};
+    // A file mounted there cannot be replaced, and would stop the run half
+    // way through.
+    if (IsMountRoot(target / rel))
+      throw PublishError{(site.shown / rel).string() +
+                         " is a mount point, where the new site has a page; " +
                          unchanged};
   }
   KeepOwnersIndexFiles(site, s.pages, written, done.warnings);

@@ -89,7 +89,7 @@ class InPlaceSite final : public SitePublisher {
   // Deletes the earlier run's files, moves each page into the directory (a
   // symbolic link at a page's name is replaced by the page) and writes the
   // marker. Refuses, before anything is moved, a page whose folder is a link
-  // or a mount, or whose name is the input's or a folder's.
+  // or a mount, or whose name is the input's, a folder's or a mount's.
   Published Commit() override;
 
   struct State;

@@ -277,6 +277,14 @@ TEST(BatchRun, StandardInputPipesAndFifos) {
   EXPECT_EQ(b.status, 1);
   EXPECT_TRUE(b.err.starts_with("kinloom: cannot make a temporary copy of standard input in ")) << b.err;
   EXPECT_FALSE(fs::exists("none"));
+
+  // Standard input redirected from a file in the site is the file being
+  // read, under whatever name, and stays.
+  fs::create_directory("mine");
+  WriteFile("mine/gendex.txt", kFamily);
+  b = RunShell("BIN -q --force -t T -o mine - < mine/gendex.txt");
+  EXPECT_EQ(b.status, 0) << b.err;
+  EXPECT_EQ(ReadFile("mine/gendex.txt"), kFamily);
 }
 
 }  // namespace

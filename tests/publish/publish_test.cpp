@@ -382,6 +382,7 @@ TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
                         {"ads.txt", "mine"},
                         {"google123.htm", "mine"},
                         {"robots.txt", "mine"},
+                        {"search.js", "a name of many sites, so mine"},
                         {"pics/p.htm", "in a folder, so mine"}};
   WritePages("site", theirs);
   WritePages("site", {{"surname.htm", "s"},
@@ -504,6 +505,30 @@ TEST_F(Publishing, LeftoversOfDeadRunsAreRemovedByTheNextOpen) {
   EXPECT_FALSE(fs::exists(".site.kinloom-old-" + dead));
 }
 
+// Any name a folder may have is a name a site may have, one that leaves no
+// room beside it for the run's own suffixes included; two such names alike
+// but for their ends never take each other's leftovers.
+TEST_F(Publishing, ASiteOfTheLongestNameIsPublished) {
+  const std::string site(255, 's');
+  const std::string twin = std::string(254, 's') + "t";
+  for (const bool force : {false, true}) {
+    SCOPED_TRACE(force ? "in place" : "staged");
+    Publish(site, {{"index.htm", "1"}}, force);
+    Publish(site, {{"index.htm", "2"}}, force);
+    EXPECT_EQ(ReadFile(fs::path(site) / "index.htm"), "2");
+    EXPECT_TRUE(Leftovers().empty());
+  }
+  // A leftover of the twin's run, as one that died would leave it.
+  fs::path twins_leftover;
+  { twins_leftover = StagedSite::Open(twin).pages_dir(); }
+  Write(twins_leftover / "index.htm", "the twin's");
+  Publish(site, {{"index.htm", "3"}});
+  EXPECT_TRUE(fs::exists(twins_leftover));
+  Publish(twin, {{"index.htm", "twin"}});
+  EXPECT_FALSE(fs::exists(twins_leftover));
+  EXPECT_EQ(ReadFile(fs::path(site) / "index.htm"), "3");
+}
+
 // A file system mounted inside the site is no part of it: a run that would
 // have to carry it is refused, and no removal ever enters it, not even of a
 // leftover that holds one.
@@ -542,6 +567,28 @@ TEST_F(Publishing, MountsInsideTheSiteAreRefusedAndNeverEntered) {
   EXPECT_EQ(ReadFile("site/index.htm"), "new");
   EXPECT_EQ(ReadFile("albums/a.jpg"), "the owner's only copy");
   EXPECT_EQ(ReadFile("site/tmp/t.txt"), "on the tmpfs");
+
+  // A file mounted at a page's name cannot be replaced: the run is refused
+  // before any page is moved or any file deleted.
+  WriteFile("mine.txt", "the owner's file");
+  WriteFile("site/gendex.txt", "");
+  ASSERT_EQ(::mount("mine.txt", "site/gendex.txt", nullptr, MS_BIND, nullptr),
+            0)
+      << std::strerror(errno);
+  unmount.points.push_back((dir_.path() / "site/gendex.txt").string());
+  Age("site");
+  const auto in_place = Snapshot("site");
+  try {
+    Publish("site",
+            {{"dat0.htm", "d"}, {"gendex.txt", "g"}, {"index.htm", "newer"}},
+            true);
+    ADD_FAILURE() << "a page was to replace a mount";
+  } catch (const PublishError& e) {
+    EXPECT_TRUE(e.message.starts_with("site/gendex.txt is a mount point"))
+        << e.message;
+  }
+  EXPECT_EQ(Snapshot("site"), in_place);
+  EXPECT_EQ(ReadFile("mine.txt"), "the owner's file");
 
   // A dead run's staging directory that holds a mount, as an older program
   // left it: removed around the mount, never through it.

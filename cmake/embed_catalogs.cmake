@@ -1,0 +1,22 @@
+# Writes OUT, a C++ file holding each compiled catalog of FILES (a list
+# separated by '|') as a byte array, listed by kinloom::EmbeddedCatalogs
+# (src/i18n/embedded_catalogs.h) under its file name without ".mo".
+string(REPLACE "|" ";" files "${FILES}")
+list(SORT files)
+set(body "#include \"i18n/embedded_catalogs.h\"\n\nnamespace kinloom {\n\nnamespace {\n\n")
+set(table "")
+set(n 0)
+foreach(f ${files})
+  get_filename_component(name ${f} NAME_WE)
+  file(READ ${f} hex HEX)
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR len "${hexlen} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
+  string(APPEND body "const char kCatalog${n}[] = {${bytes} 0};\n")
+  string(APPEND table "    {\"${name}\", {kCatalog${n}, ${len}}},\n")
+  math(EXPR n "${n} + 1")
+endforeach()
+string(APPEND body "\nconst EmbeddedCatalog kCatalogs[] = {\n${table}};\n\n}  // namespace\n\n")
+string(APPEND body "std::span<const EmbeddedCatalog> EmbeddedCatalogs() { return kCatalogs; }\n\n")
+string(APPEND body "}  // namespace kinloom\n")
+file(WRITE ${OUT} "${body}")
