@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
     while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
       const char* p = buffer;
       const char* end = buffer + got;
-      while (const void* nl =
-                 std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
+      while (const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p))) {
         ++lines[pass];
         p = static_cast<const char*>(nl) + 1;
       }

@@ -25,8 +25,7 @@ namespace {
 double Now() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<double>(ts.tv_sec) +
-         static_cast<double>(ts.tv_nsec) * 1e-9;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 int Usage() {
@@ -72,14 +71,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (pid == 0) {
-    if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || dup2(in_fd, 0) < 0 ||
-        dup2(out_fd, 1) < 0) {
+    if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0) {
       std::perror("measure: child setup");
       _exit(127);
     }
     execvp(cmd[0], cmd.data());
-    std::fprintf(stderr, "measure: cannot run %s: %s\n", cmd[0],
-                 std::strerror(errno));
+    std::fprintf(stderr, "measure: cannot run %s: %s\n", cmd[0], std::strerror(errno));
     _exit(127);
   }
   int wstatus = 0;

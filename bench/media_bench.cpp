@@ -83,9 +83,9 @@ int main(int argc, char** argv) {
     }
   }
   if (dir.empty() || images < 1 || width < 1 || height < 1 || files < images) {
-    std::fprintf(
-        stderr,
-        "usage: kinloom_media_bench [--images N] [--width W] [--height H] [--files F] [--gps] DIR\n");
+    std::fprintf(stderr,
+                 "usage: kinloom_media_bench [--images N] [--width W] [--height H] [--files F] "
+                 "[--gps] DIR\n");
     return 2;
   }
   if (vips_init(argv[0]) != 0) return 1;

@@ -36,7 +36,8 @@ std::string ReadAll(kinloom::ByteSource& source, std::size_t read_size) {
 
 // CR LF, LF and a lone CR, in bytes or in UTF-16 code units.
 long LineEnds(const std::uint8_t* data, std::size_t size, const kinloom::EncodingChoice& choice) {
-  const bool utf16 = choice.encoding == kinloom::Encoding::kUtf16Le || choice.encoding == kinloom::Encoding::kUtf16Be;
+  const bool utf16 = choice.encoding == kinloom::Encoding::kUtf16Le ||
+                     choice.encoding == kinloom::Encoding::kUtf16Be;
   const bool big = choice.encoding == kinloom::Encoding::kUtf16Be;
   const std::size_t unit = utf16 ? 2 : 1;
   long ends = 0;
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string first;
   long invalid = -1;
-  for (const std::size_t block : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{1} << 16}) {
+  for (const std::size_t block :
+       {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{1} << 16}) {
     kinloom::DecodingSource source(file.get(), choice, nullptr, {}, block);
     for (const std::size_t read : {std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
       const std::string text = ReadAll(source, read);

@@ -78,8 +78,7 @@ std::string Answers(const std::uint8_t* opt) {
 }
 
 std::string DefaultAnswers() {
-  return std::string("y\n") + kInput +
-         "\n\n\n\n\n\n\n\n\nFuzzed\n\n\n\n\n\ny\n";
+  return std::string("y\n") + kInput + "\n\n\n\n\n\n\n\n\nFuzzed\n\n\n\n\n\ny\n";
 }
 
 // The page forms a site can have: the classic one (CR LF line ends, a fixed
@@ -91,10 +90,10 @@ struct PageForm {
   std::string_view target;  // the attribute that marks a link target
   bool unique_targets;      // the batch mode never writes a target twice on a page
 };
-constexpr PageForm kDialogueForm{true, "<html><head>\r\n<title>", "</body></html>\r\n",
-                                 " name=\"", false};
-constexpr PageForm kClassicForm{true, "<html><head>\r\n<title>", "</body></html>\r\n",
-                                " name=\"", true};
+constexpr PageForm kDialogueForm{true, "<html><head>\r\n<title>", "</body></html>\r\n", " name=\"",
+                                 false};
+constexpr PageForm kClassicForm{true, "<html><head>\r\n<title>", "</body></html>\r\n", " name=\"",
+                                true};
 constexpr PageForm kModernForm{false, "<!DOCTYPE html>\n", "</html>\n", " id=\"", true};
 
 // Every file has the form's line ends and nothing else of CR or LF; every
@@ -111,28 +110,23 @@ void CheckSite(const fs::path& dir, const PageForm& form) {
     const bool crlf = form.crlf || name == "gendex.txt";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
       if (bytes[i] == '\r')
-        Check(crlf && i + 1 < bytes.size() && bytes[i + 1] == '\n',
-              "a CR without its LF");
-      if (bytes[i] == '\n' && crlf)
-        Check(i > 0 && bytes[i - 1] == '\r', "an LF without its CR");
+        Check(crlf && i + 1 < bytes.size() && bytes[i + 1] == '\n', "a CR without its LF");
+      if (bytes[i] == '\n' && crlf) Check(i > 0 && bytes[i - 1] == '\r', "an LF without its CR");
     }
-    if (!name.ends_with(".htm"))
-      continue;  // gendex.txt holds raw names, no markup
+    if (!name.ends_with(".htm")) continue;  // gendex.txt holds raw names, no markup
     Check(bytes.starts_with(form.head) && bytes.ends_with(form.tail),
           "a page without its head or tail");
     pages[name] = bytes;
     const std::string& page = pages[name];
     std::set<std::string>& names = anchors[name];
-    for (std::size_t at = 0;
-         (at = page.find(form.target, at)) != std::string::npos;) {
+    for (std::size_t at = 0; (at = page.find(form.target, at)) != std::string::npos;) {
       at += form.target.size();
       const bool first = names.insert(page.substr(at, page.find('"', at) - at)).second;
       Check(first || !form.unique_targets, "a target twice on one page");
     }
   }
   for (const auto& [name, page] : pages) {
-    for (std::size_t at = 0;
-         (at = page.find(" href=\"", at)) != std::string::npos;) {
+    for (std::size_t at = 0; (at = page.find(" href=\"", at)) != std::string::npos;) {
       at += 7;
       const std::string target = page.substr(at, page.find('"', at) - at);
       if (target.find(':') != std::string::npos || target.ends_with(".css") ||
@@ -141,14 +135,12 @@ void CheckSite(const fs::path& dir, const PageForm& form) {
       const std::size_t hash = target.find('#');
       // A fragment alone points into the page itself (the skip link).
       const std::string file = hash == 0 ? name : target.substr(0, hash);
-      if (pages.count(file) != 1)
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), target.c_str());
+      if (pages.count(file) != 1) std::fprintf(stderr, "%s: %s\n", name.c_str(), target.c_str());
       Check(pages.count(file) == 1, "a link to a page that was not written");
       if (hash != std::string::npos) {
         if (anchors[file].count(target.substr(hash + 1)) != 1)
           std::fprintf(stderr, "%s: %s\n", name.c_str(), target.c_str());
-        Check(anchors[file].count(target.substr(hash + 1)) == 1,
-              "a link to a missing anchor");
+        Check(anchors[file].count(target.substr(hash + 1)) == 1, "a link to a missing anchor");
       }
     }
   }
@@ -165,8 +157,7 @@ void RemoveWorkDir() {
 
 // Every run writes its html/ into one private directory, removed at exit.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string dir =
-      (fs::temp_directory_path() / "kinloom-fuzz-XXXXXX").string();
+  std::string dir = (fs::temp_directory_path() / "kinloom-fuzz-XXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr || chdir(dir.c_str()) != 0) std::abort();
   work_dir = dir;
   std::atexit(RemoveWorkDir);
@@ -224,8 +215,7 @@ void RunBatchOnce(const kinloom::BatchOptions& options, const std::string& gedco
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const bool drawn = size >= 4 && (data[0] & 0x80) != 0;
   if (drawn && (data[1] & 0x80) != 0) {
     const std::string gedcom(reinterpret_cast<const char*>(data) + 4, size - 4);
@@ -238,8 +228,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   }
   const std::string answers = drawn ? Answers(data) : DefaultAnswers();
   const std::size_t skip = drawn ? 4 : 0;
-  const std::string gedcom(reinterpret_cast<const char*>(data) + skip,
-                           size - skip);
+  const std::string gedcom(reinterpret_cast<const char*>(data) + skip, size - skip);
   {
     std::ofstream out(kInput, std::ios::binary | std::ios::trunc);
     out.write(gedcom.data(), static_cast<std::streamsize>(gedcom.size()));
@@ -257,9 +246,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
 
   const std::string console = out.str();
   constexpr std::string_view kDone = "Thank you for using KINLOOM!\n";
-  const bool done =
-      console.size() >= kDone.size() &&
-      console.compare(console.size() - kDone.size(), kDone.size(), kDone) == 0;
+  const bool done = console.size() >= kDone.size() &&
+                    console.compare(console.size() - kDone.size(), kDone.size(), kDone) == 0;
   Check(status == 0 || status == 1, "an exit status other than 0 or 1");
   Check(done == (status == 0), "the closing lines and the status disagree");
   Check(ReadFile(kInput) == gedcom, "the GEDCOM file was changed");

@@ -28,8 +28,7 @@ void Check(bool ok, const char* what) {
 
 bool Within(std::string_view part, std::string_view whole) {
   return part.empty() ||
-         (part.data() >= whole.data() &&
-          part.data() + part.size() <= whole.data() + whole.size());
+         (part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size());
 }
 
 struct LineSeen {
@@ -43,17 +42,14 @@ struct LineSeen {
 // Every line the reader delivers, in the order of the two passes' calls.
 std::vector<LineSeen> ReadAll(GedReader& reader) {
   std::vector<LineSeen> lines;
-  for (int level = reader.ReadStatment(); level != -1;
-       level = reader.ReadStatment()) {
+  for (int level = reader.ReadStatment(); level != -1; level = reader.ReadStatment()) {
     const std::string_view line = reader.parser_line();
     Check(level >= -2, "level below -2");
     Check(line.size() <= kUsedLineLength, "line longer than 127 characters");
-    Check(line.find_first_of(std::string_view("\r\n\0\x1a", 4)) ==
-              std::string_view::npos,
+    Check(line.find_first_of(std::string_view("\r\n\0\x1a", 4)) == std::string_view::npos,
           "CR, LF, NUL or Ctrl-Z inside a used line");
     if (level == -2) {
-      Check(line.find_first_of("0123456789") == std::string_view::npos,
-            "no level, but a digit");
+      Check(line.find_first_of("0123456789") == std::string_view::npos, "no level, but a digit");
     }
     const std::string_view token = reader.GetToken();
     Check(Within(token, line), "token outside the line");
@@ -62,18 +58,15 @@ std::vector<LineSeen> ReadAll(GedReader& reader) {
     Check(code >= 0 && code <= 17, "type code out of range");
     const std::string_view value = reader.GetEol();
     Check(Within(value, line), "value outside the line");
-    Check(token.size() <= 125 && value.size() <= 125,
-          "token or value too long");
+    Check(token.size() <= 125 && value.size() <= 125, "token or value too long");
 
     for (const std::string_view from : {token, value}) {
       const std::string_view id = Str(ExtractPtr(from));
       Check(id.find('@') == std::string_view::npos, "'@' inside an identifier");
       for (const char c : id)
-        Check(static_cast<unsigned char>(c) < 128,
-              "high byte in an identifier");
+        Check(static_cast<unsigned char>(c) < 128, "high byte in an identifier");
     }
-    lines.push_back({level, std::string(line), std::string(token),
-                     std::string(value), code});
+    lines.push_back({level, std::string(line), std::string(token), std::string(value), code});
   }
   return lines;
 }
@@ -81,9 +74,8 @@ std::vector<LineSeen> ReadAll(GedReader& reader) {
 bool SameLines(const std::vector<LineSeen>& a, const std::vector<LineSeen>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i].level != b[i].level || a[i].line != b[i].line ||
-        a[i].token != b[i].token || a[i].value != b[i].value ||
-        a[i].code != b[i].code) {
+    if (a[i].level != b[i].level || a[i].line != b[i].line || a[i].token != b[i].token ||
+        a[i].value != b[i].value || a[i].code != b[i].code) {
       return false;
     }
   }
@@ -92,15 +84,13 @@ bool SameLines(const std::vector<LineSeen>& a, const std::vector<LineSeen>& b) {
 
 void CheckHtml(std::string_view html) {
   for (const char c : html) {
-    Check(c != '<' && c != '>' && c != '"',
-          "markup character left raw in HTML form");
+    Check(c != '<' && c != '>' && c != '"', "markup character left raw in HTML form");
     Check(static_cast<unsigned char>(c) < 128, "high byte in HTML form");
   }
 }
 
 void CheckText(std::string_view text) {
-  for (const char c : text)
-    Check(static_cast<unsigned char>(c) < 128, "high byte in plain text");
+  for (const char c : text) Check(static_cast<unsigned char>(c) < 128, "high byte in plain text");
 }
 
 void Conversions(std::string_view text) {
@@ -117,15 +107,13 @@ void Conversions(std::string_view text) {
   strcpylow(text, low);
   Check(low.size() == text.size(), "lower-case copy changed the length");
   for (std::size_t i = 0; i < low.size(); ++i) {
-    Check(low[i] == AsciiLower(text[i]),
-          "lower-case copy changed more than A to Z");
+    Check(low[i] == AsciiLower(text[i]), "lower-case copy changed more than A to Z");
   }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ResetRun();
   std::string bytes(reinterpret_cast<const char*>(data), size);
 
@@ -144,8 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     Check(SameLines(first, ReadAll(tiny)), "a rewound pass read other lines");
     std::rewind(file);
     GedReader large(file);
-    Check(SameLines(first, ReadAll(large)),
-          "lines depend on the read buffer's size");
+    Check(SameLines(first, ReadAll(large)), "lines depend on the read buffer's size");
 
     // A conversion is only ever given one line's worth of text, but it must
     // take any length that fits a stored text.

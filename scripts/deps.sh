@@ -2,7 +2,7 @@
 # Installs what building and testing KINLOOM needs, when it is missing.
 # Debian/Ubuntu only; needs root or sudo the first time.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libcli11-dev libicu-dev pkg-config gettext libzip-dev nettle-dev libvips-dev)
+packages=(cmake g++ make libgtest-dev libcli11-dev libicu-dev pkg-config gettext libzip-dev nettle-dev libvips-dev clang-format-14)
 if [ "${1:-}" = "--all" ]; then
   # The browser test, the link checker, the man page check, the fuzzers and
   # the memory checks.

@@ -9,6 +9,12 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 preset=ci
 [ "${1:-}" = "--asan" ] && preset=asan
+
+# The tree is laid out as .clang-format says; a file that is not fails the run
+# before anything is built.
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run --Werror
+fi
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 status=0

@@ -3,8 +3,6 @@
 // Helpers shared by the test suite: temporary working directories, files,
 // in-process runs with a scripted console, and fatal-error capture.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,8 +11,10 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core/kinloom.h"
 #include "kinloom/driver.h"
@@ -26,11 +26,16 @@ namespace kinloom::testing {
 
 // The page model of the tables as they stand, by the dialogue's rules or by
 // a batch run's (written surnames, the places of the living hidden).
-inline PageModel ClassicModel() { return PageModel(ModelRules{}); }
-inline PageModel BatchModel() { return PageModel(ModelRules{RunRule::kWrittenSurname, true}); }
+inline PageModel ClassicModel() {
+  return PageModel(ModelRules{});
+}
+inline PageModel BatchModel() {
+  return PageModel(ModelRules{RunRule::kWrittenSurname, true});
+}
 
 // A name part of its own in the name table, its page form page_text(raw).
-inline NameTable::Handle AddNamePart(std::string_view raw, Text (*page_text)(std::string_view) = allocstr) {
+inline NameTable::Handle AddNamePart(std::string_view raw,
+                                     Text (*page_text)(std::string_view) = allocstr) {
   NamePart part;
   part.raw = raw;
   part.page = page_text(raw);

@@ -94,17 +94,17 @@ struct Individual {
   char placement = 0;   // 0 not placed, 'N' head, 'P' with parents, 'S' with spouse
   std::int32_t index = 0;
   std::int32_t page = -1;
-  Text id;           // plain text, without '@'
-  Text name;         // NAME value exactly as read
-  Text title;        // HTML form
-  Text death_place;  // HTML form
-  Text death_date;   // HTML form
-  Text famc;         // plain-text identifier; the last FAMC wins
-  Text birth_place;  // HTML form
-  Text birth_date;   // HTML form
-  NameTable::Handle surname = 0;      // in Genealogy::names
+  Text id;                        // plain text, without '@'
+  Text name;                      // NAME value exactly as read
+  Text title;                     // HTML form
+  Text death_place;               // HTML form
+  Text death_date;                // HTML form
+  Text famc;                      // plain-text identifier; the last FAMC wins
+  Text birth_place;               // HTML form
+  Text birth_date;                // HTML form
+  NameTable::Handle surname = 0;  // in Genealogy::names
   NameTable::Handle given_names = 0;
-  Text sort_key;     // plain text, upper case
+  Text sort_key;  // plain text, upper case
   // The spouse families are fams_count consecutive identifiers in
   // Genealogy::fams_pool from fams_first on (see Fams()).
   std::uint32_t fams_first = 0;
@@ -138,7 +138,7 @@ struct IdIndex {
   struct Entry {
     Text key;  // the index's own copy of the identifier
     RecordRef record;
-    std::uint32_t next = 0;  // 1 + position of the next entry of the chain; 0 ends it
+    std::uint32_t next = 0;   // 1 + position of the next entry of the chain; 0 ends it
     std::uint64_t check = 0;  // the key itself when short, else a hash of it
   };
   std::vector<std::uint32_t> hash_table;  // 1 + position of the chain's head; 0 empty
@@ -221,19 +221,35 @@ inline void ResetRun() {
   ged = {};
 }
 
-inline std::string_view Str(Text t) { return ged.texts.View(t); }
-inline const char* CStr(Text t) { return ged.texts.CStr(t); }
+inline std::string_view Str(Text t) {
+  return ged.texts.View(t);
+}
+inline const char* CStr(Text t) {
+  return ged.texts.CStr(t);
+}
 
 inline std::string_view NamePart::plain() const {
   return Str(page).empty() ? std::string_view() : std::string_view(raw);
 }
 
-inline const NamePart& Surname(const Individual& p) { return ged.names[p.surname]; }
-inline const NamePart& GivenNames(const Individual& p) { return ged.names[p.given_names]; }
-inline Text SurnamePage(const Individual& p) { return ged.names.Page(p.surname); }
-inline Text GivenPage(const Individual& p) { return ged.names.Page(p.given_names); }
+inline const NamePart& Surname(const Individual& p) {
+  return ged.names[p.surname];
+}
+inline const NamePart& GivenNames(const Individual& p) {
+  return ged.names[p.given_names];
+}
+inline Text SurnamePage(const Individual& p) {
+  return ged.names.Page(p.surname);
+}
+inline Text GivenPage(const Individual& p) {
+  return ged.names.Page(p.given_names);
+}
 
-inline Text Fams(const Individual& p, std::int32_t k) { return ged.fams_pool[p.fams_first + k]; }
-inline Text Child(const Family& f, std::int32_t k) { return ged.children_pool[f.children_first + k]; }
+inline Text Fams(const Individual& p, std::int32_t k) {
+  return ged.fams_pool[p.fams_first + k];
+}
+inline Text Child(const Family& f, std::int32_t k) {
+  return ged.children_pool[f.children_first + k];
+}
 
 }  // namespace kinloom

@@ -87,7 +87,8 @@ std::string WriteCalendarDate(const CalendarDate& d, const DateWords& words) {
     std::string_view month;
     if (d.month != 0) {
       const auto k = static_cast<std::size_t>(d.month - 1);
-      month = d.day == 0 && !words.months_alone[k].empty() ? words.months_alone[k] : words.months[k];
+      month =
+          d.day == 0 && !words.months_alone[k].empty() ? words.months_alone[k] : words.months[k];
     }
     const std::string s = DayMonthYear(d.day, month, year, words);
     if (d.calendar == Calendar::kGregorian) return s;

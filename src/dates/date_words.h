@@ -16,7 +16,7 @@ namespace kinloom {
 struct GedcomDate;
 
 struct DateWords {
-  std::array<std::string, 12> months;         // Gregorian and Julian, January first
+  std::array<std::string, 12> months;  // Gregorian and Julian, January first
   // A month without its day, where the language inflects it ("15 marca 1700"
   // but "marzec 1700"); empty: as in months.
   std::array<std::string, 12> months_alone;

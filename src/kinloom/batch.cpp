@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
 #include "kinloom/console.h"
 #include "kinloom/pipeline.h"
 #include "kinloom/rules.h"
@@ -128,7 +128,9 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   if (warnings.total() > 0) *env.out << ", " << Counted(warnings.total(), "warning", "warnings");
   *env.out << '\n';
   env.out->flush();
-  if (!*env.out) *env.err << "kinloom: warning: the site is published, but standard output could not take its closing line\n";
+  if (!*env.out)
+    *env.err << "kinloom: warning: the site is published, but standard output could not take its "
+                "closing line\n";
   return 0;
 }
 

@@ -12,8 +12,8 @@
 namespace kinloom {
 
 struct BatchEnv {
-  std::ostream* out = nullptr;  // the closing line
-  std::ostream* err = nullptr;  // progress, warnings, errors
+  std::ostream* out = nullptr;   // the closing line
+  std::ostream* err = nullptr;   // progress, warnings, errors
   bool err_is_terminal = false;  // progress bars instead of phase lines
   std::string datestring;        // the run's date text, ending with '\n'
   BuildStamp build;

@@ -59,7 +59,9 @@ void ProgressSource::Rewind() {
   done_ = 0;
 }
 
-std::size_t FileSource::Read(char* buf, std::size_t n) { return std::fread(buf, 1, n, file_); }
+std::size_t FileSource::Read(char* buf, std::size_t n) {
+  return std::fread(buf, 1, n, file_);
+}
 
 void FileSource::Rewind() {
   std::clearerr(file_);

@@ -13,14 +13,12 @@ namespace kinloom {
 
 namespace {
 
-constexpr std::string_view kSeparator =
-    "===============================================\n";
+constexpr std::string_view kSeparator = "===============================================\n";
 
 // Without this every question that reads past bad answers (yes or no, colour,
 // title, confirmation) would wait for ever once the input has run out.
 [[noreturn]] void DieInputEnded() {
-  Die(1, {"\n", "Input ended before the settings were confirmed.\n",
-          "KINLOOM aborting\n"});
+  Die(1, {"\n", "Input ended before the settings were confirmed.\n", "KINLOOM aborting\n"});
 }
 
 void NextAnswer(std::istream& in, std::string& answer) {
@@ -61,8 +59,7 @@ void AskYesNo(std::istream& in, std::string& answer, char& flag) {
 
 // Only the first line may be empty to keep the colour; once a bad colour has
 // been refused, an empty line is refused like any other.
-void AskColor(std::istream& in, std::ostream& out, std::string& answer,
-              std::string& value) {
+void AskColor(std::istream& in, std::ostream& out, std::string& answer, std::string& value) {
   NextAnswer(in, answer);
   if (answer.empty()) return;
   while (is_valid_color(answer) == 0) {
@@ -80,8 +77,7 @@ void AskFileName(std::istream& in, std::ostream& out, std::string& answer) {
       std::fclose(f);
       return;
     }
-    Prompt(out, "\nThe filename you entered [%s] was not found.\n",
-           settings.InFileName);
+    Prompt(out, "\nThe filename you entered [%s] was not found.\n", settings.InFileName);
     out << "Please try another filename : ";
     AskText(in, answer, settings.InFileName);
   }
@@ -100,11 +96,9 @@ void PrintSummary(std::ostream& out) {
   out << Format("HIDE DATES ON LIVING INDIVIDUALS :    %c\n", s.Eclipse_yn);
   if (s.Eclipse_yn == 'Y') {
     out << Format("ASSUME ALIVE IF BORN AFTER       : %4li\n", s.BornAfterYear);
-    out << Format("ASSUME ALIVE IF MARRIED AFTER    : %4li\n",
-                  s.MarriedAfterYear);
+    out << Format("ASSUME ALIVE IF MARRIED AFTER    : %4li\n", s.MarriedAfterYear);
   }
-  out << Format("SHOW DATES ON INDEX PAGES        :    %c\n",
-                s.DatesOnIndex_yn);
+  out << Format("SHOW DATES ON INDEX PAGES        :    %c\n", s.DatesOnIndex_yn);
   out << Format("USE CUSTOM COLORS                :    %c\n", s.Colors_yn);
   if (s.Colors_yn == 'Y') {
     Prompt(out, "  BACKGROUND COLOR        : %s\n", s.Colors_background);
@@ -143,30 +137,25 @@ void AskOnce(std::istream& in, std::ostream& out, std::string& answer) {
          "Default/present values of parameters are displayed inside of []\n"
          "To accept the default just hit <enter>\n\n";
 
-  Prompt(out,
-         "Enter the name of the input GEDCOM file [%s]\n : ", s.InFileName);
+  Prompt(out, "Enter the name of the input GEDCOM file [%s]\n : ", s.InFileName);
   AskFileName(in, out, answer);
 
   out << "\nEnter the number of family groups per output data file.\n"
          "This controls the size and number of output files produced by "
          "KINLOOM.\n"
          "Smaller numbers create more files with fewer individuals per file\n";
-  out << Format(
-      "larger numbers create fewer files but the files are larger [%li]\n : ",
-      s.idx_per_page);
+  out << Format("larger numbers create fewer files but the files are larger [%li]\n : ",
+                s.idx_per_page);
   AskNumber(in, answer, s.idx_per_page);
 
-  out << Format("\nDo you want to create a gendex.txt file [%c] (Y/N) ? ",
-                s.Gendex_yn);
+  out << Format("\nDo you want to create a gendex.txt file [%c] (Y/N) ? ", s.Gendex_yn);
   AskYesNo(in, answer, s.Gendex_yn);
 
-  out << Format("\nDo you want display the gender of individuals [%c] (Y/N) ? ",
-                s.Gender_yn);
+  out << Format("\nDo you want display the gender of individuals [%c] (Y/N) ? ", s.Gender_yn);
   AskYesNo(in, answer, s.Gender_yn);
 
-  out << Format(
-      "\nDo you want to eclipse(hide) dates on living individuals [%c] (Y/N) ?",
-      s.Eclipse_yn);
+  out << Format("\nDo you want to eclipse(hide) dates on living individuals [%c] (Y/N) ?",
+                s.Eclipse_yn);
   AskYesNo(in, answer, s.Eclipse_yn);
   if (s.Eclipse_yn == 'Y') {
     out << "\nKINLOOM relies on the GEDCOM file containing LVG tags in order "
@@ -175,11 +164,9 @@ void AskOnce(std::istream& in, std::ostream& out, std::string& answer) {
            "have\n"
            "LVG tags (many do not) KINLOOM can try and guess which people\n"
            "may be alive based on their birth and/or marriage dates.\n";
-    out << Format("\nAssume people born after ???? may be alive [%li] : ",
-                  s.BornAfterYear);
+    out << Format("\nAssume people born after ???? may be alive [%li] : ", s.BornAfterYear);
     AskNumber(in, answer, s.BornAfterYear);
-    out << Format("\nAssume people married after ???? may be alive [%li] : ",
-                  s.MarriedAfterYear);
+    out << Format("\nAssume people married after ???? may be alive [%li] : ", s.MarriedAfterYear);
     AskNumber(in, answer, s.MarriedAfterYear);
   }
 
@@ -187,9 +174,8 @@ void AskOnce(std::istream& in, std::ostream& out, std::string& answer) {
   out << Format("Index pages [%c] (Y/N) ?", s.DatesOnIndex_yn);
   AskYesNo(in, answer, s.DatesOnIndex_yn);
 
-  out << Format(
-      "\nDo you want to select custom colors for your HTML pages [%c] (Y/N) ?",
-      s.Colors_yn);
+  out << Format("\nDo you want to select custom colors for your HTML pages [%c] (Y/N) ?",
+                s.Colors_yn);
   AskYesNo(in, answer, s.Colors_yn);
   if (s.Colors_yn == 'Y') {
     out << "\nColors are entered as a 6 character string.  Each character must "
@@ -209,18 +195,15 @@ void AskOnce(std::istream& in, std::ostream& out, std::string& answer) {
     Prompt(out, "\nEnter the color for normal text [%s] :", s.Colors_text);
     AskColor(in, out, answer, s.Colors_text);
     Prompt(out,
-           "\nEnter the color for links that have not yet been followed [%s] :",
-           s.Colors_link);
+           "\nEnter the color for links that have not yet been followed [%s] :", s.Colors_link);
     AskColor(in, out, answer, s.Colors_link);
     Prompt(out,
-           "\nEnter the color for links that have already been followed [%s] :",
-           s.Colors_vlink);
+           "\nEnter the color for links that have already been followed [%s] :", s.Colors_vlink);
     AskColor(in, out, answer, s.Colors_vlink);
   }
 
   out << "\nEnter the name for the base page. \n ";
-  Prompt(out, "Do not enter the trailing .htm or .html suffix [%s] : ",
-         s.IndexFileName);
+  Prompt(out, "Do not enter the trailing .htm or .html suffix [%s] : ", s.IndexFileName);
   AskText(in, answer, s.IndexFileName);
 
   out << "\nTo use a background image on the HTML pages, enter the image file\n"
@@ -234,8 +217,7 @@ void AskOnce(std::istream& in, std::ostream& out, std::string& answer) {
   while (s.MainPageName.empty()) {
     Prompt(out, "Enter the database title [%s]\n : ", s.MainPageName);
     AskText(in, answer, s.MainPageName);
-    if (s.MainPageName.empty())
-      out << "You must enter a title for your page.\n";
+    if (s.MainPageName.empty()) out << "You must enter a title for your page.\n";
   }
 
   Prompt(out, "Enter the name of the database owner [%s]\n : ", s.UserName);
@@ -252,14 +234,11 @@ void AskOnce(std::istream& in, std::ostream& out, std::string& answer) {
     if (last || (answer.empty() && s.UserAddress[k + 1].empty())) break;
   }
 
-  Prompt(out,
-         "Enter the Phone Number of the database owner [%s]\n : ", s.UserPhone);
+  Prompt(out, "Enter the Phone Number of the database owner [%s]\n : ", s.UserPhone);
   AskText(in, answer, s.UserPhone);
-  Prompt(out, "Enter the e-mail address of the database owner [%s]\n : ",
-         s.UserEMail);
+  Prompt(out, "Enter the e-mail address of the database owner [%s]\n : ", s.UserEMail);
   AskText(in, answer, s.UserEMail);
-  Prompt(out,
-         "Enter the homepage of the database owner [%s]\n : ", s.UserHomepage);
+  Prompt(out, "Enter the homepage of the database owner [%s]\n : ", s.UserHomepage);
   AskText(in, answer, s.UserHomepage);
 }
 

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string_view>
 
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
 #include "kinloom/dialogue.h"
 #include "kinloom/pipeline.h"
 #include "kinloom/rules.h"
@@ -141,11 +141,13 @@ std::string DateString(const std::tm& t) {
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const int wday = t.tm_wday >= 0 && t.tm_wday < 7 ? t.tm_wday : 0;
   const int mon = t.tm_mon >= 0 && t.tm_mon < 12 ? t.tm_mon : 0;
-  return Format("%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays[wday], kMonths[mon], t.tm_mday,
-                t.tm_hour, t.tm_min, t.tm_sec, 1900 + t.tm_year);
+  return Format("%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", kDays[wday], kMonths[mon], t.tm_mday, t.tm_hour,
+                t.tm_min, t.tm_sec, 1900 + t.tm_year);
 }
 
-BuildStamp BuildStampOf(const char* date, const char* time) { return BuildStamp{date, time}; }
+BuildStamp BuildStampOf(const char* date, const char* time) {
+  return BuildStamp{date, time};
+}
 
 void PrepareOutputDirectory() {
   namespace fs = std::filesystem;

@@ -1,9 +1,8 @@
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <unistd.h>
 
 #include "kinloom/batch.h"
 #include "kinloom/driver.h"
@@ -46,9 +45,7 @@ int main(int argc, char** argv) {
     std::cout << command.text;
     std::cout.flush();
     return std::cout ? 0 : 1;
-  case kinloom::CommandKind::kUsageError:
-    std::cerr << command.text;
-    return 2;
+  case kinloom::CommandKind::kUsageError: std::cerr << command.text; return 2;
   case kinloom::CommandKind::kBatch: {
     // A reader of the closing line that went away is told of on standard
     // error; the dialogue keeps the default, as it always had.

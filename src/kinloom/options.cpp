@@ -23,9 +23,8 @@ constexpr std::size_t kMaxAddressLines = 10;
 // option is seen and refused here instead of the last one quietly winning.
 struct RawOptions {
   std::vector<std::string> file;
-  std::vector<std::string> output, title, per_page, born_after, married_after,
-      colors, main_page, background, owner, address, phone, email, homepage,
-      theme, lang, base_url;
+  std::vector<std::string> output, title, per_page, born_after, married_after, colors, main_page,
+      background, owner, address, phone, email, homepage, theme, lang, base_url;
   // Flags count how often they are given.
   int gendex = 0, gender = 0, index_dates = 0, is_private = 0;
   int quiet = 0, verbose = 0, strict = 0, classic = 0, force = 0, wait = 0;
@@ -115,11 +114,9 @@ void Build(CLI::App& app, RawOptions& raw) {
   app.get_formatter()->column_width(28);
   app.footer(kFooter);
   app.allow_extras();
-  app.add_option("FILE", raw.file)
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  const auto value = [&app](const char* names, std::vector<std::string>& into,
-                            const char* type, const char* what,
-                            const char* group) {
+  app.add_option("FILE", raw.file)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  const auto value = [&app](const char* names, std::vector<std::string>& into, const char* type,
+                            const char* what, const char* group) {
     app.add_option(names, into, what)
         ->type_name(type)
         ->expected(1)
@@ -127,29 +124,24 @@ void Build(CLI::App& app, RawOptions& raw) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->group(group);
   };
-  const auto flag = [&app](const char* names, int& into, const char* what,
-                           const char* group) {
+  const auto flag = [&app](const char* names, int& into, const char* what, const char* group) {
     app.add_flag(names, into, what)->disable_flag_override()->group(group);
   };
 
   const char* site = "Site";
-  value("-o,--output", raw.output, "DIR", "where the site goes (default: html)",
-        site);
+  value("-o,--output", raw.output, "DIR", "where the site goes (default: html)", site);
   value("-t,--title", raw.title, "TEXT",
         "the site's title (default: FILE's name without\ndirectory and "
         "extension)",
         site);
-  value("-n,--per-page", raw.per_page, "N",
-        "family groups per data page (default: 20)", site);
+  value("-n,--per-page", raw.per_page, "N", "family groups per data page (default: 20)", site);
   value("--main-page", raw.main_page, "NAME",
         "the main page is NAME.htm (default: index);\nletters, digits, _ and - "
         "only",
         site);
-  flag("--gendex", raw.gendex, "also write gendex.txt for search services",
-       site);
+  flag("--gendex", raw.gendex, "also write gendex.txt for search services", site);
   flag("--gender", raw.gender, "show the gender of individuals", site);
-  flag("--index-dates", raw.index_dates,
-       "show birth and death dates on the index pages", site);
+  flag("--index-dates", raw.index_dates, "show birth and death dates on the index pages", site);
 
   const char* living = "Living people";
   flag("--private", raw.is_private,
@@ -165,40 +157,32 @@ void Build(CLI::App& app, RawOptions& raw) {
         "the same for people married after YEAR\n(default 1900)", living);
 
   const char* look = "Look";
-  value("--theme", raw.theme, "modern|classic",
-        "the page form (default: modern)", look);
+  value("--theme", raw.theme, "modern|classic", "the page form (default: modern)", look);
   value("--colors", raw.colors, "BG,TEXT,LINK,VLINK",
         "four colours of six hexadecimal digits: the\nbackground, text, links, "
         "followed links",
         look);
-  value("--background", raw.background, "IMAGE",
-        "a background image for every page", look);
-  value("--lang", raw.lang, "TAG", "modern: the pages' language (default: en)",
-        look);
-  flag("--no-search", raw.no_search,
-       "modern: no search page and no search index", look);
+  value("--background", raw.background, "IMAGE", "a background image for every page", look);
+  value("--lang", raw.lang, "TAG", "modern: the pages' language (default: en)", look);
+  flag("--no-search", raw.no_search, "modern: no search page and no search index", look);
   value("--base-url", raw.base_url, "URL",
         "modern: the http or https address of the site;\nadds sitemap.xml, "
         "robots.txt and "
         "canonical links",
         look);
-  flag("--noindex", raw.noindex,
-       "modern: ask search engines to leave the site out", look);
+  flag("--noindex", raw.noindex, "modern: ask search engines to leave the site out", look);
 
   const char* owner = "Owner, shown on the main page";
   value("--owner", raw.owner, "NAME", "the database owner's name", owner);
-  value("--address", raw.address, "LINE",
-        "a line of the address; up to 10, in order", owner);
+  value("--address", raw.address, "LINE", "a line of the address; up to 10, in order", owner);
   value("--phone", raw.phone, "TEXT", "the owner's phone number", owner);
   value("--email", raw.email, "ADDRESS", "the owner's e-mail address, such as\nann@example.org",
         owner);
-  value("--homepage", raw.homepage, "URL", "the owner's homepage, an http or https address",
-        owner);
+  value("--homepage", raw.homepage, "URL", "the owner's homepage, an http or https address", owner);
 
   const char* run = "Run";
   flag("-q,--quiet", raw.quiet, "no progress: only warnings and errors", run);
-  flag("-v,--verbose", raw.verbose, "every warning, not only 10 of each kind",
-       run);
+  flag("-v,--verbose", raw.verbose, "every warning, not only 10 of each kind", run);
   flag("--strict", raw.strict,
        "a broken reference or a duplicated identifier\nends the run (status 1), naming its "
        "line",
@@ -231,8 +215,7 @@ std::string Shown(std::string_view value) {
   while (i < value.size()) {
     const std::size_t start = i;
     const char32_t c = NextCodePoint(value, i);
-    const bool bad = (c == kReplacementChar &&
-                      !value.substr(start).starts_with("\xEF\xBF\xBD")) ||
+    const bool bad = (c == kReplacementChar && !value.substr(start).starts_with("\xEF\xBF\xBD")) ||
                      c < 0x20 || c == 0x7F;
     if (bad) {
       for (std::size_t k = start; k < i; ++k) {
@@ -277,14 +260,11 @@ bool ReadColors(std::string_view text, std::string (&out)[4]) {
   while (true) {
     const std::size_t comma = text.find(',', start);
     const std::string_view part = text.substr(
-        start, comma == std::string_view::npos ? std::string_view::npos
-                                               : comma - start);
+        start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
     if (n == 4 || part.size() != 6) return false;
     for (const char ch : part) {
       const char up = AsciiUpper(ch);
-      if (!IsAsciiDigit(static_cast<unsigned char>(up)) &&
-          !(up >= 'A' && up <= 'F'))
-        return false;
+      if (!IsAsciiDigit(static_cast<unsigned char>(up)) && !(up >= 'A' && up <= 'F')) return false;
       got[n] += up;
     }
     ++n;
@@ -311,10 +291,8 @@ std::string MainPageProblem(std::string_view name) {
     return name.size() >= prefix.size() &&
            EqualsIgnoreAsciiCase(name.substr(0, prefix.size()), prefix);
   };
-  bool taken = EqualsIgnoreAsciiCase(name, "surname") ||
-               EqualsIgnoreAsciiCase(name, "gendex") ||
-               EqualsIgnoreAsciiCase(name, "search") ||
-               (name.size() == 4 && starts("idx"));
+  bool taken = EqualsIgnoreAsciiCase(name, "surname") || EqualsIgnoreAsciiCase(name, "gendex") ||
+               EqualsIgnoreAsciiCase(name, "search") || (name.size() == 4 && starts("idx"));
   if (!taken && name.size() > 3 && starts("dat")) {
     taken = true;
     for (const char ch : name.substr(3)) {
@@ -332,8 +310,7 @@ bool IsLanguageTag(std::string_view tag) {
   while (true) {
     const std::size_t hyphen = tag.find('-', start);
     const std::string_view part = tag.substr(
-        start, hyphen == std::string_view::npos ? std::string_view::npos
-                                                : hyphen - start);
+        start, hyphen == std::string_view::npos ? std::string_view::npos : hyphen - start);
     if (part.size() < (first ? 2u : 1u) || part.size() > 8) return false;
     for (const char ch : part) {
       const auto c = static_cast<unsigned char>(ch);
@@ -354,8 +331,7 @@ bool ReadBaseUrl(std::string_view url, std::string& out) {
   std::size_t rest;
   if (url.size() > 7 && EqualsIgnoreAsciiCase(url.substr(0, 7), "http://")) {
     rest = 7;
-  } else if (url.size() > 8 &&
-             EqualsIgnoreAsciiCase(url.substr(0, 8), "https://")) {
+  } else if (url.size() > 8 && EqualsIgnoreAsciiCase(url.substr(0, 8), "https://")) {
     rest = 8;
   } else {
     return false;
@@ -369,16 +345,14 @@ bool ReadBaseUrl(std::string_view url, std::string& out) {
   if (i == rest) return false;
   if (i < url.size() && url[i] == ':') {
     const std::size_t port = ++i;
-    while (i < url.size() && IsAsciiDigit(static_cast<unsigned char>(url[i])))
-      ++i;
+    while (i < url.size() && IsAsciiDigit(static_cast<unsigned char>(url[i]))) ++i;
     if (i == port) return false;
   }
   if (i < url.size() && url[i] != '/') return false;
   for (; i < url.size(); ++i) {
     const auto c = static_cast<unsigned char>(url[i]);
     if (c <= 0x20 || c >= 0x7F) return false;
-    if (std::string_view("\"'<>\\^`{|}?#").find(static_cast<char>(c)) !=
-        std::string_view::npos) {
+    if (std::string_view("\"'<>\\^`{|}?#").find(static_cast<char>(c)) != std::string_view::npos) {
       return false;
     }
   }
@@ -396,7 +370,8 @@ bool IsWebAddress(std::string_view url) {
   if (end == std::string_view::npos) return true;
   for (const char ch : url.substr(end)) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c <= 0x20 || c >= 0x7F || std::string_view("\"'<>\\^`{|}").find(ch) != std::string_view::npos)
+    if (c <= 0x20 || c >= 0x7F ||
+        std::string_view("\"'<>\\^`{|}").find(ch) != std::string_view::npos)
       return false;
   }
   return true;
@@ -503,12 +478,11 @@ std::string ParseErrorLine(const CLI::App& app, const CLI::ParseError& e,
     if (opt->get_lnames().empty()) continue;
     const std::string dashed = "--" + opt->get_lnames().front();
     if (what.starts_with(dashed + ":")) return dashed + " needs a value";
-    if (what.starts_with(opt->get_lnames().front() + " ") ||
-        what.starts_with(dashed + " ")) {
+    if (what.starts_with(opt->get_lnames().front() + " ") || what.starts_with(dashed + " ")) {
       for (const std::string& arg : args) {
         if (arg.starts_with(dashed + "=")) {
-          return dashed + " takes no value: " +
-                 Shown(std::string_view(arg).substr(dashed.size() + 1));
+          return dashed +
+                 " takes no value: " + Shown(std::string_view(arg).substr(dashed.size() + 1));
         }
       }
       return dashed + " takes no value";
@@ -548,8 +522,7 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
     return UsageError("unknown option " + Shown(arg));
   }
   if (raw.file.size() > 1)
-    return UsageError("unexpected argument " + Shown(raw.file[1]) +
-                      " after FILE");
+    return UsageError("unexpected argument " + Shown(raw.file[1]) + " after FILE");
 
   struct Single {
     const char* name;
@@ -574,9 +547,8 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
   };
   for (const Single& s : kSingles) {
     if (s.values->size() > 1) {
-      return UsageError(std::string(s.name) + " given more than once (" +
-                        Shown((*s.values)[0]) + ", " + Shown((*s.values)[1]) +
-                        ")");
+      return UsageError(std::string(s.name) + " given more than once (" + Shown((*s.values)[0]) +
+                        ", " + Shown((*s.values)[1]) + ")");
     }
   }
   struct Flag {
@@ -584,32 +556,28 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
     int count;
   };
   const Flag kFlags[] = {
-      {"--gendex", raw.gendex},   {"--gender", raw.gender},   {"--index-dates", raw.index_dates},
-      {"--private", raw.is_private}, {"--quiet", raw.quiet},   {"--verbose", raw.verbose},
-      {"--strict", raw.strict},   {"--classic", raw.classic}, {"--force", raw.force},
-      {"--wait", raw.wait},
-      {"--noindex", raw.noindex}, {"--no-search", raw.no_search},
+      {"--gendex", raw.gendex},      {"--gender", raw.gender},   {"--index-dates", raw.index_dates},
+      {"--private", raw.is_private}, {"--quiet", raw.quiet},     {"--verbose", raw.verbose},
+      {"--strict", raw.strict},      {"--classic", raw.classic}, {"--force", raw.force},
+      {"--wait", raw.wait},          {"--noindex", raw.noindex}, {"--no-search", raw.no_search},
   };
   for (const Flag& f : kFlags) {
     if (f.count > 1) return UsageError(std::string(f.name) + " given more than once");
   }
   if (raw.address.size() > kMaxAddressLines) {
-    return UsageError(
-        "--address given " + std::to_string(raw.address.size()) +
-        " times; at most 10 lines: " + Shown(raw.address[kMaxAddressLines]));
+    return UsageError("--address given " + std::to_string(raw.address.size()) +
+                      " times; at most 10 lines: " + Shown(raw.address[kMaxAddressLines]));
   }
 
   const Single kTexts[] = {
-      {"--title", &raw.title},       {"--background", &raw.background},
-      {"--owner", &raw.owner},       {"--address", &raw.address},
-      {"--phone", &raw.phone},       {"--email", &raw.email},
+      {"--title", &raw.title},       {"--background", &raw.background}, {"--owner", &raw.owner},
+      {"--address", &raw.address},   {"--phone", &raw.phone},           {"--email", &raw.email},
       {"--homepage", &raw.homepage},
   };
   for (const Single& s : kTexts) {
     for (const std::string& v : *s.values) {
       if (!IsValidUtf8(v))
-        return UsageError(std::string(s.name) + " " + Shown(v) +
-                          " is not valid UTF-8");
+        return UsageError(std::string(s.name) + " " + Shown(v) + " is not valid UTF-8");
     }
   }
 
@@ -624,63 +592,54 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
     o.output = *v;
   }
   if (const std::string* v = one(raw.title)) {
-    if (v->empty())
-      return UsageError("--title '' is empty; a site needs a title");
+    if (v->empty()) return UsageError("--title '' is empty; a site needs a title");
     o.title = *v;
     o.title_given = true;
   }
   if (const std::string* v = one(raw.per_page)) {
     if (!ReadWholeNumber(*v, kMaxNumber, o.per_page)) {
-      return UsageError("--per-page " + Shown(*v) +
-                        " is not a number from 1 to 2147483647");
+      return UsageError("--per-page " + Shown(*v) + " is not a number from 1 to 2147483647");
     }
   }
   if (const std::string* v = one(raw.born_after)) {
     if (!ReadWholeNumber(*v, kMaxYear, o.born_after)) {
-      return UsageError("--born-after " + Shown(*v) +
-                        " is not a year from 1 to 9999");
+      return UsageError("--born-after " + Shown(*v) + " is not a year from 1 to 9999");
     }
   }
   if (const std::string* v = one(raw.married_after)) {
     if (!ReadWholeNumber(*v, kMaxYear, o.married_after)) {
-      return UsageError("--married-after " + Shown(*v) +
-                        " is not a year from 1 to 9999");
+      return UsageError("--married-after " + Shown(*v) + " is not a year from 1 to 9999");
     }
   }
   if (const std::string* v = one(raw.colors)) {
     if (!ReadColors(*v, o.colors)) {
-      return UsageError(
-          "--colors " + Shown(*v) +
-          " is not four colours of six hexadecimal digits, BG,TEXT,LINK,VLINK");
+      return UsageError("--colors " + Shown(*v) +
+                        " is not four colours of six hexadecimal digits, BG,TEXT,LINK,VLINK");
     }
     o.colors_given = true;
   }
   if (const std::string* v = one(raw.main_page)) {
     const std::string problem = MainPageProblem(*v);
-    if (!problem.empty())
-      return UsageError("--main-page " + Shown(*v) + " " + problem);
+    if (!problem.empty()) return UsageError("--main-page " + Shown(*v) + " " + problem);
     o.main_page = *v;
   }
   if (const std::string* v = one(raw.theme)) {
     if (*v != "modern" && *v != "classic") {
-      return UsageError("--theme " + Shown(*v) +
-                        " is neither modern nor classic");
+      return UsageError("--theme " + Shown(*v) + " is neither modern nor classic");
     }
     o.theme = *v;
   }
   if (const std::string* v = one(raw.lang)) {
     if (!IsLanguageTag(*v)) {
-      return UsageError(
-          "--lang " + Shown(*v) +
-          " is not a language tag (a first part of 2 to 8 letters, then "
-          "letters, digits and hyphens)");
+      return UsageError("--lang " + Shown(*v) +
+                        " is not a language tag (a first part of 2 to 8 letters, then "
+                        "letters, digits and hyphens)");
     }
     o.lang = *v;
   }
   if (const std::string* v = one(raw.base_url)) {
     if (!ReadBaseUrl(*v, o.base_url)) {
-      return UsageError("--base-url " + Shown(*v) +
-                        " is not an absolute http or https URL");
+      return UsageError("--base-url " + Shown(*v) + " is not an absolute http or https URL");
     }
   }
   if (const std::string* v = one(raw.email)) {
@@ -700,11 +659,9 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
 
   if (!raw.is_private) {
     if (!raw.born_after.empty())
-      return UsageError("--born-after " + Shown(raw.born_after[0]) +
-                        " needs --private");
+      return UsageError("--born-after " + Shown(raw.born_after[0]) + " needs --private");
     if (!raw.married_after.empty()) {
-      return UsageError("--married-after " + Shown(raw.married_after[0]) +
-                        " needs --private");
+      return UsageError("--married-after " + Shown(raw.married_after[0]) + " needs --private");
     }
   }
   if (raw.classic && o.theme == "modern" && !raw.theme.empty()) {
@@ -713,8 +670,7 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
         "classic theme");
   }
   if (raw.noindex && !raw.base_url.empty()) {
-    return UsageError("--noindex cannot be used with --base-url " +
-                      Shown(raw.base_url[0]));
+    return UsageError("--noindex cannot be used with --base-url " + Shown(raw.base_url[0]));
   }
   if (raw.file.empty()) return UsageError("no FILE given");
 

@@ -9,15 +9,15 @@
 namespace kinloom {
 
 struct BatchOptions {
-  std::string file;               // the GEDCOM file
-  std::string output = "html";    // -o, --output
-  std::string title;              // -t, --title; empty: from the file's name
+  std::string file;             // the GEDCOM file
+  std::string output = "html";  // -o, --output
+  std::string title;            // -t, --title; empty: from the file's name
   bool title_given = false;
-  long per_page = 20;             // -n, --per-page
+  long per_page = 20;  // -n, --per-page
   bool gendex = false;
   bool gender = false;
   bool index_dates = false;
-  bool is_private = false;        // --private
+  bool is_private = false;  // --private
   long born_after = 1880;
   long married_after = 1900;
   bool colors_given = false;
@@ -29,15 +29,15 @@ struct BatchOptions {
   std::string phone;
   std::string email;
   std::string homepage;
-  bool quiet = false;             // -q
-  bool verbose = false;           // -v
+  bool quiet = false;    // -q
+  bool verbose = false;  // -v
   bool strict = false;
-  bool classic = false;           // implies strict and the classic theme
+  bool classic = false;  // implies strict and the classic theme
   bool force = false;
-  bool wait = false;              // for another run publishing beside DIR
-  std::string theme = "modern";   // "modern" or "classic"
+  bool wait = false;             // for another run publishing beside DIR
+  std::string theme = "modern";  // "modern" or "classic"
   std::string lang = "en";
-  std::string base_url;           // ends with '/' when given
+  std::string base_url;  // ends with '/' when given
   bool noindex = false;
   bool no_search = false;
   // What the run warns about once its warnings are printed: options that do
@@ -46,11 +46,11 @@ struct BatchOptions {
 };
 
 enum class CommandKind {
-  kDialogue,    // no argument at all
+  kDialogue,     // no argument at all
   kShowHelp,     // text: the help, for standard output
   kShowVersion,  // text: the version, for standard output
-  kBatch,       // options
-  kUsageError,  // text: the error lines for standard error, status 2
+  kBatch,        // options
+  kUsageError,   // text: the error lines for standard error, status 2
 };
 
 struct Command {

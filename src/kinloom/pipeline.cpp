@@ -1,14 +1,13 @@
 #include "kinloom/pipeline.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <memory>
 #include <new>
 #include <ostream>
+#include <sys/stat.h>
 
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
 #include "kinloom/console.h"
 #include "kinloom/rules.h"
 #include "load/loader.h"

@@ -44,13 +44,18 @@ std::unique_ptr<ByteSource> DecodedSource(std::FILE* file, const std::string& na
   return std::make_unique<DecodingSource>(file, choice, &warnings, name);
 }
 
-void ClassicCounts(const PrescanFacts&, const LoadRules&) { CheckRecordCounts(); }
-
-void BatchCounts(const PrescanFacts& facts, const LoadRules& load) {
-  if (const std::optional<std::string> why = RefusalOf(facts, load)) Die(1, {"kinloom: " + *why + "\n"});
+void ClassicCounts(const PrescanFacts&, const LoadRules&) {
+  CheckRecordCounts();
 }
 
-std::string AsWritten(std::string_view text) { return std::string(text); }
+void BatchCounts(const PrescanFacts& facts, const LoadRules& load) {
+  if (const std::optional<std::string> why = RefusalOf(facts, load))
+    Die(1, {"kinloom: " + *why + "\n"});
+}
+
+std::string AsWritten(std::string_view text) {
+  return std::string(text);
+}
 template <void (*Append)(std::string&, std::string_view)>
 std::string AsPageText(std::string_view text) {
   std::string out;
@@ -58,11 +63,19 @@ std::string AsPageText(std::string_view text) {
   return out;
 }
 
-void ClassicNames(Warnings&) { BreakNames(); }
-void NumericRefNames(Warnings& w) { BreakWrittenNames(NumericRefHtml, w); }
-void Utf8Names(Warnings& w) { BreakWrittenNames(Utf8Html, w); }
+void ClassicNames(Warnings&) {
+  BreakNames();
+}
+void NumericRefNames(Warnings& w) {
+  BreakWrittenNames(NumericRefHtml, w);
+}
+void Utf8Names(Warnings& w) {
+  BreakWrittenNames(Utf8Html, w);
+}
 
-void ClassicGendex(const PageModel& model) { MakeGendexTxt(model); }
+void ClassicGendex(const PageModel& model) {
+  MakeGendexTxt(model);
+}
 
 void ClassicSite(const SiteRun& run) {
   ProducePages(run.lines, run.model, run.build, ClassicGendex, run.progress);
@@ -103,10 +116,13 @@ Rules BatchRules(const BatchOptions& o) {
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   const ModelRules model{RunRule::kWrittenSurname, true};
   if (o.theme == "classic") {
-    return Rules{OpenInputFile,   DecodedSource,
+    return Rules{OpenInputFile,
+                 DecodedSource,
                  BatchLoadRules(references, NumericRefHtml, InputName(o.file)),
-                 BatchCounts,     AsPageText<AppendNumericRefHtml>,
-                 NumericRefNames, model,
+                 BatchCounts,
+                 AsPageText<AppendNumericRefHtml>,
+                 NumericRefNames,
+                 model,
                  ClassicThemeSite};
   }
   const ModernOptions modern = ModernOptionsOf(o);
@@ -116,9 +132,13 @@ Rules BatchRules(const BatchOptions& o) {
   } else {
     site = [modern](const SiteRun& run) { ModernSiteWithSearch(modern, run); };
   }
-  return Rules{OpenInputFile, DecodedSource, BatchLoadRules(references, Utf8Html, InputName(o.file)),
-               BatchCounts,   AsPageText<AppendUtf8Html>,
-               Utf8Names,     model,
+  return Rules{OpenInputFile,
+               DecodedSource,
+               BatchLoadRules(references, Utf8Html, InputName(o.file)),
+               BatchCounts,
+               AsPageText<AppendUtf8Html>,
+               Utf8Names,
+               model,
                std::move(site)};
 }
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <string_view>
 
+#include "frame/site_frame.h"
 #include "load/input_file.h"
 #include "load/load_rules.h"
 #include "load/prescan.h"
 #include "process/page_model.h"
 #include "report/report.h"
-#include "frame/site_frame.h"
 
 namespace kinloom {
 

@@ -1,12 +1,11 @@
 #include "load/input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 #include "utils/fatal.h"
@@ -82,7 +81,9 @@ int Spool(int in, const std::string& name) {
 
 }  // namespace
 
-std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+std::string InputName(const std::string& path) {
+  return path == "-" ? "standard input" : path;
+}
 
 InputFile OpenInputFile(const std::string& path) {
   const std::string name = InputName(path);

@@ -1,11 +1,11 @@
 #include "load/loader.h"
 
 #include <new>
-#include <utility>
 #include <ostream>
+#include <utility>
 
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
 #include "load/load_rules.h"
 #include "load/progress.h"
 #include "load/record_tag.h"
@@ -26,8 +26,7 @@ enum class Event { kNone, kBirth, kDeath, kMarriage };
 // The spouse-family and child lists have no fixed limit. A record's lines are
 // contiguous in the file, so each record's identifiers are appended to the
 // pool as one run; only the current record ever appends.
-void AppendToPool(std::vector<Text>& pool, std::uint32_t& first,
-                  std::int32_t& count, Text id) {
+void AppendToPool(std::vector<Text>& pool, std::uint32_t& first, std::int32_t& count, Text id) {
   if (count == 0) first = static_cast<std::uint32_t>(pool.size());
   try {
     pool.push_back(id);
@@ -150,8 +149,8 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
     if (level < 0 && pass.skipped++ == 0) pass.first_skipped = pass.line;
     // Lines deeper than level 2, lines without a level and level-2 lines
     // outside an event of a record change nothing, so they are not cut.
-    const bool used = level == 0 || level == 1 ||
-                      (level == 2 && event != Event::kNone && (indi || fam));
+    const bool used =
+        level == 0 || level == 1 || (level == 2 && event != Event::kNone && (indi || fam));
     const std::string_view token = used ? in.GetToken() : std::string_view();
     int code;
     std::string_view value;
@@ -174,8 +173,7 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         // The duplicate test comes before the overflow test.
         const Text id = extract(token);
         EnterRecord(id, RecordRef{'I', static_cast<std::int32_t>(p)}, pass);
-        if (p >= ged.MAX_INDIVIDUALS)
-          Die(1, {"ERROR, INDIVIDUAL TABLE OVERFOW!\n"});
+        if (p >= ged.MAX_INDIVIDUALS) Die(1, {"ERROR, INDIVIDUAL TABLE OVERFOW!\n"});
         indi = &ged.individual[static_cast<std::size_t>(p)];
         indi->valid = 'Y';
         indi->tag = 'I';
@@ -212,9 +210,7 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         if (indi || fam) ged.Lvg_Flags_Detected = 'Y';
         break;
       case kTokFams:
-        if (indi)
-          AppendToPool(ged.fams_pool, indi->fams_first, indi->fams_count,
-                       extract(value));
+        if (indi) AppendToPool(ged.fams_pool, indi->fams_first, indi->fams_count, extract(value));
         break;
       case kTokFamc:
         if (indi) {
@@ -235,8 +231,8 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         break;
       case kTokTitl:
         if (indi && !pass.Keeps(indi->title))
-          indi->title =
-              rules.page_text(pass.Fit(pass.Plain(value), rules.longest_page_value, "TITL", indi->id));
+          indi->title = rules.page_text(
+              pass.Fit(pass.Plain(value), rules.longest_page_value, "TITL", indi->id));
         break;
       case kTokHusb:
       case kTokWife:
@@ -251,13 +247,11 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         break;
       case kTokChil:
         if (fam)
-          AppendToPool(ged.children_pool, fam->children_first, fam->child_count,
-                       extract(value));
+          AppendToPool(ged.children_pool, fam->children_first, fam->child_count, extract(value));
         break;
       default: break;
       }
-    } else if (level == 2 && (indi || fam) &&
-               (code == kTokDate || code == kTokPlac)) {
+    } else if (level == 2 && (indi || fam) && (code == kTokDate || code == kTokPlac)) {
       const bool date = code == kTokDate;
       // The field the value goes to; by the first-wins rule only while empty.
       const auto put = [&](Text& field) {
@@ -313,16 +307,17 @@ int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& 
   if (rules.warn_skipped_lines && pass.skipped > 0) {
     pass.line = pass.first_skipped;
     pass.Note("skipped-lines",
-              pass.skipped == 1 ? std::string("skipped 1 line that is blank or has no level number")
-                                : "skipped " + std::to_string(pass.skipped) +
-                                      " lines that are blank or have no level number, the first here");
+              pass.skipped == 1
+                  ? std::string("skipped 1 line that is blank or has no level number")
+                  : "skipped " + std::to_string(pass.skipped) +
+                        " lines that are blank or have no level number, the first here");
   }
   if (pass.controls > 0) {
     pass.line = pass.first_control;
-    pass.Note("control-characters",
-              pass.controls == 1 ? std::string("dropped 1 control character from a value")
-                                 : "dropped " + std::to_string(pass.controls) +
-                                       " control characters from values, the first here");
+    pass.Note("control-characters", pass.controls == 1
+                                        ? std::string("dropped 1 control character from a value")
+                                        : "dropped " + std::to_string(pass.controls) +
+                                              " control characters from values, the first here");
   }
   ResolveReferences();
   CheckReferences(in, rules, pass.load, warnings);

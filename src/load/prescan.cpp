@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
 #include "load/load_rules.h"
 #include "load/progress.h"
 #include "load/record_tag.h"

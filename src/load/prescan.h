@@ -18,8 +18,8 @@ int PreProcessGed(GedReader& in, std::ostream& out);
 // What pass 1 saw of the file besides the counts, for telling a file that is
 // no GEDCOM file at all.
 struct PrescanFacts {
-  long lines = 0;        // physical lines
-  long level_lines = 0;  // lines that begin with a level number
+  long lines = 0;          // physical lines
+  long level_lines = 0;    // lines that begin with a level number
   std::string first_line;  // the first line's first bytes
 };
 

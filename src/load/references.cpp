@@ -31,14 +31,15 @@ const char* Role(int code) {
 }
 
 std::uint64_t SiteKey(const LineSite& s);
-void FindLines(GedReader& in, const LoadRules& rules, std::unordered_map<std::uint64_t, long>& lines);
+void FindLines(GedReader& in, const LoadRules& rules,
+               std::unordered_map<std::uint64_t, long>& lines);
 
 // "person @I1@ names spouse family @F9@, which is no record".
 std::string Reference(const char* holder_kind, Text holder, int code, Text id) {
   const RecordRef* r = HashLookup(Str(id));
   const char* what = r == nullptr ? "no record" : r->kind == 'F' ? "a family" : "a person";
-  return std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " + QuotedId(id) +
-         ", which is " + what;
+  return std::string(holder_kind) + " " + QuotedId(holder) + " names " + Role(code) + " " +
+         QuotedId(id) + ", which is " + what;
 }
 
 class Mender {
@@ -53,8 +54,10 @@ class Mender {
   }
 
   void Run() {
-    for (long slot = 0; slot < ged.NumIndivid; ++slot) Person(ged.individual[static_cast<std::size_t>(slot)]);
-    for (long slot = 0; slot < ged.NumFamily; ++slot) Family_(ged.family[static_cast<std::size_t>(slot)]);
+    for (long slot = 0; slot < ged.NumIndivid; ++slot)
+      Person(ged.individual[static_cast<std::size_t>(slot)]);
+    for (long slot = 0; slot < ged.NumFamily; ++slot)
+      Family_(ged.family[static_cast<std::size_t>(slot)]);
     if (dropped_) {
       Compact(ged.fams_pool, ged.individual, &Individual::fams_first, &Individual::fams_count);
       Compact(ged.children_pool, ged.family, &Family::children_first, &Family::child_count);
@@ -75,8 +78,7 @@ class Mender {
   }
 
   // The warning for a reference that is left out; line 0: found at site.
-  void Broken(const char* holder_kind, Text holder, int code, Text id, long line,
-              LineSite site) {
+  void Broken(const char* holder_kind, Text holder, int code, Text id, long line, LineSite site) {
     PendingWarning* w = load_.warnings.Add("broken-reference", site.kind, site.slot);
     if (w == nullptr) return;
     w->line = line;
@@ -150,8 +152,7 @@ class Mender {
   // The first HUSB (or WIFE) line that resolves counts; the others are left
   // out.
   void Spouse(Family& f, int code, Text& spouse) {
-    if (spouse.present() &&
-        (code == kTokHusb ? PeekHusbandOf(f) : PeekWifeOf(f)) == nullptr &&
+    if (spouse.present() && (code == kTokHusb ? PeekHusbandOf(f) : PeekWifeOf(f)) == nullptr &&
         !PersonRef(f, code, spouse, 0, 0))
       spouse = Text{};
     auto [x, end] = Extras(code, f.index);
@@ -165,8 +166,8 @@ class Mender {
       PendingWarning* w = load_.warnings.Add("second-spouse", 'F', f.index);
       if (w == nullptr) continue;
       w->line = x->line;
-      w->head = "family " + QuotedId(f.id) + " names a second " + Role(code) + " " + QuotedId(x->id) +
-                "; left out, the " + Role(code) + " is " + QuotedId(spouse);
+      w->head = "family " + QuotedId(f.id) + " names a second " + Role(code) + " " +
+                QuotedId(x->id) + "; left out, the " + Role(code) + " is " + QuotedId(spouse);
     }
   }
 
@@ -266,8 +267,9 @@ void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, War
   for (PendingWarning& w : kept) {
     if (w.line == 0) w.line = line_of(w.site);
   }
-  std::stable_sort(kept.begin(), kept.end(),
-                   [](const PendingWarning& a, const PendingWarning& b) { return a.line < b.line; });
+  std::stable_sort(kept.begin(), kept.end(), [](const PendingWarning& a, const PendingWarning& b) {
+    return a.line < b.line;
+  });
   for (const PendingWarning& w : kept) {
     std::string text = rules.file + ":" + std::to_string(w.line) + ": " + w.head;
     if (w.has_second) text += std::to_string(line_of(w.second_site)) + w.tail;

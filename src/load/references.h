@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
 
 namespace kinloom {
 

@@ -119,8 +119,8 @@ MediaLookup MediaFinder::ByBaseName(const std::string& name) const {
   if (media_root_.empty()) return out;
   std::call_once(names_made_, [this] {
     std::error_code ec;
-    for (fs::recursive_directory_iterator it(media_root_,
-                                             fs::directory_options::skip_permission_denied, ec),
+    for (fs::recursive_directory_iterator
+             it(media_root_, fs::directory_options::skip_permission_denied, ec),
          end;
          !ec && it != end; it.increment(ec)) {
       if (!it->is_regular_file(ec)) continue;

@@ -12,8 +12,7 @@ namespace kinloom {
 
 GedReader::GedReader(std::FILE* file, std::size_t buffer_size)
     : file_(file),
-      buffer_(std::make_unique<char[]>((buffer_size == 0 ? 1 : buffer_size) +
-                                       kLineSlack)),
+      buffer_(std::make_unique<char[]>((buffer_size == 0 ? 1 : buffer_size) + kLineSlack)),
       buffer_size_(buffer_size == 0 ? 1 : buffer_size) {
   ReserveCopy(kUsedLineLength);
   line_ = copy_.get();
@@ -49,8 +48,7 @@ bool GedReader::Fill() {
   if (end_ < buffer_size_) eof_ = true;  // end of file or a read error alike
   // Ctrl-Z ends the input wherever it stands.
   if (const void* z = std::memchr(buffer_.get(), 0x1A, end_)) {
-    end_ =
-        static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
+    end_ = static_cast<std::size_t>(static_cast<const char*>(z) - buffer_.get());
     eof_ = true;
   }
   // Most files have LF line ends and no NUL: in such a block a line's end is
@@ -84,8 +82,7 @@ const char* FindLineStop(const char* p, const char* end) {
       const std::uint64_t w = LoadWord(p);
       // The lowest flagged byte of each test is exact, so the lowest of all
       // three is the first stop.
-      const std::uint64_t m =
-          ZeroBytes(w) | BytesEqual(w, '\n') | BytesEqual(w, '\r');
+      const std::uint64_t m = ZeroBytes(w) | BytesEqual(w, '\n') | BytesEqual(w, '\r');
       if (m != 0) return p + std::countr_zero(m) / 8;
       p += 8;
     }
@@ -195,8 +192,7 @@ int GedReader::LevelAnywhere() {
   }
   ptr_ = i;
   long long level = 0;
-  for (; i < line_len_ && IsAsciiDigit(static_cast<unsigned char>(line_[i]));
-       ++i) {
+  for (; i < line_len_ && IsAsciiDigit(static_cast<unsigned char>(line_[i])); ++i) {
     level = level * 10 + (line_[i] - '0');
     if (level > INT_MAX) level = INT_MAX;
   }
@@ -272,8 +268,7 @@ std::string_view ExtractPtrView(std::string_view text, std::string& scratch) {
   // loop finds the closing '@' and notes any byte from 128 on.
   std::size_t end = at + 1;
   unsigned char high = 0;
-  while (end < text.size() && text[end] != '@')
-    high |= static_cast<unsigned char>(text[end++]);
+  while (end < text.size() && text[end] != '@') high |= static_cast<unsigned char>(text[end++]);
   std::string_view rest = text.substr(at + 1, end - at - 1);
   if (high < 128) return rest;
   for (const char c : rest) {
@@ -289,11 +284,9 @@ Text ExtractPtr(std::string_view text) {
 
 long ExtractNum(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && !IsAsciiDigit(static_cast<unsigned char>(text[i])))
-    ++i;
+  while (i < text.size() && !IsAsciiDigit(static_cast<unsigned char>(text[i]))) ++i;
   long long value = 0;
-  for (; i < text.size() && IsAsciiDigit(static_cast<unsigned char>(text[i]));
-       ++i) {
+  for (; i < text.size() && IsAsciiDigit(static_cast<unsigned char>(text[i])); ++i) {
     value = value * 10 + (text[i] - '0');
     if (value > LONG_MAX / 10) break;
   }

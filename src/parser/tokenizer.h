@@ -86,8 +86,7 @@ class GedReader {
       const std::size_t scan = avail <= rules_.used_length ? avail : rules_.used_length + 1;
       if (const void* nl = std::memchr(start, '\n', scan)) {
         line_ = start;
-        line_len_ =
-            static_cast<std::size_t>(static_cast<const char*>(nl) - start);
+        line_len_ = static_cast<std::size_t>(static_cast<const char*>(nl) - start);
         pos_ += line_len_ + 1;
         return Level();
       }

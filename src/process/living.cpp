@@ -10,12 +10,10 @@ namespace kinloom {
 
 long ExtractYear(std::string_view date) {
   std::size_t end = date.size();
-  while (end > 0 && !IsAsciiDigit(static_cast<unsigned char>(date[end - 1])))
-    --end;
+  while (end > 0 && !IsAsciiDigit(static_cast<unsigned char>(date[end - 1]))) --end;
   if (end == 0) return 0;
   std::size_t start = end - 1;
-  while (start > 0 && IsAsciiDigit(static_cast<unsigned char>(date[start - 1])))
-    --start;
+  while (start > 0 && IsAsciiDigit(static_cast<unsigned char>(date[start - 1]))) --start;
   // The run starts with a digit, so the reader takes exactly the run and
   // saturates it at the 32-bit limit.
   return ReadDecimal(date.substr(start, end - start));
@@ -31,8 +29,7 @@ void GuessLiving(long born_after, long married_after, std::ostream& out) {
     // living, so that a broken link is reported here and not later.
     for (std::int32_t k = 0; k < p.fams_count; ++k) {
       const Family* f = SpouseFamily(p, k);
-      if (f != nullptr && ExtractYear(Str(f->marriage_date)) > married_after)
-        p.deceased = 'N';
+      if (f != nullptr && ExtractYear(Str(f->marriage_date)) > married_after) p.deceased = 'N';
     }
   }
 }

@@ -18,8 +18,7 @@ void BuildSortKey(std::string& key, const NameParts& parts) {
   if (parts.surname.empty()) {
     key += "~ ";
   } else {
-    if (!IsAsciiLetter(static_cast<unsigned char>(parts.surname[0])))
-      key += '~';
+    if (!IsAsciiLetter(static_cast<unsigned char>(parts.surname[0]))) key += '~';
     key += parts.surname;
     key += ' ';
   }
@@ -41,8 +40,7 @@ NameParts SplitName(std::string_view name) {
   // A plain loop: find_first_of searches its three characters for every
   // character of the name.
   std::size_t close = 0;
-  while (close < rest.size() && rest[close] != '/' && rest[close] != '\n' &&
-         rest[close] != '\r')
+  while (close < rest.size() && rest[close] != '/' && rest[close] != '\n' && rest[close] != '\r')
     ++close;
   if (close == rest.size()) close = std::string_view::npos;
   parts.surname = rest.substr(0, close);
@@ -91,11 +89,9 @@ void BreakNames() {
       continue;
     }
     const std::string_view stored = Str(p.sort_key);
-    const auto first =
-        static_cast<unsigned char>(stored.empty() ? '\0' : stored[0]);
+    const auto first = static_cast<unsigned char>(stored.empty() ? '\0' : stored[0]);
     const std::size_t flag =
-        IsAsciiLetter(first) ? static_cast<std::size_t>(
-                                   AsciiUpper(static_cast<char>(first)) - 'A')
+        IsAsciiLetter(first) ? static_cast<std::size_t>(AsciiUpper(static_cast<char>(first)) - 'A')
                              : 26;
     ged.alpha_usage[flag] = 1;
   }

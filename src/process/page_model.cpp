@@ -85,16 +85,16 @@ PageModel::PageModel(const ModelRules& rules)
         ++letter_people_[LetterSlot(IndexLetter(p))];
         return std::string_view(Surname(p).written);
       },
-          [](std::string_view a, std::string_view b) { return a == b; },
-          [&add, &used](long first, long count, std::string_view written) {
-            std::string anchor;
-            if (!written.empty()) {
-              const std::string base = AnchorOf(written);
-              anchor = base;
-              for (int n = 2; !used.insert(anchor).second; ++n) anchor = base + "-" + std::to_string(n);
-            }
-            add(first, count, std::move(anchor));
-          });
+      [](std::string_view a, std::string_view b) { return a == b; },
+      [&add, &used](long first, long count, std::string_view written) {
+        std::string anchor;
+        if (!written.empty()) {
+          const std::string base = AnchorOf(written);
+          anchor = base;
+          for (int n = 2; !used.insert(anchor).second; ++n) anchor = base + "-" + std::to_string(n);
+        }
+        add(first, count, std::move(anchor));
+      });
 }
 
 EntryAddress PageModel::AddressOf(const Family& f) const {
@@ -103,7 +103,9 @@ EntryAddress PageModel::AddressOf(const Family& f) const {
   return {-1, 0};
 }
 
-std::string PageModel::DataFile(long file) { return Format("dat%li.htm", file); }
+std::string PageModel::DataFile(long file) {
+  return Format("dat%li.htm", file);
+}
 
 void PageModel::AppendHref(std::string& out, EntryAddress a) {
   AppendFormat(out, "dat%li.htm#%li", a.file, a.anchor);
@@ -120,6 +122,8 @@ char PageModel::IndexLetter(const Individual& p) {
   return AsciiLower(key[0]);
 }
 
-std::string PageModel::LetterFile(char letter) { return Format("idx%c.htm", letter); }
+std::string PageModel::LetterFile(char letter) {
+  return Format("idx%c.htm", letter);
+}
 
 }  // namespace kinloom

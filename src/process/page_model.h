@@ -23,7 +23,7 @@ struct EntryAddress {
 };
 
 struct SurnameRun {
-  long first = 0;      // position in the sorted order of its first member
+  long first = 0;  // position in the sorted order of its first member
   long count = 0;
   char letter = '0';   // its index page: 'a' to 'z' (idxa.htm ...), '0' (idx0.htm)
   std::string anchor;  // its identifier there; empty for people without a surname
@@ -53,7 +53,8 @@ class PageModel {
   // The sorted order: the people on the index pages, k from 0 to people() - 1.
   long people() const { return ged.SortCtr; }
   static const Individual& Sorted(long k) {
-    return ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
+    return ged
+        .individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
   }
 
   // The family-group entries, e from 0 to entries() - 1, per_page() to a file.

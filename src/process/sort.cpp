@@ -26,8 +26,7 @@ struct SortItem {
 
 constexpr std::size_t kHeldBytes = 15;
 
-std::uint64_t BigEndianBytes(std::string_view key, std::size_t from,
-                             std::size_t n) {
+std::uint64_t BigEndianBytes(std::string_view key, std::size_t from, std::size_t n) {
   std::uint64_t v = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t at = from + i;
@@ -66,9 +65,7 @@ unsigned HeldByte(const SortItem& item, std::size_t b) {
 void OrderFrom(SortItem* first, std::size_t n, std::size_t b) {
   constexpr std::size_t kShortRun = 48;
   if (n <= kShortRun || b == kHeldBytes) {
-    std::sort(first, first + n, [](const SortItem& x, const SortItem& y) {
-      return Before(x, y);
-    });
+    std::sort(first, first + n, [](const SortItem& x, const SortItem& y) { return Before(x, y); });
     return;
   }
   std::size_t count[256] = {};
@@ -95,8 +92,7 @@ void OrderFrom(SortItem* first, std::size_t n, std::size_t b) {
   for (std::size_t v = 0; v < 256; ++v) {
     // A run of NUL bytes holds keys that ended before byte b: all equal in
     // the held bytes, they are ordered by the comparison alone.
-    if (count[v] > 1)
-      OrderFrom(first + start[v], count[v], v == 0 ? kHeldBytes : b + 1);
+    if (count[v] > 1) OrderFrom(first + start[v], count[v], v == 0 ? kHeldBytes : b + 1);
   }
 }
 
@@ -108,30 +104,24 @@ void SortByKey(std::int32_t* slots, long count) {
     DieTableAllocation();
   }
   for (long k = 0; k < count; ++k) {
-    const Text key =
-        ged.individual[static_cast<std::size_t>(slots[k])].sort_key;
+    const Text key = ged.individual[static_cast<std::size_t>(slots[k])].sort_key;
     const std::string_view text = Str(key);
     const std::uint64_t len = text.size() < 0xFF ? text.size() : 0xFF;
-    items[static_cast<std::size_t>(k)] = {
-        BigEndianBytes(text, 0, 8), (BigEndianBytes(text, 8, 7) << 8) | len,
-        key, slots[k]};
+    items[static_cast<std::size_t>(k)] = {BigEndianBytes(text, 0, 8),
+                                          (BigEndianBytes(text, 8, 7) << 8) | len, key, slots[k]};
   }
   if (!items.empty()) OrderFrom(items.data(), items.size(), 0);
-  for (long k = 0; k < count; ++k)
-    slots[k] = items[static_cast<std::size_t>(k)].slot;
+  for (long k = 0; k < count; ++k) slots[k] = items[static_cast<std::size_t>(k)].slot;
 }
 
 }  // namespace
 
 int indi_comp(const std::int32_t* a, const std::int32_t* b) {
-  if (*a < 0 || *b < 0 || *a >= ged.MAX_INDIVIDUALS ||
-      *b >= ged.MAX_INDIVIDUALS)
-    return 0;
+  if (*a < 0 || *b < 0 || *a >= ged.MAX_INDIVIDUALS || *b >= ged.MAX_INDIVIDUALS) return 0;
   // char_traits<char> compares as unsigned char, like memcmp, and a key that
   // is a prefix of the other comes first.
-  const int c =
-      Str(ged.individual[static_cast<std::size_t>(*a)].sort_key)
-          .compare(Str(ged.individual[static_cast<std::size_t>(*b)].sort_key));
+  const int c = Str(ged.individual[static_cast<std::size_t>(*a)].sort_key)
+                    .compare(Str(ged.individual[static_cast<std::size_t>(*b)].sort_key));
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -140,8 +130,7 @@ void SortIndividuals(std::ostream& out) {
   long count = 0;
   for (long slot = 0; slot < ged.MAX_INDIVIDUALS; ++slot) {
     if (ged.individual[static_cast<std::size_t>(slot)].valid == 'Y') {
-      ged.individual_sort[static_cast<std::size_t>(count++)] =
-          static_cast<std::int32_t>(slot);
+      ged.individual_sort[static_cast<std::size_t>(count++)] = static_cast<std::int32_t>(slot);
     }
   }
   ged.SortCtr = count;

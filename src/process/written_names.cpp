@@ -108,12 +108,15 @@ void BreakWrittenNames(Text (*page_text)(std::string_view), Warnings& warnings) 
     p.sort_key = allocstr(Storable(key, false));
 
     const auto first = static_cast<unsigned char>(key[0]);
-    ged.alpha_usage[IsAsciiLetter(first) ? static_cast<std::size_t>(AsciiUpper(static_cast<char>(first)) - 'A')
-                                         : 26] = 1;
+    ged.alpha_usage[IsAsciiLetter(first)
+                        ? static_cast<std::size_t>(AsciiUpper(static_cast<char>(first)) - 'A')
+                        : 26] = 1;
   }
   if (nameless > 0) {
-    warnings.Warn("no name", Format("%li individual%s without a NAME, shown as \"(no name)\" and listed on idx0.htm",
-                                    nameless, nameless == 1 ? "" : "s"));
+    warnings.Warn(
+        "no name",
+        Format("%li individual%s without a NAME, shown as \"(no name)\" and listed on idx0.htm",
+               nameless, nameless == 1 ? "" : "s"));
   }
 }
 

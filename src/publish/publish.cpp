@@ -31,8 +31,8 @@ constexpr unsigned kRenameNoReplace = 1u << 0;
 constexpr unsigned kRenameExchange = 1u << 1;
 
 int RenameAt2(const fs::path& from, const fs::path& to, unsigned flags) {
-  return static_cast<int>(::syscall(SYS_renameat2, AT_FDCWD, from.c_str(),
-                                    AT_FDCWD, to.c_str(), flags));
+  return static_cast<int>(
+      ::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags));
 }
 
 // The staging directory of a run and the old site set aside where the file
@@ -56,8 +56,7 @@ std::string StemOf(const fs::path& target) {
     hash *= 1099511628211ull;
   }
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx",
-                static_cast<unsigned long long>(hash));
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
   return "." + name.substr(0, kLongest - 18) + "-" + hex;
 }
 
@@ -84,21 +83,14 @@ fs::path Resolve(const fs::path& dir) {
   fs::path p = WithoutTrailingSlash(fs::absolute(dir).lexically_normal());
   for (int hops = 0;; ++hops) {
     std::error_code ec;
-    p = WithoutTrailingSlash(fs::weakly_canonical(p.parent_path(), ec) /
-                             p.filename());
-    if (ec)
-      throw PublishError{"cannot resolve " + dir.string() + ": " +
-                         ec.message()};
+    p = WithoutTrailingSlash(fs::weakly_canonical(p.parent_path(), ec) / p.filename());
+    if (ec) throw PublishError{"cannot resolve " + dir.string() + ": " + ec.message()};
     if (!fs::is_symlink(fs::symlink_status(p, ec))) return p;
-    if (hops == 40)
-      throw PublishError{"too many symbolic links in " + dir.string()};
+    if (hops == 40) throw PublishError{"too many symbolic links in " + dir.string()};
     const fs::path link = fs::read_symlink(p, ec);
-    if (ec)
-      throw PublishError{"cannot read the link " + p.string() + ": " +
-                         ec.message()};
+    if (ec) throw PublishError{"cannot read the link " + p.string() + ": " + ec.message()};
     p = WithoutTrailingSlash(
-        (link.is_absolute() ? link : p.parent_path() / link)
-            .lexically_normal());
+        (link.is_absolute() ? link : p.parent_path() / link).lexically_normal());
   }
 }
 
@@ -115,12 +107,10 @@ bool Alive(long pid) {
 // then its run died between the two renames.
 // target: where a site set aside goes back; null where none is ever set
 // aside.
-void RemoveLeftoversIn(const fs::path& where, const std::string& name,
-                       const fs::path* target) {
+void RemoveLeftoversIn(const fs::path& where, const std::string& name, const fs::path* target) {
   std::vector<std::pair<fs::path, bool>> found;  // the path, whether set aside
   std::error_code ec;
-  for (fs::directory_iterator it(where, ec), end;
-       !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(where, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string entry = it->path().filename().string();
     for (const char* tag : {kNewTag, kOldTag}) {
       const std::string prefix = name + tag;
@@ -129,8 +119,7 @@ void RemoveLeftoversIn(const fs::path& where, const std::string& name,
         continue;
       const std::string digits = entry.substr(prefix.size());
       if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (!Alive(std::stol(digits)))
-        found.emplace_back(it->path(), tag == kOldTag);
+      if (!Alive(std::stol(digits))) found.emplace_back(it->path(), tag == kOldTag);
     }
   }
   for (const auto& [path, set_aside] : found) {
@@ -138,8 +127,7 @@ void RemoveLeftoversIn(const fs::path& where, const std::string& name,
     if (set_aside && target == nullptr) continue;
     if (set_aside && !fs::exists(fs::symlink_status(*target, ignored))) {
       // The only copy of the site: it is put back or left where it is.
-      if (RenameAt2(path, *target, kRenameNoReplace) != 0 &&
-          (errno == EINVAL || errno == ENOSYS))
+      if (RenameAt2(path, *target, kRenameNoReplace) != 0 && (errno == EINVAL || errno == ENOSYS))
         ::rename(path.c_str(), target->c_str());
       continue;
     }
@@ -214,23 +202,19 @@ Site Prepare(const PublishTarget& t) {
   const fs::path parent = site.target.parent_path();
   if (!fs::is_directory(parent, ec)) {
     fs::create_directories(parent, ec);
-    if (ec)
-      throw PublishError{"cannot create " + parent.string() + ": " +
-                         ec.message()};
+    if (ec) throw PublishError{"cannot create " + parent.string() + ": " + ec.message()};
   }
   site.lock = std::make_unique<SiteLock>(parent, shown, t.wait);
   // What the site is, read again now that no other run can change it.
   RemoveLeftovers(site.target);
   site.kind = KindOf(site.target);
-  if (site.kind == SiteKind::kNotDirectory)
-    throw PublishError{shown + " is not a directory"};
+  if (site.kind == SiteKind::kNotDirectory) throw PublishError{shown + " is not a directory"};
   // "-" is standard input, which may be a file of the site redirected.
   const bool standard_input = t.input == "-";
   if (!standard_input) site.input = InputInside(site.target, t.input);
   struct stat input {};
   if (!t.input.empty() &&
-      (standard_input ? ::fstat(STDIN_FILENO, &input)
-                      : ::stat(t.input.c_str(), &input)) == 0) {
+      (standard_input ? ::fstat(STDIN_FILENO, &input) : ::stat(t.input.c_str(), &input)) == 0) {
     site.input_dev = input.st_dev;
     site.input_ino = input.st_ino;
   }
@@ -245,8 +229,8 @@ void ReadEarlierRun(Site& site) {
   if (site.input_ino == 0) return;
   for (auto it = site.before.files.begin(); it != site.before.files.end();) {
     struct stat st {};
-    if (::lstat((site.target / *it).c_str(), &st) == 0 &&
-        st.st_dev == site.input_dev && st.st_ino == site.input_ino)
+    if (::lstat((site.target / *it).c_str(), &st) == 0 && st.st_dev == site.input_dev &&
+        st.st_ino == site.input_ino)
       it = site.before.files.erase(it);
     else
       ++it;
@@ -259,16 +243,14 @@ void CheckPages(const Site& site, const std::vector<std::string>& written,
   if (site.input.empty()) return;
   if (std::binary_search(written.begin(), written.end(), site.input))
     throw PublishError{"the new site has a page " + site.input +
-                       ", the name of the file being read (" +
-                       (site.shown / site.input).string() + "); " +
-                       why_unchanged};
+                       ", the name of the file being read (" + (site.shown / site.input).string() +
+                       "); " + why_unchanged};
 }
 
 // A robots.txt or sitemap.xml the owner put in the site is theirs: the run's
 // own is dropped from the pages, with a warning, and the owner's stays.
 void KeepOwnersIndexFiles(const Site& site, const fs::path& pages,
-                          std::vector<std::string>& written,
-                          std::vector<std::string>& warnings) {
+                          std::vector<std::string>& written, std::vector<std::string>& warnings) {
   for (const char* name : {"robots.txt", "sitemap.xml"}) {
     const auto at = std::find(written.begin(), written.end(), name);
     if (at == written.end() || site.before.files.count(name) != 0) continue;
@@ -277,28 +259,24 @@ void KeepOwnersIndexFiles(const Site& site, const fs::path& pages,
     fs::remove(pages / name, ec);
     written.erase(at);
     warnings.push_back((site.shown / name).string() +
-                       " is not KINLOOM's, so it is kept and the run's own " +
-                       name + " is not written");
+                       " is not KINLOOM's, so it is kept and the run's own " + name +
+                       " is not written");
   }
 }
 
 void WarnChanged(const Site& site, const std::vector<std::string>& written,
                  std::vector<std::string>& warnings) {
   for (const std::string& rel : site.before.changed) {
-    const bool replaced =
-        std::binary_search(written.begin(), written.end(), rel);
-    warnings.push_back(
-        (site.shown / rel).string() +
-        " was changed since KINLOOM wrote it, so it is taken as yours" +
-        (replaced ? "; the new site's page of that name replaces it"
-                  : " and kept"));
+    const bool replaced = std::binary_search(written.begin(), written.end(), rel);
+    warnings.push_back((site.shown / rel).string() +
+                       " was changed since KINLOOM wrote it, so it is taken as yours" +
+                       (replaced ? "; the new site's page of that name replaces it" : " and kept"));
   }
 }
 
 // The staging directory of a run in where, guarded against signals.
-fs::path MakeStaging(const fs::path& staging, const fs::path& where,
-                     const std::string& shown, const std::string& refused,
-                     std::unique_ptr<SignalCleanup>& guard) {
+fs::path MakeStaging(const fs::path& staging, const fs::path& where, const std::string& shown,
+                     const std::string& refused, std::unique_ptr<SignalCleanup>& guard) {
   // A signal between making the directory and guarding it would leave it.
   SignalsHeld hold;
   int made = ::mkdir(staging.c_str(), 0777);
@@ -309,13 +287,10 @@ fs::path MakeStaging(const fs::path& staging, const fs::path& where,
   if (made != 0) {
     const int err = errno;
     if (err == EACCES || err == EPERM || err == EROFS)
-      throw PublishError{"cannot write " + where.string() +
-                         ", the directory that holds " + shown + " (" +
-                         SysError(err) +
-                         "), so the site cannot be replaced in one step" +
+      throw PublishError{"cannot write " + where.string() + ", the directory that holds " + shown +
+                         " (" + SysError(err) + "), so the site cannot be replaced in one step" +
                          refused};
-    throw PublishError{"cannot create " + staging.string() + ": " +
-                       SysError(err)};
+    throw PublishError{"cannot create " + staging.string() + ": " + SysError(err)};
   }
   guard = std::make_unique<SignalCleanup>(staging.string());
   return staging;
@@ -337,8 +312,7 @@ struct StagedSite::State {
   std::unique_ptr<SignalsIgnored> ignored;  // from the exchange on
 };
 
-StagedSite::StagedSite(std::unique_ptr<State> state)
-    : state_(std::move(state)) {}
+StagedSite::StagedSite(std::unique_ptr<State> state) : state_(std::move(state)) {}
 StagedSite::StagedSite(StagedSite&&) noexcept = default;
 StagedSite& StagedSite::operator=(StagedSite&&) noexcept = default;
 
@@ -355,18 +329,15 @@ StagedSite StagedSite::Open(const PublishTarget& t) {
   const bool existed = site.kind != SiteKind::kAbsent;
 
   if (site.kind == SiteKind::kForeign)
-    throw PublishError{shown + " is neither empty nor a site KINLOOM wrote" +
-                       kRefused};
+    throw PublishError{shown + " is neither empty nor a site KINLOOM wrote" + kRefused};
   if (existed && IsMountRoot(site.target))
-    throw PublishError{
-        shown +
-        " is a mount point, which cannot be exchanged for a new site; nothing "
-        "was changed (--force writes the site in place)"};
+    throw PublishError{shown +
+                       " is a mount point, which cannot be exchanged for a new site; nothing "
+                       "was changed (--force writes the site in place)"};
   if (existed) {
     const std::string mount = MountBelow(site.target);
     if (!mount.empty())
-      throw PublishError{(site.shown / mount).string() +
-                         " is a mount point inside " + shown +
+      throw PublishError{(site.shown / mount).string() + " is a mount point inside " + shown +
                          ", which a new site cannot carry" + kRefused};
   }
   // A site put in place of the caller's directory would leave the caller in
@@ -380,13 +351,12 @@ StagedSite StagedSite::Open(const PublishTarget& t) {
                          " is the current directory or holds it, and cannot "
                          "be replaced under it; nothing was changed (give a "
                          "folder inside it, such as -o " +
-                         (site.shown / "html").lexically_normal().string() +
-                         ")"};
+                         (site.shown / "html").lexically_normal().string() + ")"};
   }
 
   const fs::path parent = site.target.parent_path();
-  s->pages = MakeStaging(Beside(site.target, kNewTag, ::getpid()), parent,
-                         shown, kRefused, s->guard);
+  s->pages =
+      MakeStaging(Beside(site.target, kNewTag, ::getpid()), parent, shown, kRefused, s->guard);
   if (existed) ReadEarlierRun(site);
   return StagedSite(std::move(s));
 }
@@ -438,21 +408,19 @@ Published StagedSite::Commit() {
     } else {
       const int err = errno;
       if (err != EINVAL && err != ENOSYS)
-        throw PublishError{"cannot exchange " + shown + " for the new site (" +
-                           SysError(err) + "); the old site is unchanged" +
-                           " (--force writes the site in place)"};
+        throw PublishError{"cannot exchange " + shown + " for the new site (" + SysError(err) +
+                           "); the old site is unchanged" + " (--force writes the site in place)"};
       // The file system cannot exchange: the old site goes aside for the
       // moment between two renames, and comes back if the second fails.
       const fs::path aside = Beside(target, kOldTag, ::getpid());
       if (::rename(target.c_str(), aside.c_str()) != 0)
-        throw PublishError{"cannot move " + shown + " aside: " +
-                           SysError(errno) + "; the old site is unchanged"};
+        throw PublishError{"cannot move " + shown + " aside: " + SysError(errno) +
+                           "; the old site is unchanged"};
       if (::rename(s.pages.c_str(), target.c_str()) != 0) {
         const int second = errno;
         ::rename(aside.c_str(), target.c_str());
-        throw PublishError{"cannot put the new site in place of " + shown +
-                           ": " + SysError(second) +
-                           "; the old site is unchanged"};
+        throw PublishError{"cannot put the new site in place of " + shown + ": " +
+                           SysError(second) + "; the old site is unchanged"};
       }
       old_site = aside;
     }
@@ -479,8 +447,7 @@ struct InPlaceSite::State {
   std::unique_ptr<SignalsIgnored> ignored;  // from the first page moved on
 };
 
-InPlaceSite::InPlaceSite(std::unique_ptr<State> state)
-    : state_(std::move(state)) {}
+InPlaceSite::InPlaceSite(std::unique_ptr<State> state) : state_(std::move(state)) {}
 InPlaceSite::InPlaceSite(InPlaceSite&&) noexcept = default;
 InPlaceSite& InPlaceSite::operator=(InPlaceSite&&) noexcept = default;
 
@@ -495,12 +462,10 @@ InPlaceSite InPlaceSite::Open(const PublishTarget& t) {
   Site& site = s->site;
   std::error_code ec;
   fs::create_directories(site.target, ec);
-  if (ec)
-    throw PublishError{"cannot create " + site.shown.string() + ": " +
-                       ec.message()};
+  if (ec) throw PublishError{"cannot create " + site.shown.string() + ": " + ec.message()};
   RemoveLeftoversIn(site.target, "", nullptr);
-  s->pages = MakeStaging(site.target / (kNewTag + std::to_string(::getpid())),
-                         site.target, site.shown.string(), "", s->guard);
+  s->pages = MakeStaging(site.target / (kNewTag + std::to_string(::getpid())), site.target,
+                         site.shown.string(), "", s->guard);
   ReadEarlierRun(site);
   return InPlaceSite(std::move(s));
 }
@@ -522,21 +487,18 @@ Published InPlaceSite::Commit() {
   for (const std::string& rel : written) {
     std::error_code ec;
     if (!ReachedWithoutLinks(target, rel))
-      throw PublishError{"a folder on the way to " +
-                         (site.shown / rel).string() +
+      throw PublishError{"a folder on the way to " + (site.shown / rel).string() +
                          " is a symbolic link, a mount point or a file, and "
                          "KINLOOM writes no page through it; " +
                          unchanged};
     if (fs::is_directory(fs::symlink_status(target / rel, ec)))
       throw PublishError{(site.shown / rel).string() +
-                         " is a folder, where the new site has a page; " +
-                         unchanged};
+                         " is a folder, where the new site has a page; " + unchanged};
     // A file mounted there cannot be replaced, and would stop the run half
     // way through.
     if (IsMountRoot(target / rel))
       throw PublishError{(site.shown / rel).string() +
-                         " is a mount point, where the new site has a page; " +
-                         unchanged};
+                         " is a mount point, where the new site has a page; " + unchanged};
   }
   KeepOwnersIndexFiles(site, s.pages, written, done.warnings);
   WarnChanged(site, written, done.warnings);
@@ -554,8 +516,7 @@ Published InPlaceSite::Commit() {
     if (std::binary_search(written.begin(), written.end(), rel)) continue;
     std::error_code ignored;
     const fs::path path = target / rel;
-    if (ReachedWithoutLinks(target, rel) &&
-        !fs::is_directory(fs::symlink_status(path, ignored)))
+    if (ReachedWithoutLinks(target, rel) && !fs::is_directory(fs::symlink_status(path, ignored)))
       fs::remove(path, ignored);
   }
   for (const std::string& rel : written) {
@@ -563,13 +524,11 @@ Published InPlaceSite::Commit() {
     for (const fs::path& part : fs::path(rel).parent_path()) {
       folder /= part;
       if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST)
-        throw PublishError{"cannot create " + folder.string() + ": " +
-                           SysError(errno)};
+        throw PublishError{"cannot create " + folder.string() + ": " + SysError(errno)};
     }
     // A rename puts the page in place of a link of its name, never behind it.
     if (::rename((s.pages / rel).c_str(), (target / rel).c_str()) != 0)
-      throw PublishError{"cannot write " + (site.shown / rel).string() + ": " +
-                         SysError(errno)};
+      throw PublishError{"cannot write " + (site.shown / rel).string() + ": " + SysError(errno)};
   }
   WriteMarker(target, written, site.before.stamps);
   s.committed = true;

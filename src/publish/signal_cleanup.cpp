@@ -49,8 +49,7 @@ bool WhereIs(int fd, Where& where) noexcept {
   where.mount = 0;
 #ifdef STATX_MNT_ID
   struct statx sx {};
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 &&
-      (sx.stx_mask & STATX_MNT_ID) != 0)
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_MNT_ID, &sx) == 0 && (sx.stx_mask & STATX_MNT_ID) != 0)
     where.mount = sx.stx_mnt_id;
 #endif
   return true;
@@ -70,22 +69,17 @@ void EmptyDirectory(int fd, int depth, const Where& top) noexcept {
       for (long at = 0; at < n;) {
         unsigned short reclen = 0;
         std::memcpy(&reclen, buffer + at + kRecLenAt, sizeof reclen);
-        const unsigned char type =
-            static_cast<unsigned char>(buffer[at + kTypeAt]);
+        const unsigned char type = static_cast<unsigned char>(buffer[at + kTypeAt]);
         const char* name = buffer + at + kNameAt;
         at += reclen;
-        if (name[0] == '.' &&
-            (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-          continue;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         any = true;
         if (type != DT_DIR && unlinkat(fd, name, 0) == 0) continue;
         if (depth >= kMaxDepth) continue;
-        const int sub =
-            openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int sub = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (sub < 0) continue;
         Where here;
-        if (!WhereIs(sub, here) || here.dev != top.dev ||
-            here.mount != top.mount) {
+        if (!WhereIs(sub, here) || here.dev != top.dev || here.mount != top.mount) {
           close(sub);
           continue;
         }
@@ -122,8 +116,7 @@ void Install() {
     sigaction(kSignals[i], nullptr, &previous[i]);
     // A run started in the background of a script ignores SIGINT, and must
     // go on doing so.
-    installed[i] = (previous[i].sa_flags & SA_SIGINFO) != 0 ||
-                   previous[i].sa_handler != SIG_IGN;
+    installed[i] = (previous[i].sa_flags & SA_SIGINFO) != 0 || previous[i].sa_handler != SIG_IGN;
     if (installed[i]) sigaction(kSignals[i], &now, nullptr);
   }
 }
@@ -136,8 +129,7 @@ void Uninstall() {
 }
 
 void Save(Slot& slot, const std::string& path) {
-  if (path.size() >= sizeof slot.path)
-    throw PublishError{"path too long: " + path};
+  if (path.size() >= sizeof slot.path) throw PublishError{"path too long: " + path};
   SignalsHeld hold;
   slot.armed = 0;
   std::memcpy(slot.path, path.c_str(), path.size() + 1);

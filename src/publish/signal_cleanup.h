@@ -11,8 +11,8 @@
 namespace kinloom {
 
 // Removes the tree at path without following symbolic links and without
-// entering a file system mounted inside it; true when it is gone. Async-signal-safe; trees deeper than a few dozen levels are left in
-// part for the next run to remove.
+// entering a file system mounted inside it; true when it is gone. Async-signal-safe; trees deeper
+// than a few dozen levels are left in part for the next run to remove.
 bool RemoveTreeNow(const char* path) noexcept;
 
 // While alive, SIGINT and SIGTERM first remove the guarded tree, then take

@@ -26,8 +26,7 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-constexpr std::string_view kCredit =
-    "This page was produced by KINLOOM version";
+constexpr std::string_view kCredit = "This page was produced by KINLOOM version";
 // A main page holds a title, a letter bar and the owner's lines; a file far
 // larger is not one, and is not read whole to find out.
 constexpr std::size_t kMainPageLimit = 1 << 22;
@@ -39,8 +38,7 @@ constexpr std::size_t kMainPageLimit = 1 << 22;
 // Pages whose names the site gives itself; the main page is none of them.
 bool IsSitePageName(std::string_view name) {
   if (name == "surname.htm") return true;
-  if (name.size() == 8 && name.substr(0, 3) == "idx" && name.ends_with(".htm"))
-    return true;
+  if (name.size() == 8 && name.substr(0, 3) == "idx" && name.ends_with(".htm")) return true;
   if (name.size() > 7 && name.substr(0, 3) == "dat" && name.ends_with(".htm")) {
     const std::string_view number = name.substr(3, name.size() - 7);
     return std::all_of(number.begin(), number.end(),
@@ -54,22 +52,20 @@ bool ReadUpTo(const fs::path& path, std::size_t limit, std::string& bytes) {
   if (!f) return false;
   bytes.clear();
   char buffer[65536];
-  for (std::size_t n; bytes.size() <= limit &&
-                      (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;)
+  for (std::size_t n;
+       bytes.size() <= limit && (n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0;)
     bytes.append(buffer, n);
   return bytes.size() <= limit;
 }
 
 bool HasCredit(const fs::path& path) {
   std::string bytes;
-  return ReadUpTo(path, kMainPageLimit, bytes) &&
-         bytes.find(kCredit) != std::string::npos;
+  return ReadUpTo(path, kMainPageLimit, bytes) && bytes.find(kCredit) != std::string::npos;
 }
 
 bool HasMarker(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(dir / kMarkerName, ec)))
-    return false;
+  if (!fs::is_regular_file(fs::symlink_status(dir / kMarkerName, ec))) return false;
   std::string bytes;
   ReadUpTo(dir / kMarkerName, 1 << 20, bytes);
   const std::string_view text(bytes);
@@ -78,10 +74,8 @@ bool HasMarker(const fs::path& dir) {
 
 bool HasClassicMainPage(const fs::path& dir) {
   std::error_code ec;
-  if (!fs::is_regular_file(fs::symlink_status(dir / "surname.htm", ec)))
-    return false;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  if (!fs::is_regular_file(fs::symlink_status(dir / "surname.htm", ec))) return false;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     if (!name.ends_with(".htm") || IsSitePageName(name)) continue;
     if (!fs::is_regular_file(it->symlink_status(ec))) continue;
@@ -95,10 +89,8 @@ std::string StampOf(const fs::path& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   char nanos[16];
-  std::snprintf(nanos, sizeof nanos, "%09ld",
-                static_cast<long>(st.st_mtim.tv_nsec));
-  return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) +
-         "." + nanos;
+  std::snprintf(nanos, sizeof nanos, "%09ld", static_cast<long>(st.st_mtim.tv_nsec));
+  return std::to_string(st.st_size) + " " + std::to_string(st.st_mtim.tv_sec) + "." + nanos;
 }
 
 // Whether a file stands as its stamp recorded it: of the same size, and not
@@ -112,8 +104,7 @@ bool StandsAsRecorded(const fs::path& path, const std::string& stamp) {
   if (stamp.compare(0, a, now, 0, b) != 0) return false;
   const auto time = [](const std::string& s, std::size_t at) {
     const std::size_t dot = s.find('.', at);
-    return std::make_pair(std::stoll(s.substr(at + 1, dot - at - 1)),
-                          std::stol(s.substr(dot + 1)));
+    return std::make_pair(std::stoll(s.substr(at + 1, dot - at - 1)), std::stol(s.substr(dot + 1)));
   };
   return time(now, b) <= time(stamp, a);
 }
@@ -132,9 +123,8 @@ std::pair<std::string, std::string> SplitMarkerLine(const std::string& line) {
     });
   };
   const std::size_t dot = time.find('.');
-  if (!digits(size) || dot == std::string_view::npos ||
-      !digits(time.substr(0, dot)) || time.size() - dot - 1 != 9 ||
-      !digits(time.substr(dot + 1)))
+  if (!digits(size) || dot == std::string_view::npos || !digits(time.substr(0, dot)) ||
+      time.size() - dot - 1 != 9 || !digits(time.substr(dot + 1)))
     return {{}, line};
   return {line.substr(0, second), line.substr(second + 1)};
 }
@@ -143,8 +133,7 @@ std::pair<std::string, std::string> SplitMarkerLine(const std::string& line) {
 unsigned long long MountIdOf(const fs::path& path) {
 #ifdef STATX_MNT_ID
   struct statx sx {};
-  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID,
-              &sx) == 0 &&
+  if (::statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
       (sx.stx_mask & STATX_MNT_ID) != 0)
     return sx.stx_mnt_id;
 #endif
@@ -157,10 +146,8 @@ unsigned long long MountIdOf(const fs::path& path) {
 std::string UnescapeMountPath(std::string_view v) {
   std::string out;
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (v[i] == '\\' && i + 3 < v.size() && v[i + 1] >= '0' &&
-        v[i + 1] <= '3') {
-      out += static_cast<char>((v[i + 1] - '0') * 64 + (v[i + 2] - '0') * 8 +
-                               (v[i + 3] - '0'));
+    if (v[i] == '\\' && i + 3 < v.size() && v[i + 1] >= '0' && v[i + 1] <= '3') {
+      out += static_cast<char>((v[i + 1] - '0') * 64 + (v[i + 2] - '0') * 8 + (v[i + 3] - '0'));
       i += 3;
     } else {
       out += v[i];
@@ -185,18 +172,14 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
   std::vector<char> buffer_a(65536);
   std::vector<char> buffer_b(65536);
   for (;;) {
-    const std::size_t na =
-        std::fread(buffer_a.data(), 1, buffer_a.size(), fa.get());
-    const std::size_t nb =
-        std::fread(buffer_b.data(), 1, buffer_b.size(), fb.get());
-    if (na != nb || std::memcmp(buffer_a.data(), buffer_b.data(), na) != 0)
-      return false;
+    const std::size_t na = std::fread(buffer_a.data(), 1, buffer_a.size(), fa.get());
+    const std::size_t nb = std::fread(buffer_b.data(), 1, buffer_b.size(), fb.get());
+    if (na != nb || std::memcmp(buffer_a.data(), buffer_b.data(), na) != 0) return false;
     if (na == 0) return !std::ferror(fa.get()) && !std::ferror(fb.get());
   }
 }
 
-void CopyInstead(const fs::path& from, const fs::path& to,
-                 const fs::file_status& st) {
+void CopyInstead(const fs::path& from, const fs::path& to, const fs::file_status& st) {
   std::error_code ec;
   if (fs::is_symlink(st)) {
     fs::copy_symlink(from, to, ec);
@@ -212,22 +195,17 @@ void CopyInstead(const fs::path& from, const fs::path& to,
     return;  // a socket or a device is no file of a web site
   }
   if (ec)
-    throw PublishError{"cannot copy " + from.string() + " to " + to.string() +
-                       ": " + ec.message()};
+    throw PublishError{"cannot copy " + from.string() + " to " + to.string() + ": " + ec.message()};
 }
 
-void CarryDirectory(const fs::path& from, const fs::path& to,
-                    const std::string& prefix,
+void CarryDirectory(const fs::path& from, const fs::path& to, const std::string& prefix,
                     const std::set<std::string>& skip) {
   std::error_code ec;
-  for (fs::directory_iterator it(from, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
     // The marker is rewritten; a staging directory of a run in place that
     // died is no file of the owner's.
-    if (prefix.empty() &&
-        (name == kMarkerName || name.starts_with(".kinloom-new-")))
-      continue;
+    if (prefix.empty() && (name == kMarkerName || name.starts_with(".kinloom-new-"))) continue;
     const std::string rel = prefix.empty() ? name : prefix + "/" + name;
     const fs::file_status st = it->symlink_status(ec);
     if (ec) break;
@@ -243,13 +221,11 @@ void CarryDirectory(const fs::path& from, const fs::path& to,
         throw PublishError{it->path().string() +
                            " is a mount point, which a new site cannot carry"};
       const bool made = !fs::exists(there);
-      if (made && ::mkdir(target.c_str(), 0700) != 0)
-        Fail("cannot make " + target.string(), errno);
+      if (made && ::mkdir(target.c_str(), 0700) != 0) Fail("cannot make " + target.string(), errno);
       CarryDirectory(it->path(), target, rel, skip);
       if (made) CopyOwnership(it->path(), target);
       // A folder that held only files of the earlier run goes with them.
-      if (made && fs::is_empty(target, ec) && !fs::is_empty(it->path(), ec))
-        fs::remove(target, ec);
+      if (made && fs::is_empty(target, ec) && !fs::is_empty(it->path(), ec)) fs::remove(target, ec);
       ec.clear();
       continue;
     }
@@ -257,12 +233,9 @@ void CarryDirectory(const fs::path& from, const fs::path& to,
     // A hard link keeps the owner's file exactly (bytes, mode, times) at no
     // cost in time or space, and the old tree losing its names afterwards
     // leaves the file whole in the new one.
-    if (::linkat(AT_FDCWD, it->path().c_str(), AT_FDCWD, target.c_str(), 0) ==
-        0)
-      continue;
+    if (::linkat(AT_FDCWD, it->path().c_str(), AT_FDCWD, target.c_str(), 0) == 0) continue;
     const int err = errno;
-    if (err == EPERM || err == EMLINK || err == EXDEV || err == EOPNOTSUPP ||
-        err == EACCES) {
+    if (err == EPERM || err == EMLINK || err == EXDEV || err == EOPNOTSUPP || err == EACCES) {
       CopyInstead(it->path(), target, st);
     } else {
       Fail("cannot carry " + rel + " into the new site", err);
@@ -285,11 +258,9 @@ SiteKind KindOf(const fs::path& dir) {
 }
 
 bool IsKinloomName(std::string_view name) {
-  if (IsSitePageName(name) || name == "gendex.txt" || name == "kinloom.css" ||
-      name == "search.htm")
+  if (IsSitePageName(name) || name == "gendex.txt" || name == "kinloom.css" || name == "search.htm")
     return true;
-  return name.size() > 10 && name.starts_with("search-") &&
-         name.ends_with(".js");
+  return name.size() > 10 && name.starts_with("search-") && name.ends_with(".js");
 }
 
 EarlierRun FilesWrittenBefore(const fs::path& dir, SiteKind kind) {
@@ -302,8 +273,7 @@ EarlierRun FilesWrittenBefore(const fs::path& dir, SiteKind kind) {
     while (at != std::string::npos && at + 1 < bytes.size()) {
       const std::size_t next = bytes.find('\n', at + 1);
       const std::string line =
-          bytes.substr(at + 1, next == std::string::npos ? std::string::npos
-                                                         : next - at - 1);
+          bytes.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
       at = next;
       const auto [stamp, name] = SplitMarkerLine(line);
       if (!IsInsideName(name)) continue;
@@ -317,14 +287,12 @@ EarlierRun FilesWrittenBefore(const fs::path& dir, SiteKind kind) {
       if (!stamp.empty()) run.stamps[name] = stamp;
     }
   } else if (kind == SiteKind::kClassic || kind == SiteKind::kForeign) {
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end;
-         it.increment(ec)) {
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
       const fs::file_status st = it->symlink_status(ec);
       const std::string name = it->path().filename().string();
       if (!fs::is_regular_file(st) && !fs::is_symlink(st)) continue;
       if (IsKinloomName(name) ||
-          (name.ends_with(".htm") && fs::is_regular_file(st) &&
-           HasCredit(it->path())))
+          (name.ends_with(".htm") && fs::is_regular_file(st) && HasCredit(it->path())))
         run.files.insert(name);
     }
   }
@@ -349,9 +317,8 @@ std::string MountBelow(const fs::path& dir) {
     }
     if (start == std::string_view::npos) continue;
     const std::size_t stop = line.find(' ', start);
-    const std::string point = UnescapeMountPath(line.substr(
-        start, stop == std::string_view::npos ? std::string_view::npos
-                                              : stop - start));
+    const std::string point = UnescapeMountPath(
+        line.substr(start, stop == std::string_view::npos ? std::string_view::npos : stop - start));
     if (point.size() > top.size() && point.compare(0, top.size(), top) == 0 &&
         (top.ends_with('/') || point[top.size()] == '/'))
       return fs::path(point).lexically_relative(dir).generic_string();
@@ -362,8 +329,7 @@ std::string MountBelow(const fs::path& dir) {
 bool IsMountRoot(const fs::path& path) {
   struct stat self {};
   struct stat parent {};
-  if (::lstat(path.c_str(), &self) != 0 ||
-      ::stat(path.parent_path().c_str(), &parent) != 0)
+  if (::lstat(path.c_str(), &self) != 0 || ::stat(path.parent_path().c_str(), &parent) != 0)
     return false;
   if (self.st_dev != parent.st_dev || self.st_ino == parent.st_ino) return true;
   const unsigned long long own = MountIdOf(path);
@@ -372,30 +338,25 @@ bool IsMountRoot(const fs::path& path) {
 
 void CopyOwnership(const fs::path& from, const fs::path& to) {
   struct stat st {};
-  if (::lstat(from.c_str(), &st) != 0)
-    Fail("cannot read " + from.string(), errno);
+  if (::lstat(from.c_str(), &st) != 0) Fail("cannot read " + from.string(), errno);
   if (::lchown(to.c_str(), st.st_uid, st.st_gid) != 0 && errno != EPERM)
     Fail("cannot give " + to.string() + " its owner", errno);
   // The attributes a program may not set (trusted.*, security.* without the
   // privilege) are left; the ACLs and user.* are the owner's to carry.
   std::vector<char> names(4096);
   ssize_t length;
-  while ((length = ::llistxattr(from.c_str(), names.data(), names.size())) <
-             0 &&
-         errno == ERANGE)
+  while ((length = ::llistxattr(from.c_str(), names.data(), names.size())) < 0 && errno == ERANGE)
     names.resize(names.size() * 4);
   for (ssize_t at = 0; at < length;) {
     const char* name = names.data() + at;
     at += static_cast<ssize_t>(std::strlen(name)) + 1;
     std::vector<char> value(256);
     ssize_t size;
-    while ((size = ::lgetxattr(from.c_str(), name, value.data(),
-                               value.size())) < 0 &&
+    while ((size = ::lgetxattr(from.c_str(), name, value.data(), value.size())) < 0 &&
            errno == ERANGE)
       value.resize(value.size() * 4);
     if (size < 0) continue;
-    if (::lsetxattr(to.c_str(), name, value.data(),
-                    static_cast<std::size_t>(size), 0) != 0 &&
+    if (::lsetxattr(to.c_str(), name, value.data(), static_cast<std::size_t>(size), 0) != 0 &&
         errno != EPERM && errno != ENOTSUP)
       Fail("cannot give " + to.string() + " the attribute " + name, errno);
   }
@@ -408,14 +369,12 @@ void CopyOwnership(const fs::path& from, const fs::path& to) {
 std::vector<std::string> FilesUnder(const fs::path& dir) {
   std::vector<std::string> files;
   std::error_code ec;
-  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
-       it.increment(ec)) {
+  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
     const std::string rel = it->path().lexically_relative(dir).generic_string();
     if (rel != kMarkerName) files.push_back(rel);
   }
-  if (ec)
-    throw PublishError{"cannot read " + dir.string() + ": " + ec.message()};
+  if (ec) throw PublishError{"cannot read " + dir.string() + ": " + ec.message()};
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -429,18 +388,15 @@ void WriteMarker(const fs::path& dir, const std::vector<std::string>& files,
     // A page that kept the earlier one's bytes and time keeps its record,
     // so that the marker of an unchanged site is unchanged too.
     const auto was = previous.find(f);
-    const std::string stamp =
-        was != previous.end() && StandsAsRecorded(dir / f, was->second)
-            ? was->second
-            : StampOf(dir / f);
+    const std::string stamp = was != previous.end() && StandsAsRecorded(dir / f, was->second)
+                                  ? was->second
+                                  : StampOf(dir / f);
     text += stamp.empty() ? f : stamp + " " + f;
     text += '\n';
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
     Fail("cannot write " + path.string(), errno);
-  const int fd = ::open(path.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                        0666);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) Fail("cannot write " + path.string(), errno);
   std::size_t done = 0;
   while (done < text.size()) {
@@ -456,8 +412,7 @@ void WriteMarker(const fs::path& dir, const std::vector<std::string>& files,
   if (::close(fd) != 0) Fail("cannot write " + path.string(), errno);
 }
 
-void Carry(const fs::path& from, const fs::path& to,
-           const std::set<std::string>& skip) {
+void Carry(const fs::path& from, const fs::path& to, const std::set<std::string>& skip) {
   CarryDirectory(from, to, "", skip);
 }
 
@@ -468,16 +423,11 @@ void KeepTimesOfSame(const fs::path& from, const fs::path& to,
     const fs::path new_file = to / page;
     struct stat was {};
     struct stat now {};
-    if (::lstat(old_file.c_str(), &was) != 0 ||
-        ::lstat(new_file.c_str(), &now) != 0)
-      continue;
-    if (!S_ISREG(was.st_mode) || !S_ISREG(now.st_mode) ||
-        was.st_size != now.st_size)
-      continue;
+    if (::lstat(old_file.c_str(), &was) != 0 || ::lstat(new_file.c_str(), &now) != 0) continue;
+    if (!S_ISREG(was.st_mode) || !S_ISREG(now.st_mode) || was.st_size != now.st_size) continue;
     if (!SameBytes(old_file, new_file)) continue;
     const struct timespec times[2] = {was.st_atim, was.st_mtim};
-    if (::utimensat(AT_FDCWD, new_file.c_str(), times, AT_SYMLINK_NOFOLLOW) !=
-        0)
+    if (::utimensat(AT_FDCWD, new_file.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0)
       Fail("cannot set the time of " + new_file.string(), errno);
   }
 }

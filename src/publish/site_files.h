@@ -18,8 +18,7 @@ namespace kinloom {
 // owner put there or changed since. Lines of a bare path, from markers of
 // older runs, are taken as the run's own without that check.
 inline constexpr const char* kMarkerName = ".kinloom-site";
-inline constexpr const char* kMarkerSignature =
-    "KINLOOM site: files written by its last run";
+inline constexpr const char* kMarkerSignature = "KINLOOM site: files written by its last run";
 
 enum class SiteKind {
   kAbsent,
@@ -38,8 +37,8 @@ SiteKind KindOf(const std::filesystem::path& dir);
 bool IsKinloomName(std::string_view name);
 
 struct EarlierRun {
-  std::set<std::string> files;       // the earlier run's, unchanged since
-  std::vector<std::string> changed;  // on its list but changed since: the owner's
+  std::set<std::string> files;                // the earlier run's, unchanged since
+  std::vector<std::string> changed;           // on its list but changed since: the owner's
   std::map<std::string, std::string> stamps;  // of files, as the marker has them
 };
 
@@ -57,8 +56,7 @@ bool IsMountRoot(const std::filesystem::path& path);
 
 // Gives to the owner, group, extended attributes (ACLs among them) and mode
 // of from. The owner only where the run may give it. Throws PublishError.
-void CopyOwnership(const std::filesystem::path& from,
-                   const std::filesystem::path& to);
+void CopyOwnership(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Every file under dir that is not a directory, sorted; the marker aside.
 std::vector<std::string> FilesUnder(const std::filesystem::path& dir);
@@ -68,8 +66,7 @@ std::vector<std::string> FilesUnder(const std::filesystem::path& dir);
 // Throws PublishError.
 // previous: the earlier marker's records, kept for files that stand as
 // they recorded.
-void WriteMarker(const std::filesystem::path& dir,
-                 const std::vector<std::string>& files,
+void WriteMarker(const std::filesystem::path& dir, const std::vector<std::string>& files,
                  const std::map<std::string, std::string>& previous = {});
 
 // Brings every file of from that is not in skip and not already in to into
@@ -83,8 +80,7 @@ void Carry(const std::filesystem::path& from, const std::filesystem::path& to,
 // For each of pages whose bytes in to equal the same file's in from, gives
 // the file in to the access and modification times of the one in from.
 // Throws PublishError.
-void KeepTimesOfSame(const std::filesystem::path& from,
-                     const std::filesystem::path& to,
+void KeepTimesOfSame(const std::filesystem::path& from, const std::filesystem::path& to,
                      const std::vector<std::string>& pages);
 
 }  // namespace kinloom

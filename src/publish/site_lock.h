@@ -15,8 +15,7 @@ class SiteLock {
   // Locks parent, the directory that holds the site shown as shown. Without
   // wait, a lock another run holds fails the run at once. Throws
   // PublishError.
-  SiteLock(const std::filesystem::path& parent, const std::string& shown,
-           bool wait);
+  SiteLock(const std::filesystem::path& parent, const std::string& shown, bool wait);
   ~SiteLock();
   SiteLock(const SiteLock&) = delete;
   SiteLock& operator=(const SiteLock&) = delete;

@@ -98,7 +98,9 @@ constexpr long kFamiliesAhead = 8;
 constexpr long kPeopleAhead = 4;
 constexpr long kTextsAhead = 2;
 
-const Individual& HeadOf(long e) { return PageModel::HeadOf(e); }
+const Individual& HeadOf(long e) {
+  return PageModel::HeadOf(e);
+}
 
 // Calls visit for every family the entry of head shows.
 template <typename Visit>
@@ -143,9 +145,8 @@ void LookAhead(long e) {
     });
   }
   if (e + kTextsAhead < ged.pctr) {
-    ForFamiliesOf(HeadOf(e + kTextsAhead), [](const Family& f, bool spouse) {
-      ForPeopleOf(f, spouse, PrefetchTextsOf);
-    });
+    ForFamiliesOf(HeadOf(e + kTextsAhead),
+                  [](const Family& f, bool spouse) { ForPeopleOf(f, spouse, PrefetchTextsOf); });
   }
 }
 
@@ -191,8 +192,7 @@ void MakeIndividual(CrlfWriter& page, const PageModel& model, long e) {
   page.Put<"</b></a><br>\n">();
   HTMLBirthDeath(page, model, head.index);
   HTMLParents(page, model, head.index);
-  for (std::int32_t k = 0; k < head.fams_count; ++k)
-    PutFamily(page, model, e, head, k);
+  for (std::int32_t k = 0; k < head.fams_count; ++k) PutFamily(page, model, e, head, k);
   page.Put<"</blockquote>\n">();
 }
 

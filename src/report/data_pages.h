@@ -1,7 +1,7 @@
 #pragma once
 
-#include "process/page_model.h"
 #include "frame/site_frame.h"
+#include "process/page_model.h"
 #include "utils/writer.h"
 
 namespace kinloom {

@@ -93,8 +93,7 @@ int HTMLBirthDeath(CrlfWriter& page, const PageModel& model, long index) {
   const Individual& p = Person(index);
   const Text birth_place = model.BirthPlace(p);
   const Text death_place = model.DeathPlace(p);
-  if (p.birth_flag == 'Y' &&
-      (NullString(p.birth_date) == 0 || NullString(birth_place) == 0)) {
+  if (p.birth_flag == 'Y' && (NullString(p.birth_date) == 0 || NullString(birth_place) == 0)) {
     page.Put<"Birth : ">();
     if (p.birth_date.present()) {
       if (model.DatesHidden(p)) {
@@ -108,8 +107,7 @@ int HTMLBirthDeath(CrlfWriter& page, const PageModel& model, long index) {
     page.Put<"<br>\n">();
   }
   // Written only for somebody known to be dead, so never eclipsed.
-  if (p.deceased == 'Y' &&
-      (NullString(p.death_date) == 0 || NullString(death_place) == 0)) {
+  if (p.deceased == 'Y' && (NullString(p.death_date) == 0 || NullString(death_place) == 0)) {
     page.Put<"Death : ">();
     if (p.death_date.present()) {
       page.Put(Str(p.death_date));

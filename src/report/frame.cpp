@@ -10,10 +10,9 @@ namespace kinloom {
 CrlfWriter HTMLOpen(const std::string& path, std::string_view title) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    Die(1,
-        {std::string(59, '*') + "\n",
-         Format("Error opening file '%s' for creation/write.\n", path.c_str()),
-         "KINLOOM aborted\n"});
+    Die(1, {std::string(59, '*') + "\n",
+            Format("Error opening file '%s' for creation/write.\n", path.c_str()),
+            "KINLOOM aborted\n"});
   }
   CrlfWriter page(file);
   std::string head;
@@ -48,8 +47,7 @@ CrlfWriter HTMLOpen(const std::string& path, std::string_view title) {
 int HTMLClose(CrlfWriter& page) {
   page.Put<"</body></html>\n">();
   if (!page.Close()) {
-    Die(1, {std::string(59, '*') + "\n",
-            "Error closing file, KINLOOM aborted.\n"});
+    Die(1, {std::string(59, '*') + "\n", "Error closing file, KINLOOM aborted.\n"});
   }
   return 1;
 }
@@ -70,15 +68,13 @@ int HTMLAlphabet(CrlfWriter& page) {
   for (int k = 0; k < 26; ++k) {
     const char upper = static_cast<char>('A' + k);
     if (ged.alpha_usage[static_cast<std::size_t>(k)] != 0) {
-      AppendFormat(row, "<a href=\"idx%c.htm\">%c</a> \n",
-                   static_cast<char>('a' + k), upper);
+      AppendFormat(row, "<a href=\"idx%c.htm\">%c</a> \n", static_cast<char>('a' + k), upper);
     } else {
       row += upper;
       row += ' ';
     }
   }
-  row += ged.alpha_usage[26] != 0 ? "<a href=\"idx0.htm\">(NONE/OTHER)</a>\n"
-                                  : "(NONE)";
+  row += ged.alpha_usage[26] != 0 ? "<a href=\"idx0.htm\">(NONE/OTHER)</a>\n" : "(NONE)";
   row += "</center>\n";
   page.Put(row);
   return 1;

@@ -77,8 +77,8 @@ void WriteGendex(const PageModel& model, const GendexForm& form) {
   const std::string stars(62, '*');
   std::FILE* file = std::fopen((settings.OutputDir + "gendex.txt").c_str(), "wb");
   if (file == nullptr) {
-    Die(1, {stars + "\n", "Error opening gendex.txt file for create/write\n",
-            "KINLOOM aborting.\n"});
+    Die(1,
+        {stars + "\n", "Error opening gendex.txt file for create/write\n", "KINLOOM aborting.\n"});
   }
   CrlfWriter out(file);
   std::string line;
@@ -106,9 +106,7 @@ void WriteGendex(const PageModel& model, const GendexForm& form) {
     line += "|\n";
     out.Put(line);
   }
-  if (!out.Close())
-    Die(1, {stars + "\n", "Error closing gendex.txt file\n",
-            "KINLOOM aborting\n"});
+  if (!out.Close()) Die(1, {stars + "\n", "Error closing gendex.txt file\n", "KINLOOM aborting\n"});
 }
 
 }  // namespace

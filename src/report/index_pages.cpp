@@ -15,8 +15,7 @@ CrlfWriter OpenLetterPage(char letter, bool first) {
   CrlfWriter page;
   if (letter != '0') {
     page = HTMLOpen(settings.OutputDir + PageModel::LetterFile(letter),
-                    Format("Genealogy Index for surnames beginning with %c",
-                           AsciiUpper(letter)));
+                    Format("Genealogy Index for surnames beginning with %c", AsciiUpper(letter)));
   } else {
     // The shorter title when this is the very first index page is intended.
     page = HTMLOpen(settings.OutputDir + PageModel::LetterFile('0'),

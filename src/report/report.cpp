@@ -4,10 +4,10 @@
 
 #include "core/kinloom.h"
 #include "report/data_pages.h"
+#include "report/frame.h"
 #include "report/gendex.h"
 #include "report/index_pages.h"
 #include "report/surnames.h"
-#include "report/frame.h"
 #include "utils/fatal.h"
 
 namespace kinloom {
@@ -24,20 +24,17 @@ void PutContactBlock(CrlfWriter& page) {
   }
   if (!settings.UserPhone.empty()) block += settings.UserPhone + "<br>";
   if (!settings.UserEMail.empty()) {
-    block += "<a href=\"mailto:" + settings.UserEMail + "\">" +
-             settings.UserEMail + "</a><br>";
+    block += "<a href=\"mailto:" + settings.UserEMail + "\">" + settings.UserEMail + "</a><br>";
   }
   if (!settings.UserHomepage.empty()) {
-    block += "<a href=\"" + settings.UserHomepage + "\">" +
-             settings.UserHomepage + "</a><br>";
+    block += "<a href=\"" + settings.UserHomepage + "\">" + settings.UserHomepage + "</a><br>";
   }
   block += "</center>\n";
   page.Put(block);
 }
 
 void PutCredit(CrlfWriter& page, const BuildStamp& build) {
-  std::string credit =
-      "<center><p><i>This page was produced by KINLOOM version ";
+  std::string credit = "<center><p><i>This page was produced by KINLOOM version ";
   credit += kVersion;
   credit += " \ncompiled on " + build.date + " at " + build.time + ".\n";
   credit += kNotice;
@@ -60,20 +57,17 @@ void PutCredit(CrlfWriter& page, const BuildStamp& build) {
 }  // namespace
 
 void MakeMainPage(const BuildStamp& build) {
-  CrlfWriter page = HTMLOpen(settings.OutputDir + settings.IndexFileName + ".htm",
-                             settings.MainPageName);
-  page.PutF("<center><p>There are %li individuals and %li families \n",
-            ged.SortCtr, ged.NumFamily);
-  page.PutF("representing %li surnames in this database.</p>\n",
-            ged.num_surnames);
+  CrlfWriter page =
+      HTMLOpen(settings.OutputDir + settings.IndexFileName + ".htm", settings.MainPageName);
+  page.PutF("<center><p>There are %li individuals and %li families \n", ged.SortCtr, ged.NumFamily);
+  page.PutF("representing %li surnames in this database.</p>\n", ged.num_surnames);
   // The date text ends with its own line end, so the full stop opens a new
   // line.
   page.Put("<p>These WWW pages were produced on ");
   page.Put(settings.datestring);
   page.Put(".</p></center>\n<center><h3>INDEX</h3></center>\n");
   HTMLAlphabet(page);
-  page.Put(
-      "<center><h3><a href=\"surname.htm\">Surname List</a></h3></center>\n");
+  page.Put("<center><h3><a href=\"surname.htm\">Surname List</a></h3></center>\n");
   PutContactBlock(page);
   HTMLBreak(page);
   PutCredit(page, build);

@@ -4,9 +4,8 @@
 #include <array>
 #include <cstdio>
 #include <map>
-#include <unordered_map>
-
 #include <unicode/uchar.h>
+#include <unordered_map>
 
 #include "assets.h"
 #include "core/kinloom.h"
@@ -33,7 +32,9 @@ constexpr std::string_view kDigits =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
 constexpr std::size_t kMaxShared = 63;
 
-bool IsAsciiAlnum(unsigned char c) { return IsAsciiLetter(c) || IsAsciiDigit(c); }
+bool IsAsciiAlnum(unsigned char c) {
+  return IsAsciiLetter(c) || IsAsciiDigit(c);
+}
 
 bool IsWordChar(char32_t c) {
   return (U_GET_GC_MASK(static_cast<UChar32>(c)) & (U_GC_L_MASK | U_GC_M_MASK | U_GC_N_MASK)) != 0;
@@ -173,8 +174,8 @@ void AppendCall(std::string& out, std::string_view kind, std::string_view key) {
 // Writes the words (sorted) of one key, or splits them by one more
 // character when the file would be too large.
 void WritePart(const std::filesystem::path& dir, const WordTable& table,
-               const std::vector<std::uint32_t>& words, std::string_view key,
-               std::size_t depth, std::vector<std::string>& keys) {
+               const std::vector<std::uint32_t>& words, std::string_view key, std::size_t depth,
+               std::vector<std::string>& keys) {
   std::string out;
   AppendCall(out, "w", key);
   out += '[';
@@ -237,18 +238,21 @@ void AppendJsString(std::string& out, std::string_view utf8) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     switch (c) {
-      case '"': out += "\\\""; continue;
-      case '\\': out += "\\\\"; continue;
-      // Markup characters never appear as themselves, so that no "</script",
-      // "<!--" or "]]>" can form in a file a page loads.
-      case '<': case '>': case '&': case '\'': case '`':
-        out += Format("\\u%04x", c);
-        continue;
-      default: break;
+    case '"': out += "\\\""; continue;
+    case '\\': out += "\\\\"; continue;
+    // Markup characters never appear as themselves, so that no "</script",
+    // "<!--" or "]]>" can form in a file a page loads.
+    case '<':
+    case '>':
+    case '&':
+    case '\'':
+    case '`': out += Format("\\u%04x", c); continue;
+    default: break;
     }
     if (c < 0x20 || c == 0x7F) {
       out += Format("\\u%04x", c);
-    } else if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80 &&
+    } else if (c == 0xE2 && i + 2 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) == 0x80 &&
                (static_cast<unsigned char>(text[i + 2]) == 0xA8 ||
                 static_cast<unsigned char>(text[i + 2]) == 0xA9)) {
       // U+2028 and U+2029 end a line for older script parsers.
@@ -347,7 +351,9 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   const auto flush = [&](bool last) {
     if (chunk.empty() || (!last && count % kSearchChunk != 0)) return;
     chunk += "]);\n";
-    WriteOrDie(dir / Format("search-p%lu.js", static_cast<unsigned long>((count - 1) / kSearchChunk)), chunk);
+    WriteOrDie(
+        dir / Format("search-p%lu.js", static_cast<unsigned long>((count - 1) / kSearchChunk)),
+        chunk);
     chunk.clear();
   };
   for (long k = 0; k < model.people(); ++k) {

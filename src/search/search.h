@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "process/page_model.h"
 #include "frame/site_frame.h"
+#include "process/page_model.h"
 
 namespace kinloom {
 

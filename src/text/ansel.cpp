@@ -100,6 +100,8 @@ char32_t AnselSpecial(unsigned char byte) {
   return byte >= 0xA0 && byte < 0xD0 ? kSpecial[byte - 0xA0] : 0;
 }
 
-char32_t AnselMark(unsigned char byte) { return byte >= 0xE0 ? kMark[byte - 0xE0] : 0; }
+char32_t AnselMark(unsigned char byte) {
+  return byte >= 0xE0 ? kMark[byte - 0xE0] : 0;
+}
 
 }  // namespace kinloom

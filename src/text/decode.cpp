@@ -1,13 +1,11 @@
 #include "text/decode.h"
 
+#include <algorithm>
+#include <cstring>
 #include <unicode/bytestream.h>
 #include <unicode/normalizer2.h>
 #include <unicode/stringpiece.h>
-
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstring>
 
 #include "diag/warnings.h"
 #include "text/ansel.h"
@@ -29,7 +27,9 @@ constexpr std::size_t kMaxHeldLine = 1 << 20;
 
 constexpr unsigned char kReplacementUtf8[3] = {0xEF, 0xBF, 0xBD};
 
-bool IsBlank(unsigned char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(unsigned char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The length of the UTF-8 sequence that begins with lead, 0 for a byte that
 // begins none; and the range its second byte must lie in, which keeps out
@@ -286,7 +286,7 @@ DecodingSource::DecodingSource(std::FILE* file, const EncodingChoice& choice, Wa
   default: break;
   }
   for (unsigned b = 0x80; b < 0x100; ++b) {
-    const char32_t c = page != nullptr ? (*page)[b - 0x80]
+    const char32_t c = page != nullptr                 ? (*page)[b - 0x80]
                        : encoding_ == Encoding::kAnsel ? AnselSpecial(static_cast<unsigned char>(b))
                                                        : 0;
     if (c == 0) continue;
@@ -409,10 +409,11 @@ void DecodingSource::ReportInvalid(Warnings& warnings, std::string_view file) {
   reported_ = true;
   std::string text(file);
   if (invalid_ == 1) {
-    AppendFormat(text, ": 1 invalid byte sequence replaced by U+FFFD, on line %li", first_invalid_line_);
-  } else {
-    AppendFormat(text, ": %li invalid byte sequences replaced by U+FFFD, the first on line %li", invalid_,
+    AppendFormat(text, ": 1 invalid byte sequence replaced by U+FFFD, on line %li",
                  first_invalid_line_);
+  } else {
+    AppendFormat(text, ": %li invalid byte sequences replaced by U+FFFD, the first on line %li",
+                 invalid_, first_invalid_line_);
   }
   warnings.Warn("invalid bytes", text);
 }
@@ -500,7 +501,8 @@ std::size_t DecodingSource::AppendCluster(std::size_t o, const char* base, std::
   // cluster, an ASCII letter with one mark, is composed once per file.
   Composed* slot = nullptr;
   if (marks_.size() == 1 && base_len == 1) {
-    slot = &composed_[static_cast<unsigned char>(base[0]) * 32 + (static_cast<unsigned char>(marks_[0]) - 0xE0)];
+    slot = &composed_[static_cast<unsigned char>(base[0]) * 32 +
+                      (static_cast<unsigned char>(marks_[0]) - 0xE0)];
     if (slot->len != Composed::kUnknown) {
       std::memcpy(out_.data() + o, slot->bytes, slot->len);
       marks_.clear();
@@ -515,8 +517,9 @@ std::size_t DecodingSource::AppendCluster(std::size_t o, const char* base, std::
   UErrorCode status = U_ZERO_ERROR;
   if (nfc != nullptr) {
     icu::StringByteSink<std::string> sink(&scratch_);
-    nfc->normalizeUTF8(0, icu::StringPiece(cluster.data(), static_cast<std::int32_t>(cluster.size())), sink,
-                       nullptr, status);
+    nfc->normalizeUTF8(0,
+                       icu::StringPiece(cluster.data(), static_cast<std::int32_t>(cluster.size())),
+                       sink, nullptr, status);
   }
   const std::string& text = nfc != nullptr && U_SUCCESS(status) ? scratch_ : cluster;
   if (o + text.size() + 64 > out_.size()) out_.resize(o + text.size() + out_.size());

@@ -94,18 +94,18 @@ class DecodingSource : public ByteSource {
   std::size_t ready_end_ = 0;
   bool eof_ = false;
   bool done_ = false;
-  bool after_cr_ = false;      // the last line end was a CR: an LF next is its
-  bool dirty_ = false;         // the current line needs normalising
+  bool after_cr_ = false;  // the last line end was a CR: an LF next is its
+  bool dirty_ = false;     // the current line needs normalising
   std::size_t line_start_ = 0;
-  std::string marks_;          // ANSEL mark bytes waiting for their base
-  long read_offset_ = 0;       // of the next byte read from the file
-  long in_offset_ = 0;         // of in_[0]
+  std::string marks_;     // ANSEL mark bytes waiting for their base
+  long read_offset_ = 0;  // of the next byte read from the file
+  long in_offset_ = 0;    // of in_[0]
   std::string scratch_;
   struct Utf8Seq {
     unsigned char len;  // 0: not a character of the encoding
     char bytes[4];
   };
-  Utf8Seq high_[128] = {};     // bytes 0x80 to 0xFF of a single-byte encoding
+  Utf8Seq high_[128] = {};  // bytes 0x80 to 0xFF of a single-byte encoding
   struct Composed {
     static constexpr unsigned char kUnknown = 0xFF;
     unsigned char len = kUnknown;

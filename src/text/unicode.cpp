@@ -1,11 +1,10 @@
 #include "text/unicode.h"
 
+#include <memory>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
-
-#include <memory>
 
 #include "text/utf8.h"
 
@@ -78,8 +77,8 @@ struct AsciiTransliterator::Impl {
 
 AsciiTransliterator::AsciiTransliterator() : impl_(std::make_unique<Impl>()) {
   UErrorCode status = U_ZERO_ERROR;
-  impl_->latin.reset(icu::Transliterator::createInstance(
-      "Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
+  impl_->latin.reset(
+      icu::Transliterator::createInstance("Any-Latin; Latin-ASCII", UTRANS_FORWARD, status));
   if (U_FAILURE(status)) impl_->latin.reset();
 }
 

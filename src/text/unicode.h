@@ -16,8 +16,8 @@ std::string LowerCase(std::string_view utf8);
 std::string UpperCase(std::string_view utf8);
 
 // Any script to printable ASCII ("Any-Latin; Latin-ASCII"; what is still not
-// printable ASCII afterwards, control characters included, is dropped). A call costs microseconds, so each distinct text is
-// transliterated once and ASCII text never.
+// printable ASCII afterwards, control characters included, is dropped). A call costs microseconds,
+// so each distinct text is transliterated once and ASCII text never.
 class AsciiTransliterator {
  public:
   AsciiTransliterator();

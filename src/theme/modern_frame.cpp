@@ -12,7 +12,9 @@ namespace kinloom {
 
 namespace {
 
-std::string MainPageFile() { return settings.IndexFileName + ".htm"; }
+std::string MainPageFile() {
+  return settings.IndexFileName + ".htm";
+}
 
 void AppendPeople(std::string& out, long n) {
   out += std::to_string(n);

@@ -14,10 +14,10 @@ namespace kinloom {
 
 // What the modern theme takes from the command line beyond the settings.
 struct ModernOptions {
-  std::string lang = "en";  // <html lang>
-  std::string base_url;     // absolute, ending with '/'; empty: none
-  bool noindex = false;     // robots meta noindex on every page
-  bool search = true;       // the search field in every header
+  std::string lang = "en";    // <html lang>
+  std::string base_url;       // absolute, ending with '/'; empty: none
+  bool noindex = false;       // robots meta noindex on every page
+  bool search = true;         // the search field in every header
   bool colors_given = false;  // settings.Colors_* become the palette
 };
 
@@ -56,6 +56,5 @@ std::string ModernPageBytes(const ModernPage& page, std::string_view body,
 void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
                       const ModernFrameParts& parts = {});
 void AppendModernTail(std::string& out, const ModernFrameParts& parts = {});
-
 
 }  // namespace kinloom

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "assets.h"
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
+#include "frame/site_frame.h"
 #include "process/page_model.h"
 #include "process/written_names.h"
-#include "frame/site_frame.h"
 #include "text/escape.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -27,9 +27,13 @@ namespace fs = std::filesystem;
 // sitemaps.org: at most this many addresses in one sitemap file.
 constexpr std::size_t kSitemapLimit = 50000;
 
-const Individual& Sorted(long k) { return PageModel::Sorted(k); }
+const Individual& Sorted(long k) {
+  return PageModel::Sorted(k);
+}
 
-bool Linkable(const Individual* p) { return PageModel::Linkable(p); }
+bool Linkable(const Individual* p) {
+  return PageModel::Linkable(p);
+}
 
 // "Surname, Given Title", as the index entries have it; without a surname
 // the given names alone.
@@ -116,7 +120,6 @@ void AppendFact(std::string& out, std::string_view term, std::string_view value)
   out += "</dd>\n";
 }
 
-
 // Birth, death, gender and, when asked, the parents of a person shown in full.
 void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool with_parents) {
   FactList list(out);
@@ -124,7 +127,8 @@ void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool
   const std::string_view birth_place = Str(m.BirthPlace(p));
   if (p.birth_flag == 'Y' && (!birth_date.empty() || !birth_place.empty())) {
     OpenFact(out, "Birth");
-    AppendEvent(out, !birth_date.empty() && m.DatesHidden(p) ? "--living--" : birth_date, birth_place);
+    AppendEvent(out, !birth_date.empty() && m.DatesHidden(p) ? "--living--" : birth_date,
+                birth_place);
     out += "</dd>\n";
   }
   const std::string_view death_date = Str(p.death_date);
@@ -218,7 +222,9 @@ void AppendFamily(std::string& out, const PageModel& m, long e, const Individual
   out += "</section>\n";
 }
 
-const Individual& HeadOf(long e) { return PageModel::HeadOf(e); }
+const Individual& HeadOf(long e) {
+  return PageModel::HeadOf(e);
+}
 
 void AppendEntry(std::string& out, const PageModel& m, long e) {
   const Individual& head = HeadOf(e);
@@ -251,7 +257,9 @@ void LookAhead(long e) {
   }
 }
 
-std::string SiteTitle() { return settings.MainPageName; }
+std::string SiteTitle() {
+  return settings.MainPageName;
+}
 
 // "Smith, John to Jones, Mary": what a data page's title and description
 // name, so that no two pages read alike in a list of results.
@@ -261,8 +269,7 @@ std::string NameSpan(const std::string& first, const std::string& last) {
 
 class ModernWriter {
  public:
-  ModernWriter(const PageModel& model, const ModernOptions& options,
-               const EntriesWritten& progress)
+  ModernWriter(const PageModel& model, const ModernOptions& options, const EntriesWritten& progress)
       : model_(model), options_(options), progress_(progress), dir_(settings.OutputDir) {}
 
   void IndexPages();
@@ -296,8 +303,9 @@ void ModernWriter::LetterPage(char letter, const std::string& body) {
   page.file = PageModel::LetterFile(letter);
   page.title = LetterHeading(letter);
   if (letter == '0') {
-    page.description = "Index of " + SiteTitle() +
-                       ": the people whose surnames begin with no letter of A to Z, and those without a surname.";
+    page.description =
+        "Index of " + SiteTitle() +
+        ": the people whose surnames begin with no letter of A to Z, and those without a surname.";
   } else {
     page.description = "Index of " + SiteTitle() +
                        Format(": the people whose surnames begin with %c.", AsciiUpper(letter));
@@ -458,7 +466,8 @@ void ModernWriter::MainPage(const BuildStamp& build) {
   footer += kVersion;
   footer += ", compiled on " + build.date + " at " + build.time + ". ";
   footer += kNotice;
-  footer += "</p>\n<p>For more information about KINLOOM or the GNU General Public License, contact ";
+  footer +=
+      "</p>\n<p>For more information about KINLOOM or the GNU General Public License, contact ";
   footer += kAuthorName;
   footer += " at <a href=\"mailto:";
   footer += kAuthorEMail;
@@ -484,7 +493,8 @@ void ModernWriter::Sitemap() {
   if (options_.search) files.emplace_back("search.htm");
   std::string base;
   AppendUtf8Html(base, options_.base_url);
-  const auto urlset = [&base](const std::vector<std::string>& list, std::size_t from, std::size_t to) {
+  const auto urlset = [&base](const std::vector<std::string>& list, std::size_t from,
+                              std::size_t to) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
@@ -541,7 +551,8 @@ void AppendCssString(std::string& out, std::string_view text) {
       len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
       if (i + len > text.size()) len = text.size() - i;
       c = b & (len == 4 ? 0x07 : len == 3 ? 0x0F : 0x1F);
-      for (std::size_t k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      for (std::size_t k = 1; k < len; ++k)
+        c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     }
     i += len;
     if (c == '"' || c == '\\' || c < 0x20 || c >= 0x7F) {
@@ -567,9 +578,10 @@ void WarnLowContrast(Warnings& warnings) {
     if (ratio >= 4.5) return;
     // Cut, not rounded, so that a ratio just short of 4.5 never reads 4.50.
     const double shown = std::floor(ratio * 100) / 100;
-    warnings.Warn("contrast", Format("--colors: %s #%s on background #%s has a contrast of %.2f:1, below "
-                                     "the 4.5:1 that WCAG 2 AA asks for",
-                                     what, fore.c_str(), settings.Colors_background.c_str(), shown));
+    warnings.Warn("contrast",
+                  Format("--colors: %s #%s on background #%s has a contrast of %.2f:1, below "
+                         "the 4.5:1 that WCAG 2 AA asks for",
+                         what, fore.c_str(), settings.Colors_background.c_str(), shown));
   };
   check("text", settings.Colors_text);
   check("link", settings.Colors_link);
@@ -580,7 +592,9 @@ std::string ModernStylesheet(const ModernOptions& options) {
   const bool image = !settings.BackgroundImage.empty();
   if (!options.colors_given && !image) return css;
   css += "\n/* This site's own ";
-  css += options.colors_given && image ? "colours and background" : options.colors_given ? "colours" : "background";
+  css += options.colors_given && image ? "colours and background"
+         : options.colors_given        ? "colours"
+                                       : "background";
   css += ". */\n:root {\n";
   if (options.colors_given) {
     const std::string& bg = settings.Colors_background;

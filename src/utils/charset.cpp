@@ -42,8 +42,7 @@ using ByteTable = std::array<bool, 256>;
 constexpr ByteTable kHtmlSpecial = [] {
   ByteTable t{};
   for (int c = 128; c < 256; ++c) t[static_cast<std::size_t>(c)] = true;
-  for (const char c : {'"', '&', '<', '>'})
-    t[static_cast<unsigned char>(c)] = true;
+  for (const char c : {'"', '&', '<', '>'}) t[static_cast<unsigned char>(c)] = true;
   return t;
 }();
 
@@ -63,14 +62,13 @@ std::size_t PlainRun(std::string_view text, std::size_t from) {
   while (text.size() - from >= 8) {
     const std::uint64_t w = LoadWord(text.data() + from);
     if ((w & kHighBits) != 0) break;
-    if (kHtml && (BytesEqual(w, '"') | BytesEqual(w, '&') | BytesEqual(w, '<') |
-                  BytesEqual(w, '>')) != 0)
+    if (kHtml &&
+        (BytesEqual(w, '"') | BytesEqual(w, '&') | BytesEqual(w, '<') | BytesEqual(w, '>')) != 0)
       break;
     from += 8;
   }
   const ByteTable& special = kHtml ? kHtmlSpecial : kTextSpecial;
-  while (from < text.size() && !special[static_cast<unsigned char>(text[from])])
-    ++from;
+  while (from < text.size() && !special[static_cast<unsigned char>(text[from])]) ++from;
   return from;
 }
 

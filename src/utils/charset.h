@@ -19,8 +19,8 @@ Text ANSEL_to_html(std::string_view text);
 Text ANSEL_to_text(std::string_view text);
 
 // The same conversions appended to out, without a stored copy.
-void AppendHtml(std::string& out, std::string_view text);      // by ged.char_set
-void AppendText(std::string& out, std::string_view text);      // by ged.char_set
+void AppendHtml(std::string& out, std::string_view text);  // by ged.char_set
+void AppendText(std::string& out, std::string_view text);  // by ged.char_set
 void AppendAsciiHtml(std::string& out, std::string_view text);
 void AppendAnselHtml(std::string& out, std::string_view text);
 void AppendPlainText(std::string& out, std::string_view text);  // bytes >= 128 dropped

@@ -7,8 +7,7 @@ namespace kinloom {
 
 namespace {
 
-__attribute__((format(printf, 2, 0))) void AppendV(std::string& out,
-                                                   const char* fmt,
+__attribute__((format(printf, 2, 0))) void AppendV(std::string& out, const char* fmt,
                                                    std::va_list args) {
   char small[256];
   std::va_list copy;
@@ -50,8 +49,7 @@ namespace kinloom {
 
 void DieTableAllocation() {
   // 52 asterisks here and for the close failure; the open failure has 50.
-  Die(1, {std::string(52, '*') + "\n",
-          "Error allocating internal data structures\n",
+  Die(1, {std::string(52, '*') + "\n", "Error allocating internal data structures\n",
           "If you are running MS Windows, you may wish to exit it to\n",
           "increase available memory.\n", "KINLOOM aborting\n"});
 }

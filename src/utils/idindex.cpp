@@ -56,8 +56,7 @@ std::uint64_t KeyCheck(std::string_view id) {
     return v | (static_cast<std::uint64_t>(id.size()) << 56);
   }
   std::uint64_t h = 14695981039346656037ULL;
-  for (const char c : id)
-    h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
   return (h >> 8) | (std::uint64_t{0xFF} << 56);
 }
 
@@ -65,11 +64,10 @@ const RecordRef* Lookup(std::string_view id, std::uint64_t check, long bucket) {
   const IdIndex& ix = ged.index;
   if (ix.hash_table.empty()) return nullptr;
   const bool exact = id.size() <= kExactCheck;
-  for (std::uint32_t e = ix.hash_table[static_cast<std::size_t>(bucket)];
-       e != 0; e = ix.entries[e - 1].next) {
+  for (std::uint32_t e = ix.hash_table[static_cast<std::size_t>(bucket)]; e != 0;
+       e = ix.entries[e - 1].next) {
     const IdIndex::Entry& entry = ix.entries[e - 1];
-    if (entry.check == check && (exact || Str(entry.key) == id))
-      return &entry.record;
+    if (entry.check == check && (exact || Str(entry.key) == id)) return &entry.record;
   }
   return nullptr;
 }
@@ -85,8 +83,7 @@ namespace {
 // Enters key (the stored form of id) under id's bucket. A duplicate ends the
 // run, or is not entered when first is given: false, *first its record.
 template <typename StoreKey>
-bool Insert(std::string_view id, RecordRef record, StoreKey store_key,
-            RecordRef* first = nullptr) {
+bool Insert(std::string_view id, RecordRef record, StoreKey store_key, RecordRef* first = nullptr) {
   const std::uint64_t check = KeyCheck(id);
   const long bucket = Hash(id);
   if (const RecordRef* r = Lookup(id, check, bucket)) {
@@ -119,7 +116,8 @@ void HashInsertStored(Text id, RecordRef record) {
 }
 
 bool HashInsertStoredIfNew(Text id, RecordRef record, RecordRef* first) {
-  return Insert(Str(id), record, [id] { return id; }, first);
+  return Insert(
+      Str(id), record, [id] { return id; }, first);
 }
 
 void HashDestroy() {
@@ -135,8 +133,7 @@ void HashStats(std::ostream& out) {
     ++counts[len < 10 ? len : 10];
   }
   out << Format("Hash stats---%li\n", ix.hash_table_size);
-  for (long len = 0; len <= 10; ++len)
-    out << Format("%li   --   %li\n", len, counts[len]);
+  for (long len = 0; len <= 10; ++len) out << Format("%li   --   %li\n", len, counts[len]);
 }
 
 std::vector<std::string> NoIndividualLines(Text id) {
@@ -145,7 +142,8 @@ std::vector<std::string> NoIndividualLines(Text id) {
             Format("individual \"%s\", but an individual with that ID was\n", CStr(id)),
             "not found in the GEDCOM file.\n",
             "Please check your genealogy database to ensure that all\n",
-            "family/individual links are correct.\n\n", "KINLOOM exiting.\n"};
+            "family/individual links are correct.\n\n",
+            "KINLOOM exiting.\n"};
   }
   return {Format("Record \"%s\" is not an individual... error", CStr(id))};
 }
@@ -157,7 +155,8 @@ std::vector<std::string> NoFamilyLines(Text id, const Individual& person) {
                    person.name.present() ? CStr(person.name) : "(null)", CStr(person.id), CStr(id)),
             "but no family with that ID was found in GEDCOM file.\n",
             "Please check the family links around that individual,\n",
-            "re-extract your GEDCOM file, and try again.\n\n", "KINLOOM exiting.\n"};
+            "re-extract your GEDCOM file, and try again.\n\n",
+            "KINLOOM exiting.\n"};
   }
   return {Format("Record \"%s\" is not a Family... error", CStr(id))};
 }
@@ -175,8 +174,7 @@ Individual* FindIndi(Text id) {
 Family* FindFamily(Text id, const Individual& person) {
   if (!id.present()) return nullptr;
   const RecordRef* r = HashLookup(Str(id));
-  if (r == nullptr || r->kind != 'F' ||
-      ged.family[static_cast<std::size_t>(r->pos)].tag != 'F') {
+  if (r == nullptr || r->kind != 'F' || ged.family[static_cast<std::size_t>(r->pos)].tag != 'F') {
     Die(1, NoFamilyLines(id, person));
   }
   return &ged.family[static_cast<std::size_t>(r->pos)];
@@ -208,9 +206,7 @@ struct RefLayout {
     return ged.children_pool[i - children_at()];
   }
   char Kind(std::size_t i) const {
-    return i < husbands() || (i >= spouse_families() && i < children_at())
-               ? 'F'
-               : 'I';
+    return i < husbands() || (i >= spouse_families() && i < children_at()) ? 'F' : 'I';
   }
 };
 
@@ -225,8 +221,7 @@ std::int32_t Resolved(std::size_t i) {
 // The position a lookup answers when its entry is of the kind wanted, else
 // -1, without messages. The record's own tag, which FindIndi and FindFamily
 // also check, is checked when the record is asked for and read anyway.
-std::int32_t Quiet(std::string_view id, std::uint64_t check, long bucket,
-                   char kind) {
+std::int32_t Quiet(std::string_view id, std::uint64_t check, long bucket, char kind) {
   const RecordRef* r = Lookup(id, check, bucket);
   if (r == nullptr || r->kind != kind) return -1;
   const auto table = kind == 'I' ? ged.individual.size() : ged.family.size();
@@ -262,8 +257,7 @@ void ResolveReferences() {
   Pending ring[kRing];
   const auto head_entry = [](const Pending& p) -> const IdIndex::Entry* {
     const IdIndex& index = ged.index;
-    const std::uint32_t e =
-        index.hash_table[static_cast<std::size_t>(p.bucket)];
+    const std::uint32_t e = index.hash_table[static_cast<std::size_t>(p.bucket)];
     return e != 0 ? &index.entries[e - 1] : nullptr;
   };
   for (std::size_t i = 0; i < n + kBucket; ++i) {
@@ -278,9 +272,7 @@ void ResolveReferences() {
     }
     // The stages below look at references already hashed, kBucket behind.
     if (i >= kBucket - kEntry && i - (kBucket - kEntry) < n) {
-      if (const IdIndex::Entry* e =
-              head_entry(ring[(i - (kBucket - kEntry)) % kRing]))
-        Prefetch(e);
+      if (const IdIndex::Entry* e = head_entry(ring[(i - (kBucket - kEntry)) % kRing])) Prefetch(e);
     }
     if (i >= kBucket) {
       const std::size_t j = i - kBucket;
@@ -306,8 +298,7 @@ bool EveryReferenceResolved() {
 template <typename Record>
 std::size_t SlotIn(const std::vector<Record>& table, const Record& r) {
   const std::less<const Record*> before;
-  if (table.empty() || before(&r, table.data()) ||
-      !before(&r, table.data() + table.size()))
+  if (table.empty() || before(&r, table.data()) || !before(&r, table.data() + table.size()))
     return table.size();
   return static_cast<std::size_t>(&r - table.data());
 }
@@ -320,8 +311,8 @@ Family* PeekFamilyOfChild(const Individual& p) {
 }
 
 Family* PeekSpouseFamily(const Individual& p, std::int32_t k) {
-  const std::int32_t r = Resolved(RefLayout::Now().spouse_families() +
-                                  p.fams_first + static_cast<std::size_t>(k));
+  const std::int32_t r =
+      Resolved(RefLayout::Now().spouse_families() + p.fams_first + static_cast<std::size_t>(k));
   return r >= 0 ? &ged.family[static_cast<std::size_t>(r)] : nullptr;
 }
 
@@ -341,8 +332,7 @@ Individual* PeekWifeOf(const Family& f) {
 
 Individual* PeekChildOf(const Family& f, std::int32_t k) {
   const std::int32_t r =
-      Resolved(RefLayout::Now().children_at() + f.children_first +
-               static_cast<std::size_t>(k));
+      Resolved(RefLayout::Now().children_at() + f.children_first + static_cast<std::size_t>(k));
   return r >= 0 ? &ged.individual[static_cast<std::size_t>(r)] : nullptr;
 }
 
@@ -352,8 +342,7 @@ Family* FamilyOfChild(const Individual& p) {
 }
 
 Family* SpouseFamily(const Individual& p, std::int32_t k) {
-  if (Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F')
-    return f;
+  if (Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F') return f;
   return FindFamily(Fams(p, k), p);
 }
 
@@ -368,8 +357,7 @@ Individual* WifeOf(const Family& f) {
 }
 
 Individual* ChildOf(const Family& f, std::int32_t k) {
-  if (Individual* c = PeekChildOf(f, k); c != nullptr && c->tag == 'I')
-    return c;
+  if (Individual* c = PeekChildOf(f, k); c != nullptr && c->tag == 'I') return c;
   return FindIndi(Child(f, k));
 }
 

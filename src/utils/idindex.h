@@ -4,10 +4,10 @@
 // families (ged.index), with the bucket rule h = (13h + 17c) mod size.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 #include <iosfwd>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/kinloom.h"
 

@@ -43,8 +43,8 @@ inline constexpr long kTextsAhead = 8;
 // places on, and the texts of the one kTextsAhead places on.
 [[gnu::always_inline]] inline void PrefetchSorted(long k) {
   const auto at = [](long j) -> const Individual& {
-    return ged.individual[static_cast<std::size_t>(
-        ged.individual_sort[static_cast<std::size_t>(j)])];
+    return ged
+        .individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(j)])];
   };
   if (k + kRecordsAhead < ged.SortCtr) PrefetchRecord(at(k + kRecordsAhead));
   if (k + kTextsAhead < ged.SortCtr) {

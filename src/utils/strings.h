@@ -15,18 +15,30 @@ namespace kinloom {
 Text allocstr(std::string_view text);
 
 // Releases t when present; t is absent afterwards.
-inline void FreeIfNotNull(Text& t) { t = Text{}; }
+inline void FreeIfNotNull(Text& t) {
+  t = Text{};
+}
 
 // 1 when t is absent or empty, 0 when it holds at least one character.
-inline int NullString(Text t) { return Str(t).empty() ? 1 : 0; }
+inline int NullString(Text t) {
+  return Str(t).empty() ? 1 : 0;
+}
 
 // The lines of the string-copy failure.
 [[noreturn]] void DieOutOfStringMemory();
 
-constexpr bool IsAsciiUpper(unsigned char c) { return c >= 'A' && c <= 'Z'; }
-constexpr bool IsAsciiLower(unsigned char c) { return c >= 'a' && c <= 'z'; }
-constexpr bool IsAsciiLetter(unsigned char c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
-constexpr bool IsAsciiDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiUpper(unsigned char c) {
+  return c >= 'A' && c <= 'Z';
+}
+constexpr bool IsAsciiLower(unsigned char c) {
+  return c >= 'a' && c <= 'z';
+}
+constexpr bool IsAsciiLetter(unsigned char c) {
+  return IsAsciiUpper(c) || IsAsciiLower(c);
+}
+constexpr bool IsAsciiDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
 constexpr char AsciiUpper(char c) {
   return IsAsciiLower(static_cast<unsigned char>(c)) ? static_cast<char>(c - 'a' + 'A') : c;
 }

@@ -35,8 +35,7 @@ void CrlfWriter::GiveBack() {
 }
 
 CrlfWriter::CrlfWriter(std::FILE* file, std::size_t capacity)
-    : file_(file),
-      capacity_(capacity < kMinCapacity ? kMinCapacity : capacity) {
+    : file_(file), capacity_(capacity < kMinCapacity ? kMinCapacity : capacity) {
   Spare& spare = TheSpare();
   if (spare.buffer && spare.capacity == capacity_) {
     buffer_ = std::move(spare.buffer);
@@ -82,8 +81,7 @@ CrlfWriter::~CrlfWriter() {
 
 void CrlfWriter::Flush() {
   if (size_ > 0 && file_) {
-    if (std::fwrite(buffer_.get(), 1, size_, file_.get()) != size_)
-      failed_ = true;
+    if (std::fwrite(buffer_.get(), 1, size_, file_.get()) != size_) failed_ = true;
   }
   size_ = 0;
 }
@@ -134,8 +132,8 @@ void CrlfWriter::PutNumber(long value) {
   char* p = digits + sizeof digits;
   // Worked on the magnitude as unsigned, so that the most negative value
   // needs no special case.
-  unsigned long v = value < 0 ? 0UL - static_cast<unsigned long>(value)
-                              : static_cast<unsigned long>(value);
+  unsigned long v =
+      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   do {
     *--p = static_cast<char>('0' + v % 10);
     v /= 10;

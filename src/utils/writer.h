@@ -93,8 +93,7 @@ class CrlfWriter {
 
  private:
   static constexpr std::size_t kQuickText = 64;
-  static constexpr std::size_t kSlack =
-      8;  // behind the capacity, never written out
+  static constexpr std::size_t kSlack = 8;  // behind the capacity, never written out
 
   static bool HoldsLineEnd(const char* p, std::size_t n) {
     if constexpr (std::endian::native == std::endian::little) {
@@ -104,8 +103,7 @@ class CrlfWriter {
       }
       if (i == n) return false;
       // The bytes behind the text become zero, which is no line end.
-      const std::uint64_t tail =
-          LoadWord(p + i) & ((std::uint64_t{1} << (8 * (n - i))) - 1);
+      const std::uint64_t tail = LoadWord(p + i) & ((std::uint64_t{1} << (8 * (n - i))) - 1);
       return BytesEqual(tail, '\n') != 0;
     } else {
       return std::memchr(p, '\n', n) != nullptr;

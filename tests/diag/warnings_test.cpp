@@ -1,9 +1,9 @@
 #include "diag/warnings.h"
 
-#include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 namespace kinloom {
 namespace {
@@ -23,8 +23,9 @@ TEST(WarningsTest, TenOfAKindThenTheCountOfTheRest) {
   std::string want;
   for (int k = 1; k <= 10; ++k) want += "kinloom: warning: a" + std::to_string(k) + "\n";
   want += "kinloom: warning: b\n";
-  EXPECT_EQ(Shown(false),
-            want + "kinloom: warning: ... and 2 more broken-reference warnings (--verbose shows them all)\n");
+  EXPECT_EQ(Shown(false), want +
+                              "kinloom: warning: ... and 2 more broken-reference warnings "
+                              "(--verbose shows them all)\n");
 }
 
 TEST(WarningsTest, VerboseShowsThemAll) {

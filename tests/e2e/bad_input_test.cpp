@@ -33,8 +33,8 @@ using testing::RunResult;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-using testing::kSep;
 using testing::kConfirmed;
+using testing::kSep;
 
 const std::string kUnusable =
     "Error detected reading GEDCOM file, possible incorrect\n"
@@ -42,8 +42,7 @@ const std::string kUnusable =
     "KINLOOM aborting\n";
 const std::string kDuplicate = "ERROR, duplicate key value in hash table!\n";
 const std::string kAscii = "   GEDCOM file using ASCII character set.\n";
-const std::string kUnknown =
-    "   GEDCOM file using UNKNOWN character set.  Treating as ASCII.\n";
+const std::string kUnknown = "   GEDCOM file using UNKNOWN character set.  Treating as ASCII.\n";
 
 // A dot after every 501st line of a pass, then the line end.
 std::string Dots(long lines) {
@@ -68,34 +67,28 @@ std::string Pass2Start() {
 }
 
 // Both passes over a usable file and the character-set report.
-std::string Loaded(long lines, long people, long families,
-                   const std::string& char_set = kAscii) {
+std::string Loaded(long lines, long people, long families, const std::string& char_set = kAscii) {
   return Pass1(lines, people, families) + Pass2Start() + Dots(lines) + char_set;
 }
 
-const std::string kToPlacement =
-    "...Parsing names\n...Determining page locations\n";
+const std::string kToPlacement = "...Parsing names\n...Determining page locations\n";
 
 std::string Sorted(long valid, long families) {
-  return kToPlacement +
-         "...Sorting Database\n...Determining valid individuals\n" +
+  return kToPlacement + "...Sorting Database\n...Determining valid individuals\n" +
          Format("   Number of Individuals : %7li\n", valid) +
-         Format("   Number of Families    : %7li\n", families) +
-         "...Sorting names\n";
+         Format("   Number of Families    : %7li\n", families) + "...Sorting names\n";
 }
 
 const std::string kToDataPages =
     "...Generating index files\n...Generating surname list\n...Generating data "
     "pages\n";
-const std::string kReportAndClose =
-    kToDataPages + "...Generating main page\n...Done!\n" + kSep +
-    "The output HTML files can be found in the HTML subdirectory.\n"
-    "Thank you for using KINLOOM!\n";
+const std::string kReportAndClose = kToDataPages + "...Generating main page\n...Done!\n" + kSep +
+                                    "The output HTML files can be found in the HTML subdirectory.\n"
+                                    "Thank you for using KINLOOM!\n";
 
 std::string Completed(long lines, long people, long families, long valid,
                       const std::string& char_set = kAscii) {
-  return Loaded(lines, people, families, char_set) + Sorted(valid, families) +
-         kReportAndClose;
+  return Loaded(lines, people, families, char_set) + Sorted(valid, families) + kReportAndClose;
 }
 
 std::string MissingPerson(const std::string& id) {
@@ -146,11 +139,9 @@ long Count(std::string_view text, std::string_view what) {
 
 // The usable couple that most cases damage in one place.
 std::string Couple(std::string_view extra_in_wife = "") {
-  return Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/",
-                "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Mary /Jones/",
-                "1 FAMS @F1@"}) +
-         std::string(extra_in_wife) +
-         Lines({"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"});
+  return Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@",
+                "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@"}) +
+         std::string(extra_in_wife) + Lines({"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"});
 }
 
 std::string RandomBytes() {
@@ -180,8 +171,7 @@ std::vector<Case> Cases() {
 
   // Neither "INDI" nor "FAM" occurs in these bytes, so nothing is counted.
   const std::string random = RandomBytes();
-  cases.push_back(
-      {"random bytes", random, 1, Pass1(LinesOf(random), 0, 0) + kUnusable});
+  cases.push_back({"random bytes", random, 1, Pass1(LinesOf(random), 0, 0) + kUnusable});
 
   // A NUL ends the used text of its line: the record line behind it, the
   // second surname and the hidden family are never seen.
@@ -194,131 +184,108 @@ std::vector<Case> Cases() {
                    0, Completed(13, 2, 1, 2)});
 
   const std::string couple = Couple();
-  cases.push_back(
-      {"Ctrl-Z in the middle ends the input",
-       couple + "\x1a" +
-           Lines({"0 @I3@ INDI", "1 NAME Late /Comer/", "0 @F2@ FAM"}),
-       0, Completed(LinesOf(couple), 2, 1, 2)});
-  cases.push_back(
-      {"Ctrl-Z before the family",
-       couple.substr(0, couple.find("0 @F1@")) + "\x1a" + "0 @F1@ FAM\n", 1,
-       Pass1(8, 2, 0) + kUnusable});
+  cases.push_back({"Ctrl-Z in the middle ends the input",
+                   couple + "\x1a" + Lines({"0 @I3@ INDI", "1 NAME Late /Comer/", "0 @F2@ FAM"}), 0,
+                   Completed(LinesOf(couple), 2, 1, 2)});
+  cases.push_back({"Ctrl-Z before the family",
+                   couple.substr(0, couple.find("0 @F1@")) + "\x1a" + "0 @F1@ FAM\n", 1,
+                   Pass1(8, 2, 0) + kUnusable});
 
   // Every CR is dropped, so the file is a single line "0 HEAD1 CHAR ...".
   std::string cr_only = couple;
   for (char& c : cr_only) c = c == '\n' ? '\r' : c;
-  cases.push_back(
-      {"CR-only line ends", cr_only, 1, Pass1(1, 0, 0) + kUnusable});
+  cases.push_back({"CR-only line ends", cr_only, 1, Pass1(1, 0, 0) + kUnusable});
 
   // Only the first 127 characters of a line are used; the rest of it is
   // neither a record nor a second line.
-  const std::string long_line =
-      "1 NOTE " + std::string(100000, 'x') + " 0 @I9@ INDI\n";
-  const std::string long_name =
-      "1 NAME Jo /" + std::string(100000, 'L') + "/\n";
-  cases.push_back({"100,000-character lines", Couple(long_line + long_name), 0,
-                   Completed(14, 2, 1, 2)});
+  const std::string long_line = "1 NOTE " + std::string(100000, 'x') + " 0 @I9@ INDI\n";
+  const std::string long_name = "1 NAME Jo /" + std::string(100000, 'L') + "/\n";
+  cases.push_back(
+      {"100,000-character lines", Couple(long_line + long_name), 0, Completed(14, 2, 1, 2)});
 
   // "00" and "10" have their token two characters behind the first digit: it
   // is empty, so neither record line counts; "01 NAME" names nobody, and a
   // person without a name is left out.
-  cases.push_back(
-      {"two-digit levels",
-       Couple(Lines({"00 @I3@ INDI", "10 @I4@ INDI", "12 NAME Fred /Fake/"})) +
-           Lines({"0 @I5@ INDI", "01 NAME Nobody /Known/", "00 @F2@ FAM"}),
-       0, Completed(18, 3, 1, 2)});
+  cases.push_back({"two-digit levels",
+                   Couple(Lines({"00 @I3@ INDI", "10 @I4@ INDI", "12 NAME Fred /Fake/"})) +
+                       Lines({"0 @I5@ INDI", "01 NAME Nobody /Known/", "00 @F2@ FAM"}),
+                   0, Completed(18, 3, 1, 2)});
 
   // Text before the first digit is passed over; a line with no digit at all
   // is no line of the file.
-  cases.push_back(
-      {"lines without levels",
-       Lines({"HEAD", "garbage", "", "@IX@ INDI", "  NAME /Lost/"}) +
-           Couple("x1 NAME Mary /Jones/\n"),
-       0, Completed(18, 2, 1, 2)});
+  cases.push_back({"lines without levels",
+                   Lines({"HEAD", "garbage", "", "@IX@ INDI", "  NAME /Lost/"}) +
+                       Couple("x1 NAME Mary /Jones/\n"),
+                   0, Completed(18, 2, 1, 2)});
 
-  cases.push_back(
-      {"identifiers with bytes of 128 and more",
-       Lines({"0 HEAD",
-              "0 @I\xe9"
-              "1@ INDI",
-              "1 NAME John /Smith/",
-              "1 FAMS @\xff"
-              "F1@",
-              "0 @I2\x80@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@",
-              "0 @F\xc3\xa9"
-              "1@ FAM",
-              "1 HUSB @I1@",
-              "1 WIFE @I\x81"
-              "2@",
-              "0 TRLR"}),
-       0, Completed(11, 2, 1, 2, kUnknown)});
+  cases.push_back({"identifiers with bytes of 128 and more",
+                   Lines({"0 HEAD",
+                          "0 @I\xe9"
+                          "1@ INDI",
+                          "1 NAME John /Smith/",
+                          "1 FAMS @\xff"
+                          "F1@",
+                          "0 @I2\x80@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@",
+                          "0 @F\xc3\xa9"
+                          "1@ FAM",
+                          "1 HUSB @I1@",
+                          "1 WIFE @I\x81"
+                          "2@",
+                          "0 TRLR"}),
+                   0, Completed(11, 2, 1, 2, kUnknown)});
   cases.push_back({"identifiers equal once the high bytes are gone",
                    Couple(Lines({"0 @I\x80"
                                  "1@ INDI",
                                  "1 NAME Other /One/"})),
                    1, Pass1(14, 3, 1) + Pass2Start() + kDuplicate});
-  cases.push_back({"one identifier for a person and a family",
-                   Lines({"0 @X1@ INDI", "1 NAME A /B/", "0 @I2@ INDI",
-                          "1 NAME C /D/", "0 @X1@ FAM"}),
-                   1, Pass1(5, 2, 1) + Pass2Start() + kDuplicate});
+  cases.push_back(
+      {"one identifier for a person and a family",
+       Lines({"0 @X1@ INDI", "1 NAME A /B/", "0 @I2@ INDI", "1 NAME C /D/", "0 @X1@ FAM"}), 1,
+       Pass1(5, 2, 1) + Pass2Start() + kDuplicate});
 
-  cases.push_back(
-      {"a husband who is not in the file",
-       Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@",
-              "0 @I2@ INDI", "1 NAME Ann /Smith/", "0 @F1@ FAM", "1 HUSB @I9@",
-              "1 WIFE @I1@"}),
-       1, Loaded(8, 2, 1, kUnknown) + kToPlacement + MissingPerson("I9")});
-  cases.push_back(
-      {"a child who is not in the file",
-       Couple().insert(Couple().find("0 TRLR"), "1 CHIL @I7@\n"), 1,
-       Loaded(13, 2, 1) + Sorted(2, 1) + kToDataPages + MissingPerson("I7")});
-  cases.push_back(
-      {"a spouse family that is not in the file",
-       Couple(Lines({"0 @I3@ INDI", "1 NAME Tom /Lee/", "1 FAMS @F9@"})), 1,
-       Loaded(15, 3, 1) + kToPlacement +
-           MissingFamily("Tom /Lee/", "I3", "F9")});
-  cases.push_back(
-      {"a parents' family that is not in the file",
-       Couple(Lines({"0 @I3@ INDI", "1 NAME Tom /Lee/", "1 FAMC @F9@"})), 1,
-       Loaded(15, 3, 1) + kToPlacement +
-           MissingFamily("Tom /Lee/", "I3", "F9")});
+  cases.push_back({"a husband who is not in the file",
+                   Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@", "0 @I2@ INDI",
+                          "1 NAME Ann /Smith/", "0 @F1@ FAM", "1 HUSB @I9@", "1 WIFE @I1@"}),
+                   1, Loaded(8, 2, 1, kUnknown) + kToPlacement + MissingPerson("I9")});
+  cases.push_back({"a child who is not in the file",
+                   Couple().insert(Couple().find("0 TRLR"), "1 CHIL @I7@\n"), 1,
+                   Loaded(13, 2, 1) + Sorted(2, 1) + kToDataPages + MissingPerson("I7")});
+  cases.push_back({"a spouse family that is not in the file",
+                   Couple(Lines({"0 @I3@ INDI", "1 NAME Tom /Lee/", "1 FAMS @F9@"})), 1,
+                   Loaded(15, 3, 1) + kToPlacement + MissingFamily("Tom /Lee/", "I3", "F9")});
+  cases.push_back({"a parents' family that is not in the file",
+                   Couple(Lines({"0 @I3@ INDI", "1 NAME Tom /Lee/", "1 FAMC @F9@"})), 1,
+                   Loaded(15, 3, 1) + kToPlacement + MissingFamily("Tom /Lee/", "I3", "F9")});
   // No line end after the message.
+  cases.push_back({"a FAMS that names an individual",
+                   Couple(Lines({"0 @I5@ INDI", "1 NAME Tom /Lee/", "0 @I3@ INDI",
+                                 "1 NAME Ann /Lee/", "1 FAMS @I5@"})),
+                   1, Loaded(17, 4, 1) + kToPlacement + "Record \"I5\" is not a Family... error"});
   cases.push_back(
-      {"a FAMS that names an individual",
-       Couple(Lines({"0 @I5@ INDI", "1 NAME Tom /Lee/", "0 @I3@ INDI",
-                     "1 NAME Ann /Lee/", "1 FAMS @I5@"})),
+      {"a HUSB that names a family",
+       Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@", "0 @I2@ INDI",
+              "1 NAME Ann /Smith/", "0 @F1@ FAM", "1 HUSB @F1@", "1 WIFE @I1@"}),
        1,
-       Loaded(17, 4, 1) + kToPlacement +
-           "Record \"I5\" is not a Family... error"});
-  cases.push_back({"a HUSB that names a family",
-                   Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@",
-                          "0 @I2@ INDI", "1 NAME Ann /Smith/", "0 @F1@ FAM",
-                          "1 HUSB @F1@", "1 WIFE @I1@"}),
-                   1,
-                   Loaded(8, 2, 1, kUnknown) + kToPlacement +
-                       "Record \"F1\" is not an individual... error"});
+       Loaded(8, 2, 1, kUnknown) + kToPlacement + "Record \"F1\" is not an individual... error"});
 
   // He is the husband and the child of one family, and his own father.
   cases.push_back(
       {"a person who is his own parent",
-       Lines({"0 @I1@ INDI", "1 NAME Adam /First/", "1 FAMS @F1@",
-              "1 FAMC @F1@", "0 @I2@ INDI", "1 NAME Eve /First/", "1 FAMS @F1@",
-              "0 @I3@ INDI", "1 NAME Cain /First/", "1 FAMC @F2@", "0 @F1@ FAM",
-              "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I1@", "0 @F2@ FAM",
-              "1 HUSB @I3@", "1 CHIL @I3@"}),
+       Lines({"0 @I1@ INDI", "1 NAME Adam /First/", "1 FAMS @F1@", "1 FAMC @F1@", "0 @I2@ INDI",
+              "1 NAME Eve /First/", "1 FAMS @F1@", "0 @I3@ INDI", "1 NAME Cain /First/",
+              "1 FAMC @F2@", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I1@",
+              "0 @F2@ FAM", "1 HUSB @I3@", "1 CHIL @I3@"}),
        0, Completed(17, 3, 2, 3, kUnknown)});
 
   // Cut after a complete line without its line end, or inside an identifier,
   // which then runs to the end of the text.
   const std::string cut = couple.substr(0, couple.find("1 WIFE @I2@") + 11);
-  cases.push_back({"a file that stops after a line without its line end", cut,
-                   0, Completed(11, 2, 1, 2)});
-  cases.push_back({"a file that stops inside an identifier",
-                   cut.substr(0, cut.size() - 2), 1,
+  cases.push_back(
+      {"a file that stops after a line without its line end", cut, 0, Completed(11, 2, 1, 2)});
+  cases.push_back({"a file that stops inside an identifier", cut.substr(0, cut.size() - 2), 1,
                    Loaded(11, 2, 1) + kToPlacement + MissingPerson("I")});
   cases.push_back({"a file that stops inside a record line",
-                   couple.substr(0, couple.find("0 @F1@ FAM") + 7), 1,
-                   Pass1(9, 2, 0) + kUnusable});
+                   couple.substr(0, couple.find("0 @F1@ FAM") + 7), 1, Pass1(9, 2, 0) + kUnusable});
   return cases;
 }
 
@@ -345,8 +312,7 @@ TEST_F(BadInput, EveryCaseEndsWithItsLinesAndStatus) {
 TEST_F(BadInput, NulAndLongLinesKeepOnlyTheUsedText) {
   for (const Case& c : Cases()) {
     const std::string what = c.what;
-    if (what != "NUL bytes inside lines" && what != "100,000-character lines")
-      continue;
+    if (what != "NUL bytes inside lines" && what != "100,000-character lines") continue;
     SCOPED_TRACE(what);
     WriteFile("in.ged", c.ged);
     ASSERT_EQ(RunInProcess(DefaultAnswers("in.ged")).status, 0);
@@ -355,12 +321,10 @@ TEST_F(BadInput, NulAndLongLinesKeepOnlyTheUsedText) {
       EXPECT_NE(surnames.find(">Smith</a>(1)"), std::string::npos);
       EXPECT_EQ(surnames.find("Wrong"), std::string::npos);
       // Mary's NUL comes before her surname.
-      EXPECT_NE(surnames.find("<a href=\"idx0.htm\">(none)</a>(1)"),
-                std::string::npos);
+      EXPECT_NE(surnames.find("<a href=\"idx0.htm\">(none)</a>(1)"), std::string::npos);
     } else {
       // "1 NAME Jo /" and 116 of the L's fill the 127 used characters.
-      EXPECT_NE(ReadFile("html/idxl.htm")
-                    .find("<a name=\"" + std::string(116, 'l') + "\">"),
+      EXPECT_NE(ReadFile("html/idxl.htm").find("<a name=\"" + std::string(116, 'l') + "\">"),
                 std::string::npos);
     }
   }
@@ -373,9 +337,8 @@ TEST_F(BadInput, RecordAddedBetweenThePassesOverflowsItsTable) {
     const char* added;
     const char* message;
   };
-  const Grown kCases[] = {
-      {"0 @I3@ INDI\n", "ERROR, INDIVIDUAL TABLE OVERFOW!\n"},
-      {"0 @F2@ FAM\n", "ERROR, family TABLE OVERFOW!\n"}};
+  const Grown kCases[] = {{"0 @I3@ INDI\n", "ERROR, INDIVIDUAL TABLE OVERFOW!\n"},
+                          {"0 @F2@ FAM\n", "ERROR, family TABLE OVERFOW!\n"}};
   for (const Grown& c : kCases) {
     SCOPED_TRACE(c.added);
     ResetRun();
@@ -407,31 +370,27 @@ TEST_F(BadInput, RecordAddedBetweenThePassesOverflowsItsTable) {
 class LargeInput : public BadInput {};
 
 TEST_F(LargeInput, PersonInAThousandFamilies) {
-  std::string ged =
-      Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/"});
+  std::string ged = Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/"});
   for (int k = 1; k <= 1000; ++k) ged += Format("1 FAMS @F%d@\n", k);
-  ged += Lines({"0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@",
-                "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@"});
-  for (int k = 2; k <= 1000; ++k)
-    ged += Format("0 @F%d@ FAM\n1 HUSB @I1@\n", k);
+  ged += Lines({"0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@",
+                "1 WIFE @I2@"});
+  for (int k = 2; k <= 1000; ++k) ged += Format("0 @F%d@ FAM\n1 HUSB @I1@\n", k);
   ged += "0 TRLR\n";
   WriteFile("in.ged", ged);
   const RunResult r = RunInProcess(DefaultAnswers("in.ged"));
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(AfterDialogue(r.console), Completed(LinesOf(ged), 2, 1000, 2));
   // John heads the one entry, with every family; Mary is shown in it in full.
-  EXPECT_EQ(FilesIn("html"),
-            (std::vector<std::string>{"dat0.htm", "idxj.htm", "idxs.htm",
-                                      "index.htm", "surname.htm"}));
+  EXPECT_EQ(FilesIn("html"), (std::vector<std::string>{"dat0.htm", "idxj.htm", "idxs.htm",
+                                                       "index.htm", "surname.htm"}));
   const std::string page = ReadFile("html/dat0.htm");
   EXPECT_EQ(Count(page, "Family:<blockquote>"), 1000);
   EXPECT_EQ(Count(page, "<b>Jones, Mary  </b>"), 1);
 }
 
 TEST_F(LargeInput, FamilyWithTenThousandChildren) {
-  std::string ged = Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI",
-                           "1 NAME John /Smith/", "1 FAMS @F1@", "0 @I2@ INDI",
-                           "1 NAME Mary /Jones/", "1 FAMS @F1@"});
+  std::string ged = Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/",
+                           "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@"});
   for (int k = 3; k < 10003; ++k)
     ged += Format("0 @I%d@ INDI\n1 NAME Kid%d /Smith/\n1 FAMC @F1@\n", k, k);
   ged += Lines({"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@"});
@@ -442,9 +401,8 @@ TEST_F(LargeInput, FamilyWithTenThousandChildren) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(AfterDialogue(r.console), Completed(LinesOf(ged), 10002, 1, 10002));
   // Everybody is shown in Mary's entry: the children in full under the family.
-  EXPECT_EQ(FilesIn("html"),
-            (std::vector<std::string>{"dat0.htm", "idxj.htm", "idxs.htm",
-                                      "index.htm", "surname.htm"}));
+  EXPECT_EQ(FilesIn("html"), (std::vector<std::string>{"dat0.htm", "idxj.htm", "idxs.htm",
+                                                       "index.htm", "surname.htm"}));
   EXPECT_EQ(Count(ReadFile("html/dat0.htm"), "<b>Smith, Kid"), 10000);
 }
 
@@ -452,8 +410,7 @@ TEST_F(LargeInput, MillionPeopleAndOneFamily) {
   constexpr long kPeople = 1000000;
   std::string ged = Lines({"0 HEAD", "1 CHAR ASCII"});
   ged.reserve(40 * kPeople);
-  for (long k = 1; k <= kPeople; ++k)
-    ged += Format("0 @I%li@ INDI\n1 NAME P%li /S/\n", k, k);
+  for (long k = 1; k <= kPeople; ++k) ged += Format("0 @I%li@ INDI\n1 NAME P%li /S/\n", k, k);
   ged += Lines({"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"});
   WriteFile("in.ged", ged);
   // A thousand family groups per data page keep the file count down.
@@ -461,16 +418,14 @@ TEST_F(LargeInput, MillionPeopleAndOneFamily) {
   answers.replace(answers.find("in.ged\n\n") + 7, 1, "1000\n");
   const RunResult r = RunInProcess(answers);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(AfterDialogue(r.console),
-            Completed(LinesOf(ged), kPeople, 1, kPeople));
+  EXPECT_EQ(AfterDialogue(r.console), Completed(LinesOf(ged), kPeople, 1, kPeople));
   // Without FAMS lines the couple of F1 is no couple: everybody heads an entry
   // of his own, so there are a million entries in a thousand data pages.
   const std::vector<std::string> files = FilesIn("html");
   EXPECT_EQ(files.size(), 1000u + 3u);
-  EXPECT_EQ(
-      std::count_if(files.begin(), files.end(),
-                    [](const std::string& f) { return f.starts_with("dat"); }),
-      1000);
+  EXPECT_EQ(std::count_if(files.begin(), files.end(),
+                          [](const std::string& f) { return f.starts_with("dat"); }),
+            1000);
   EXPECT_TRUE(fs::exists("html/dat999.htm"));
   EXPECT_TRUE(fs::exists("html/idxs.htm"));
 }

@@ -3,8 +3,6 @@
 // page holds a target twice, and every link inside the site finds its file
 // and, after '#', a target of that file.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -32,14 +32,17 @@ struct Case {
   std::string theme;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.file << " " << c.theme; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.file << " " << c.theme;
+}
 
 std::vector<Case> Cases() {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(KINLOOM_SHARED_GEDCOM, ec)) {
     std::string ext = e.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
     if (ext == ".ged") names.push_back(e.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -70,12 +73,14 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
   const fs::path gedcom = fs::path(KINLOOM_SHARED_GEDCOM) / GetParam().file;
   if (!fs::exists(gedcom)) GTEST_SKIP() << "shared GEDCOM file not found: " << gedcom;
   ScopedTempDir tmp;
-  const std::string command = std::string("'") + KINLOOM_BINARY + "' -q --theme " + GetParam().theme +
-                              " -o site '" + gedcom.string() + "' > out.txt 2> err.txt < /dev/null";
+  const std::string command = std::string("'") + KINLOOM_BINARY + "' -q --theme " +
+                              GetParam().theme + " -o site '" + gedcom.string() +
+                              "' > out.txt 2> err.txt < /dev/null";
   const int status = std::system(command.c_str());
   if (kNoIndividual.count(GetParam().file) != 0) {
     EXPECT_NE(status, 0);
-    EXPECT_NE(ReadFile("err.txt").find("no individual records in"), std::string::npos) << ReadFile("err.txt");
+    EXPECT_NE(ReadFile("err.txt").find("no individual records in"), std::string::npos)
+        << ReadFile("err.txt");
     return;
   }
   ASSERT_EQ(status, 0) << ReadFile("err.txt");
@@ -97,7 +102,8 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
     // of a form's field.
     for (const char* lead : {"<a name=\"", " id=\""}) {
       for (const std::string& t : Values(html, lead)) {
-        EXPECT_TRUE(targets[name].insert(t).second) << name << " holds the target " << t << " twice";
+        EXPECT_TRUE(targets[name].insert(t).second)
+            << name << " holds the target " << t << " twice";
       }
     }
   }
@@ -105,7 +111,9 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
   for (const auto& [name, html] : pages) {
     const bool index_page = name.size() == 8 && name.rfind("idx", 0) == 0;
     for (const std::string& href : Values(html, " href=\"")) {
-      if (href.rfind("mailto:", 0) == 0 || href.rfind("http:", 0) == 0 || href.rfind("https:", 0) == 0) continue;
+      if (href.rfind("mailto:", 0) == 0 || href.rfind("http:", 0) == 0 ||
+          href.rfind("https:", 0) == 0)
+        continue;
       const std::size_t hash = href.find('#');
       const std::string file = href.substr(0, hash);
       const std::string base = file.substr(0, file.find('?'));

@@ -1,13 +1,13 @@
 // The batch mode end to end: the built program with options in a fresh
 // directory, its console, its status and the pages it writes.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -37,17 +37,38 @@ Batch RunBatchCommand(const std::string& args) {
   return b;
 }
 
-const std::string kFamily = Lines({
-    "0 HEAD", "1 CHAR UTF-8",
-    "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX M", "1 BIRT", "2 DATE 1 JAN 1990", "2 PLAC Chicago",
-    "1 FAMS @F1@",
-    "0 @I2@ INDI", "1 SEX F", "1 BIRT", "2 DATE 1950", "2 PLAC Boston", "1 DEAT", "2 DATE 2000",
-    "2 PLAC Salem", "1 FAMS @F1@",
-    "0 @I3@ INDI", "1 FAMC @F1@",
-    "0 @I4@ INDI", "1 NAME Ann /Müller/", "1 FAMC @F1@",
-    "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 MARR", "2 DATE 2015", "2 PLAC Reno", "1 CHIL @I3@",
-    "1 CHIL @I4@",
-    "0 TRLR"});
+const std::string kFamily = Lines({"0 HEAD",
+                                   "1 CHAR UTF-8",
+                                   "0 @I1@ INDI",
+                                   "1 NAME John /Smith/",
+                                   "1 SEX M",
+                                   "1 BIRT",
+                                   "2 DATE 1 JAN 1990",
+                                   "2 PLAC Chicago",
+                                   "1 FAMS @F1@",
+                                   "0 @I2@ INDI",
+                                   "1 SEX F",
+                                   "1 BIRT",
+                                   "2 DATE 1950",
+                                   "2 PLAC Boston",
+                                   "1 DEAT",
+                                   "2 DATE 2000",
+                                   "2 PLAC Salem",
+                                   "1 FAMS @F1@",
+                                   "0 @I3@ INDI",
+                                   "1 FAMC @F1@",
+                                   "0 @I4@ INDI",
+                                   "1 NAME Ann /Müller/",
+                                   "1 FAMC @F1@",
+                                   "0 @F1@ FAM",
+                                   "1 HUSB @I1@",
+                                   "1 WIFE @I2@",
+                                   "1 MARR",
+                                   "2 DATE 2015",
+                                   "2 PLAC Reno",
+                                   "1 CHIL @I3@",
+                                   "1 CHIL @I4@",
+                                   "0 TRLR"});
 
 TEST(BatchRun, ClosingLineAndPhasesOffATerminal) {
   ScopedTempDir tmp;
@@ -62,7 +83,9 @@ TEST(BatchRun, ClosingLineAndPhasesOffATerminal) {
 
   const Batch quiet = RunBatchCommand("-q --theme classic -o site family.ged");
   EXPECT_EQ(quiet.status, 0);
-  EXPECT_EQ(quiet.err, "kinloom: warning: 2 individuals without a NAME, shown as \"(no name)\" and listed on idx0.htm\n");
+  EXPECT_EQ(quiet.err,
+            "kinloom: warning: 2 individuals without a NAME, shown as \"(no name)\" and listed on "
+            "idx0.htm\n");
 }
 
 TEST(BatchRun, PeopleWithoutANameAreShownEverywhere) {
@@ -114,9 +137,9 @@ TEST(BatchRun, RefusalsAndUnreadableFiles) {
 // keeps that message alone.
 TEST(BatchRun, StrictNamesTheFileTheLineAndTheIdentifier) {
   ScopedTempDir tmp;
-  WriteFile("f.ged", Lines({"0 HEAD", "0 @I1@ INDI", "1 NAME Tom /Lee/", "1 FAMS @F1@", "1 FAMS @F9@",
-                            "0 @I2@ INDI", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
-                            "0 TRLR"}));
+  WriteFile("f.ged", Lines({"0 HEAD", "0 @I1@ INDI", "1 NAME Tom /Lee/", "1 FAMS @F1@",
+                            "1 FAMS @F9@", "0 @I2@ INDI", "1 FAMS @F1@", "0 @F1@ FAM",
+                            "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"}));
   const std::string message =
       "\nError in GEDCOM structure\n"
       "Individual \"Tom /Lee/\" (id \"I1\") refrences family \"F9\"\n"
@@ -126,15 +149,19 @@ TEST(BatchRun, StrictNamesTheFileTheLineAndTheIdentifier) {
       "KINLOOM exiting.\n";
   Batch b = RunBatchCommand("-q --strict -o site f.ged");
   EXPECT_EQ(b.status, 1);
-  EXPECT_EQ(b.err, "kinloom: f.ged:5: person @I1@ names spouse family @F9@, which is no record\n" + message);
+  EXPECT_EQ(b.err, "kinloom: f.ged:5: person @I1@ names spouse family @F9@, which is no record\n" +
+                       message);
   b = RunBatchCommand("-q --classic -o site f.ged");
   EXPECT_EQ(b.status, 1);
   EXPECT_EQ(b.err, message);
 
-  WriteFile("dup.ged", Lines({"0 @I1@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "0 @I1@ INDI", "0 TRLR"}));
+  WriteFile("dup.ged",
+            Lines({"0 @I1@ INDI", "0 @F1@ FAM", "1 HUSB @I1@", "0 @I1@ INDI", "0 TRLR"}));
   b = RunBatchCommand("-q --strict -o site dup.ged");
   EXPECT_EQ(b.status, 1);
-  EXPECT_EQ(b.err, "kinloom: dup.ged:4: identifier @I1@ is used again\nERROR, duplicate key value in hash table!\n");
+  EXPECT_EQ(b.err,
+            "kinloom: dup.ged:4: identifier @I1@ is used again\nERROR, duplicate key value in hash "
+            "table!\n");
   EXPECT_FALSE(fs::exists("site"));
 }
 
@@ -155,20 +182,22 @@ TEST(BatchRun, OverlongValuesAreCutAndTheRunGoesOn) {
   std::string ligatures;
   for (int k = 0; k < 3640; ++k) ligatures += "\xEF\xB7\xBD";
   const std::string quotes(10000, '"');
-  WriteFile("long.ged", Lines({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI",
-                               "1 NAME Ann /" + std::string(1 << 20, 'L') + "/", "1 FAMS @F1@",
-                               "0 @I2@ INDI", "1 NAME Bob /" + ligatures + "/ " + quotes,
-                               "1 TITL " + quotes, "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@",
-                               "1 WIFE @I2@", "0 TRLR"}));
+  WriteFile("long.ged",
+            Lines({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI",
+                   "1 NAME Ann /" + std::string(1 << 20, 'L') + "/", "1 FAMS @F1@", "0 @I2@ INDI",
+                   "1 NAME Bob /" + ligatures + "/ " + quotes, "1 TITL " + quotes, "1 FAMS @F1@",
+                   "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"}));
   for (const char* theme : {"modern", "classic"}) {
     SCOPED_TRACE(theme);
-    const Batch b = RunBatchCommand(std::string("-q --gendex --theme ") + theme + " -o site long.ged");
+    const Batch b =
+        RunBatchCommand(std::string("-q --gendex --theme ") + theme + " -o site long.ged");
     EXPECT_EQ(b.status, 0);
-    EXPECT_EQ(b.err,
-              "kinloom: warning: long.ged:4: the NAME of @I1@ is 1048582 bytes long; only its first "
-              "10922 are used\n"
-              "kinloom: warning: long.ged:7: the NAME of @I2@ is 20927 bytes long; only its first "
-              "10922 are used\n");
+    EXPECT_EQ(
+        b.err,
+        "kinloom: warning: long.ged:4: the NAME of @I1@ is 1048582 bytes long; only its first "
+        "10922 are used\n"
+        "kinloom: warning: long.ged:7: the NAME of @I2@ is 20927 bytes long; only its first "
+        "10922 are used\n");
     const std::string surnames = ReadFile("site/surname.htm");
     EXPECT_NE(surnames.find(std::string(10000, 'L')), std::string::npos);
     EXPECT_NE(ReadFile("site/gendex.txt").find("|Ann /" + std::string(10917, 'L') + "|"),
@@ -178,24 +207,27 @@ TEST(BatchRun, OverlongValuesAreCutAndTheRunGoesOn) {
 
 TEST(BatchRun, ControlCharactersNeverReachAPage) {
   ScopedTempDir tmp;
-  WriteFile("ctl.ged", Lines({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI",
-                              "1 NAME An\x01n\x7F\xC2\x85"
-                              "a /Sm\x1B[31mith/",
-                              "1 TITL Dr.\x0B", "1 BIRT", "2 DATE 1\x0C JAN 1900", "2 PLAC Bo\x07ston",
-                              "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Bob\tEd /Smith/", "1 FAMS @F1@",
-                              "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 MARR",
-                              "2 PLAC Sa\xC2\x9F"
-                              "lem",
-                              "0 TRLR"}));
+  WriteFile("ctl.ged",
+            Lines({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI",
+                   "1 NAME An\x01n\x7F\xC2\x85"
+                   "a /Sm\x1B[31mith/",
+                   "1 TITL Dr.\x0B", "1 BIRT", "2 DATE 1\x0C JAN 1900", "2 PLAC Bo\x07ston",
+                   "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Bob\tEd /Smith/", "1 FAMS @F1@",
+                   "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 MARR",
+                   "2 PLAC Sa\xC2\x9F"
+                   "lem",
+                   "0 TRLR"}));
   const auto control = [](const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
       const auto c = static_cast<unsigned char>(text[i]);
       if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) return true;
-      if (c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80)
+      if (c == 0xC2 && i + 1 < text.size() &&
+          (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80)
         return true;
     }
     // As references, in the classic form.
-    for (const char* ref : {"&#1;", "&#7;", "&#11;", "&#12;", "&#27;", "&#127;", "&#133;", "&#159;"}) {
+    for (const char* ref :
+         {"&#1;", "&#7;", "&#11;", "&#12;", "&#27;", "&#127;", "&#133;", "&#159;"}) {
       if (text.find(ref) != std::string::npos) return true;
     }
     return false;
@@ -203,16 +235,18 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
   for (const char* theme : {"modern", "classic"}) {
     SCOPED_TRACE(theme);
     const bool classic = std::string(theme) == "classic";
-    const Batch b = RunBatchCommand(std::string("-q --gendex --theme ") + theme + (classic ? " --lang fr" : "") +
+    const Batch b = RunBatchCommand(std::string("-q --gendex --theme ") + theme +
+                                    (classic ? " --lang fr" : "") +
                                     " --owner \"$(printf 'Ann\\033')\" -o site ctl.ged");
     EXPECT_EQ(b.status, 0);
-    EXPECT_EQ(b.err,
-              std::string(classic ? "kinloom: warning: --lang applies to the modern theme only; ignored "
-                                    "with --theme classic\n"
-                                  : "") +
-              "kinloom: warning: 1 control character dropped from --owner\n"
-              "kinloom: warning: ctl.ged:4: dropped 8 control characters from values, the first "
-              "here\n");
+    EXPECT_EQ(
+        b.err,
+        std::string(classic ? "kinloom: warning: --lang applies to the modern theme only; ignored "
+                              "with --theme classic\n"
+                            : "") +
+            "kinloom: warning: 1 control character dropped from --owner\n"
+            "kinloom: warning: ctl.ged:4: dropped 8 control characters from values, the first "
+            "here\n");
     for (const auto& [name, bytes] : SiteFiles("site")) EXPECT_FALSE(control(bytes)) << name;
     EXPECT_NE(ReadFile("site/gendex.txt").find("|Anna /Sm[31mith/|1 JAN 1900|Boston|"),
               std::string::npos)
@@ -252,8 +286,9 @@ TEST(BatchRun, StandardInputPipesAndFifos) {
       {"piped", "cat family.ged | TMPDIR=\"$PWD/tmp\" BIN -t T -o piped -"},
       {"redirected", "BIN -q -t T -o redirected - < family.ged"},
       {"devstdin", "cat family.ged | TMPDIR=\"$PWD/tmp\" BIN -q -t T -o devstdin /dev/stdin"},
-      {"fifo", "mkfifo in.fifo && (cat family.ged > in.fifo &) && TMPDIR=\"$PWD/tmp\" BIN -q -t T -o fifo "
-               "in.fifo < /dev/null"},
+      {"fifo",
+       "mkfifo in.fifo && (cat family.ged > in.fifo &) && TMPDIR=\"$PWD/tmp\" BIN -q -t T -o fifo "
+       "in.fifo < /dev/null"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.line);
@@ -264,8 +299,8 @@ TEST(BatchRun, StandardInputPipesAndFifos) {
       EXPECT_EQ(ReadFile(fs::path(c.dir) / page), ReadFile(fs::path("file") / page)) << page;
     EXPECT_TRUE(fs::is_empty("tmp"));
   }
-  EXPECT_NE(RunShell("cat family.ged | BIN -o phases -").err.find(
-                "kinloom: reading standard input (pass 1/2)\n"),
+  EXPECT_NE(RunShell("cat family.ged | BIN -o phases -")
+                .err.find("kinloom: reading standard input (pass 1/2)\n"),
             std::string::npos);
 
   // A stream that makes no site, and one whose copy cannot be made.
@@ -275,7 +310,8 @@ TEST(BatchRun, StandardInputPipesAndFifos) {
   EXPECT_TRUE(fs::is_empty("tmp"));
   b = RunShell("cat family.ged | TMPDIR=\"$PWD/absent\" BIN -q -o none -");
   EXPECT_EQ(b.status, 1);
-  EXPECT_TRUE(b.err.starts_with("kinloom: cannot make a temporary copy of standard input in ")) << b.err;
+  EXPECT_TRUE(b.err.starts_with("kinloom: cannot make a temporary copy of standard input in "))
+      << b.err;
   EXPECT_FALSE(fs::exists("none"));
 
   // Standard input redirected from a file in the site is the file being

@@ -3,8 +3,6 @@
 // page) is made again from the command line, and every page must equal the
 // dialogue's byte for byte, the run's date and the build stamp aside.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -23,8 +23,10 @@ using testing::ReadFile;
 using testing::ScopedTempDir;
 
 std::string Masked(std::string text) {
-  static const std::regex kRunDate(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4})");
-  static const std::regex kBuild(R"([A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}( at | )[0-9]{2}:[0-9]{2}:[0-9]{2})");
+  static const std::regex kRunDate(
+      R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4})");
+  static const std::regex kBuild(
+      R"([A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}( at | )[0-9]{2}:[0-9]{2}:[0-9]{2})");
   text = std::regex_replace(text, kRunDate, "@RUNDATE@");
   return std::regex_replace(text, kBuild, "@BUILD$1DATE@");
 }
@@ -38,12 +40,21 @@ std::string Trimmed(std::string s) {
 std::vector<std::string> ProfileOptions(const std::string& profile, const std::string& title) {
   if (profile == "defaults") return {"--title", title};
   if (profile == "pergroup") return {"--title", title, "--per-page", "1"};
-  return {"--title", title, "--gendex", "--gender", "--private", "--born-after", "1900",
-          "--married-after", "1920", "--index-dates", "--colors", "f0f0e0,202020,0000cc,800080",
-          "--main-page", "home", "--background", "parchment.jpg", "--owner", "A. Researcher",
-          "--address", "Family History Society", "--address", "1 Archive Road", "--address",
-          "Oldtown OT1 2AB", "--phone", "+44 1632 960000", "--email", "researcher@history.example",
-          "--homepage", "https://history.example/tree/"};
+  return {"--title",      title,
+          "--gendex",     "--gender",
+          "--private",    "--born-after",
+          "1900",         "--married-after",
+          "1920",         "--index-dates",
+          "--colors",     "f0f0e0,202020,0000cc,800080",
+          "--main-page",  "home",
+          "--background", "parchment.jpg",
+          "--owner",      "A. Researcher",
+          "--address",    "Family History Society",
+          "--address",    "1 Archive Road",
+          "--address",    "Oldtown OT1 2AB",
+          "--phone",      "+44 1632 960000",
+          "--email",      "researcher@history.example",
+          "--homepage",   "https://history.example/tree/"};
 }
 
 struct Case {
@@ -59,7 +70,8 @@ std::vector<Case> Cases() {
     if (!fs::exists(e.path() / "source.txt")) continue;
     for (const char* p : {"defaults", "all", "pergroup"}) {
       const std::string suffix = std::string("-") + p;
-      if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+      if (name.size() > suffix.size() &&
+          name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         cases.push_back({name, p});
     }
   }
@@ -67,7 +79,9 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.run; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.run;
+}
 
 class ClassicOption : public ::testing::TestWithParam<Case> {};
 
@@ -89,7 +103,8 @@ TEST_P(ClassicOption, WritesTheDialoguesPages) {
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile("err.txt");
 
   std::map<std::string, std::string> want;
-  for (const auto& e : fs::directory_iterator(dir / "html")) want[e.path().filename().string()] = ReadFile(e.path());
+  for (const auto& e : fs::directory_iterator(dir / "html"))
+    want[e.path().filename().string()] = ReadFile(e.path());
   std::map<std::string, std::string> got;
   for (const auto& e : fs::directory_iterator("site")) {
     const std::string name = e.path().filename().string();

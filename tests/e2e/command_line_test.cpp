@@ -31,17 +31,16 @@ struct Outcome {
 
 // Runs the binary with exactly these arguments (no shell between, so any
 // byte reaches it) in the current directory; its output is kept elsewhere.
-Outcome RunBinary(const std::vector<std::string>& args,
-                  const fs::path& capture_dir) {
+Outcome RunBinary(const std::vector<std::string>& args, const fs::path& capture_dir) {
   const std::string out_path = (capture_dir / "stdout").string();
   const std::string err_path = (capture_dir / "stderr").string();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
   std::vector<std::string> owned{KINLOOM_BINARY};
   owned.insert(owned.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -49,11 +48,9 @@ Outcome RunBinary(const std::vector<std::string>& args,
   argv.push_back(nullptr);
   pid_t pid = 0;
   Outcome r;
-  if (posix_spawn(&pid, KINLOOM_BINARY, &actions, nullptr, argv.data(),
-                  environ) == 0) {
+  if (posix_spawn(&pid, KINLOOM_BINARY, &actions, nullptr, argv.data(), environ) == 0) {
     int wstatus = 0;
-    if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus))
-      r.status = WEXITSTATUS(wstatus);
+    if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
   }
   posix_spawn_file_actions_destroy(&actions);
   r.out = ReadFile(out_path);
@@ -81,17 +78,14 @@ class CommandLine : public ::testing::Test {
   // A GEDCOM file the batch mode would turn into a site, so that a refusal
   // that wrote anything would show here.
   void SetUp() override {
-    WriteFile(
-        work_.path() / "family.ged",
-        testing::Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI",
-                        "1 NAME John /Smith/", "1 FAMS @F1@", "0 @I2@ INDI",
-                        "1 NAME Mary /Jones/", "1 FAMS @F1@", "0 @F1@ FAM",
-                        "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"}));
+    WriteFile(work_.path() / "family.ged",
+              testing::Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/",
+                              "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@",
+                              "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"}));
     before_ = Listing(work_.path());
   }
   fs::path CaptureDir() {
-    std::string tmpl =
-        (fs::temp_directory_path() / "kinloom-capture-XXXXXX").string();
+    std::string tmpl = (fs::temp_directory_path() / "kinloom-capture-XXXXXX").string();
     if (mkdtemp(tmpl.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     capture_ = tmpl;
     return capture_;
@@ -110,8 +104,7 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutputWithStatusZero) {
   const fs::path capture = CaptureDir();
   const Outcome help = RunBinary({"--help"}, capture);
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: kinloom [OPTIONS] FILE\n"))
-      << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: kinloom [OPTIONS] FILE\n")) << help.out;
   EXPECT_EQ(help.err, "");
   EXPECT_EQ(RunBinary({"-h"}, capture).out, help.out);
 
@@ -131,10 +124,8 @@ TEST_F(CommandLine, UsageErrorsTouchNothingAndExitTwo) {
   };
   const Case kCases[] = {
       {{"--frobnicate", "family.ged"}, "unknown option '--frobnicate'"},
-      {{"-n", "12abc", "family.ged"},
-       "--per-page '12abc' is not a number from 1 to 2147483647"},
-      {{"-n", "0", "family.ged"},
-       "--per-page '0' is not a number from 1 to 2147483647"},
+      {{"-n", "12abc", "family.ged"}, "--per-page '12abc' is not a number from 1 to 2147483647"},
+      {{"-n", "0", "family.ged"}, "--per-page '0' is not a number from 1 to 2147483647"},
       {{"-n", "2147483648", "family.ged"},
        "--per-page '2147483648' is not a number from 1 to 2147483647"},
       {{"--colors", "FFFFFF,000000,FF0000,00FF", "family.ged"},
@@ -143,10 +134,8 @@ TEST_F(CommandLine, UsageErrorsTouchNothingAndExitTwo) {
        "BG,TEXT,LINK,VLINK"},
       {{"--main-page", "surname", "family.ged"},
        "--main-page 'surname' is the name of a page the site writes itself"},
-      {{"--title", "Gen\xE8ve", "family.ged"},
-       "--title 'Gen\\xE8ve' is not valid UTF-8"},
-      {{"--born-after", "1900", "family.ged"},
-       "--born-after '1900' needs --private"},
+      {{"--title", "Gen\xE8ve", "family.ged"}, "--title 'Gen\\xE8ve' is not valid UTF-8"},
+      {{"--born-after", "1900", "family.ged"}, "--born-after '1900' needs --private"},
       {{"--gendex", "-o", "site"}, "no FILE given"},
   };
   const fs::path capture = CaptureDir();
@@ -155,16 +144,13 @@ TEST_F(CommandLine, UsageErrorsTouchNothingAndExitTwo) {
     const Outcome r = RunBinary(c.args, capture);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-              std::string("kinloom: ") + c.line + "\nTry 'kinloom --help'.\n");
+    EXPECT_EQ(r.err, std::string("kinloom: ") + c.line + "\nTry 'kinloom --help'.\n");
     EXPECT_EQ(Listing(work_.path()), before_);
   }
   // The same file and options without the fault reach the run itself.
-  const Outcome good =
-      RunBinary({"--gendex", "-o", "site", "family.ged"}, capture);
+  const Outcome good = RunBinary({"--gendex", "-o", "site", "family.ged"}, capture);
   EXPECT_NE(good.status, 2) << good.err;
-  EXPECT_EQ(good.err.find("Try 'kinloom --help'."), std::string::npos)
-      << good.err;
+  EXPECT_EQ(good.err.find("Try 'kinloom --help'."), std::string::npos) << good.err;
 }
 
 }  // namespace

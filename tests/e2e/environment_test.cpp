@@ -30,8 +30,8 @@ using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-using testing::kSep;
 using testing::kConfirmed;
+using testing::kSep;
 const std::string kPageStars = std::string(59, '*') + "\n";
 const std::string kGendexStars = std::string(62, '*') + "\n";
 
@@ -63,8 +63,7 @@ std::string AfterDialogue(const std::string& console) {
 }
 
 std::string Answers(const std::string& groups, bool gendex) {
-  return "y\nin.ged\n" + groups + "\n" + (gendex ? "y" : "") +
-         "\n\n\n\n\n\n\nTitle\n\n\n\n\n\ny\n";
+  return "y\nin.ged\n" + groups + "\n" + (gendex ? "y" : "") + "\n\n\n\n\n\n\nTitle\n\n\n\n\n\ny\n";
 }
 
 std::string Dots(long lines) {
@@ -84,8 +83,7 @@ std::string ThroughSort(long lines, long people, long families) {
          "Database\n"
          "...Determining valid individuals\n" +
          Format("   Number of Individuals : %7li\n", people) +
-         Format("   Number of Families    : %7li\n", families) +
-         "...Sorting names\n";
+         Format("   Number of Families    : %7li\n", families) + "...Sorting names\n";
 }
 
 const std::string kIndexStep = "...Generating index files\n";
@@ -93,26 +91,21 @@ const std::string kToDataPages =
     kIndexStep + "...Generating surname list\n...Generating data pages\n";
 
 std::string PageOpenFailure(const std::string& path) {
-  return kPageStars + "Error opening file '" + path +
-         "' for creation/write.\nKINLOOM aborted\n";
+  return kPageStars + "Error opening file '" + path + "' for creation/write.\nKINLOOM aborted\n";
 }
-const std::string kPageCloseFailure =
-    kPageStars + "Error closing file, KINLOOM aborted.\n";
+const std::string kPageCloseFailure = kPageStars + "Error closing file, KINLOOM aborted.\n";
 
-const std::string kCouple =
-    Lines({"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/",
-           "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@",
-           "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"});
+const std::string kCouple = Lines(
+    {"0 HEAD", "1 CHAR ASCII", "0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@", "0 @I2@ INDI",
+     "1 NAME Mary /Jones/", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"});
 const std::string kCoupleThroughSort = ThroughSort(12, 2, 1);
 
 // people named "P<k> /<surname of k>/" and one family of the first two; with
 // no FAMS lines everybody heads an entry of his own.
-std::string Crowd(long people,
-                  const std::function<std::string(long)>& surname) {
+std::string Crowd(long people, const std::function<std::string(long)>& surname) {
   std::string ged = Lines({"0 HEAD", "1 CHAR ASCII"});
   for (long k = 1; k <= people; ++k)
-    ged +=
-        Format("0 @I%li@ INDI\n1 NAME P%li /%s/\n", k, k, surname(k).c_str());
+    ged += Format("0 @I%li@ INDI\n1 NAME P%li /%s/\n", k, k, surname(k).c_str());
   return ged + Lines({"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"});
 }
 
@@ -123,10 +116,9 @@ class Untouchable {
  public:
   void Add(const fs::path& path, const std::string& bytes) {
     WriteFile(path, bytes);
-    fs::last_write_time(
-        path, fs::file_time_type::clock::now() - std::chrono::hours(48));
-    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write |
-                              fs::perms::group_read | fs::perms::others_read);
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(48));
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
     files_[path] = {bytes, fs::last_write_time(path)};
   }
   void ExpectUnchanged() const {
@@ -162,8 +154,7 @@ class Environment : public ::testing::Test {
     EXPECT_EQ(o.status, 1);
     EXPECT_EQ(AfterDialogue(o.console), after_dialogue);
     EXPECT_EQ(o.console.find("...Done!"), std::string::npos);
-    EXPECT_EQ(o.console.find("Thank you for using KINLOOM!"),
-              std::string::npos);
+    EXPECT_EQ(o.console.find("Thank you for using KINLOOM!"), std::string::npos);
     untouchable_.ExpectUnchanged();
   }
 
@@ -174,9 +165,8 @@ class Environment : public ::testing::Test {
 TEST_F(Environment, HtmlIsARegularFile) {
   Prepare(kCouple, false);
   untouchable_.Add("html", "not a directory");
-  ExpectFailure(
-      RunBinary(Answers("", false)),
-      kCoupleThroughSort + kIndexStep + PageOpenFailure("./html/idxj.htm"));
+  ExpectFailure(RunBinary(Answers("", false)),
+                kCoupleThroughSort + kIndexStep + PageOpenFailure("./html/idxj.htm"));
 }
 
 // A file or a directory where a page is to be written stays as it is.
@@ -195,8 +185,7 @@ TEST_F(Environment, DirectoryInThePlaceOfAPage) {
       {"html/dat0.htm", false,
        kCoupleThroughSort + kToDataPages + PageOpenFailure("./html/dat0.htm")},
       {"html/gendex.txt", true,
-       kCoupleThroughSort + kToDataPages + "...Generating gendex.txt file\n" +
-           kGendexStars +
+       kCoupleThroughSort + kToDataPages + "...Generating gendex.txt file\n" + kGendexStars +
            "Error opening gendex.txt file for create/write\nKINLOOM "
            "aborting.\n"},
       {"html/index.htm", false,
@@ -221,14 +210,11 @@ TEST_F(Environment, HtmlIsADirectoryThatMayNotBeWritten) {
     // Root may write anywhere: the run is made by nobody, who may read the
     // working directory and the GEDCOM file but not write html/.
     fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_read |
-                                     fs::perms::group_exec |
-                                     fs::perms::others_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
                                      fs::perms::others_exec);
-    const std::string probe =
-        " test -r in.ged -a -x '" KINLOOM_BINARY "' -a ! -w html";
+    const std::string probe = " test -r in.ged -a -x '" KINLOOM_BINARY "' -a ! -w html";
     for (const std::string candidate :
-         {"setpriv --reuid=nobody --regid=nogroup --clear-groups --",
-          "runuser -u nobody --"}) {
+         {"setpriv --reuid=nobody --regid=nogroup --clear-groups --", "runuser -u nobody --"}) {
       if (std::system((candidate + probe + " 2>/dev/null").c_str()) == 0) {
         prefix = candidate;
         break;
@@ -240,9 +226,8 @@ TEST_F(Environment, HtmlIsADirectoryThatMayNotBeWritten) {
   } else {
     fs::permissions("html", fs::perms::owner_read | fs::perms::owner_exec);
   }
-  ExpectFailure(
-      RunBinary(Answers("", false), prefix),
-      kCoupleThroughSort + kIndexStep + PageOpenFailure("./html/idxj.htm"));
+  ExpectFailure(RunBinary(Answers("", false), prefix),
+                kCoupleThroughSort + kIndexStep + PageOpenFailure("./html/idxj.htm"));
   fs::permissions("html", fs::perms::owner_all, fs::perm_options::add);
 }
 
@@ -250,8 +235,7 @@ TEST_F(Environment, HtmlIsADirectoryThatMayNotBeWritten) {
 // in KiB, other shells may not). SIGXFSZ is ignored, so a write beyond the cap
 // fails instead of killing the program, and the failure shows when the file is
 // closed. Console output goes to a pipe, which the cap does not reach.
-const std::string kDiskFull =
-    "bash -c 'trap \"\" XFSZ; ulimit -f 8; exec \"$0\"'";
+const std::string kDiskFull = "bash -c 'trap \"\" XFSZ; ulimit -f 8; exec \"$0\"'";
 
 TEST_F(Environment, DiskFillsWhileAPageIsWritten) {
   // Four hundred Smiths on one index page of some 20 KiB.
@@ -265,14 +249,12 @@ TEST_F(Environment, DiskFillsWhileAPageIsWritten) {
 TEST_F(Environment, DiskFillsWhileGendexIsWritten) {
   // Twenty people under each letter and one family group per data page keep
   // every page small; gendex.txt, a line for each of the 520, is not.
-  const std::string ged = Crowd(520, [](long k) {
-    return std::string(1, static_cast<char>('A' + k % 26)) + "x";
-  });
+  const std::string ged =
+      Crowd(520, [](long k) { return std::string(1, static_cast<char>('A' + k % 26)) + "x"; });
   Prepare(ged);
   ExpectFailure(RunBinary(Answers("1", true), kDiskFull),
-                ThroughSort(1046, 520, 1) + kToDataPages +
-                    "...Generating gendex.txt file\n" + kGendexStars +
-                    "Error closing gendex.txt file\nKINLOOM aborting\n");
+                ThroughSort(1046, 520, 1) + kToDataPages + "...Generating gendex.txt file\n" +
+                    kGendexStars + "Error closing gendex.txt file\nKINLOOM aborting\n");
   EXPECT_TRUE(fs::exists("html/dat519.htm"));
   EXPECT_FALSE(fs::exists("html/index.htm"));
 }

@@ -9,8 +9,6 @@
 // KINLOOM_UPDATE_GOLDEN=1 rewrites the expected files from the program's
 // output (never in CI); read the diff before committing it.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +16,8 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -51,8 +51,10 @@ std::map<std::string, std::string> FilesIn(const fs::path& dir) {
 
 // The run's date and the build stamp change from run to run and build to build.
 std::string Masked(std::string text, const std::string& gedcom) {
-  static const std::regex kRunDate(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4})");
-  static const std::regex kBuild(R"([A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}( at | )[0-9]{2}:[0-9]{2}:[0-9]{2})");
+  static const std::regex kRunDate(
+      R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4})");
+  static const std::regex kBuild(
+      R"([A-Z][a-z]{2} [ 0-9][0-9] [0-9]{4}( at | )[0-9]{2}:[0-9]{2}:[0-9]{2})");
   text = std::regex_replace(text, kRunDate, "@RUNDATE@");
   text = std::regex_replace(text, kBuild, "@BUILD$1DATE@");
   for (std::size_t at = 0; !gedcom.empty() && (at = text.find(gedcom, at)) != std::string::npos;) {
@@ -62,7 +64,8 @@ std::string Masked(std::string text, const std::string& gedcom) {
 }
 
 std::string Unmask(std::string text, const std::string& gedcom) {
-  for (std::size_t at = 0; (at = text.find("@GEDCOM@", at)) != std::string::npos; at += gedcom.size()) {
+  for (std::size_t at = 0; (at = text.find("@GEDCOM@", at)) != std::string::npos;
+       at += gedcom.size()) {
     text.replace(at, 8, gedcom);
   }
   return text;
@@ -71,7 +74,8 @@ std::string Unmask(std::string text, const std::string& gedcom) {
 bool UpdateGolden() {
   const char* update = std::getenv("KINLOOM_UPDATE_GOLDEN");
   const char* ci = std::getenv("CI");
-  return update != nullptr && std::string(update) == "1" && (ci == nullptr || std::string(ci) != "true");
+  return update != nullptr && std::string(update) == "1" &&
+         (ci == nullptr || std::string(ci) != "true");
 }
 
 class GoldenRun : public ::testing::TestWithParam<std::string> {};

@@ -57,11 +57,9 @@ const std::map<std::string, std::string> kRefused = {
 
 // The values of every attribute written as `lead` followed by text up to the
 // closing double quote, in the order they stand.
-std::vector<std::string> Values(const std::string& html,
-                                std::string_view lead) {
+std::vector<std::string> Values(const std::string& html, std::string_view lead) {
   std::vector<std::string> values;
-  for (std::size_t at = html.find(lead); at != std::string::npos;
-       at = html.find(lead, at)) {
+  for (std::size_t at = html.find(lead); at != std::string::npos; at = html.find(lead, at)) {
     at += lead.size();
     const std::size_t end = html.find('"', at);
     if (end == std::string::npos) break;
@@ -88,18 +86,15 @@ Site LoadSite(const fs::path& html) {
   for (const auto& entry : fs::directory_iterator(html, ec)) {
     const std::string name = entry.path().filename().string();
     site.files.insert(name);
-    if (entry.path().extension() == ".htm")
-      site.pages[name] = ReadFile(entry.path());
+    if (entry.path().extension() == ".htm") site.pages[name] = ReadFile(entry.path());
   }
   return site;
 }
 
 Site Build(const std::string& gedcom, const std::string& groups) {
-  WriteFile("answers.txt", "y\n" + gedcom + "\n" + groups +
-                               "\n\n\n\n\n\n\n\nLinks\n\n\n\n\n\ny\n");
+  WriteFile("answers.txt", "y\n" + gedcom + "\n" + groups + "\n\n\n\n\n\n\n\nLinks\n\n\n\n\n\ny\n");
   const std::string command =
-      std::string("'") + KINLOOM_BINARY +
-      "' < answers.txt > console.out; echo $? > status.out";
+      std::string("'") + KINLOOM_BINARY + "' < answers.txt > console.out; echo $? > status.out";
   EXPECT_EQ(std::system(command.c_str()), 0);
   Site site = LoadSite("html");
   site.status = ReadFile("status.out");
@@ -110,8 +105,7 @@ Site Build(const std::string& gedcom, const std::string& groups) {
 std::vector<std::string> BrokenLinks(const Site& site) {
   std::map<std::string, std::set<std::string>> anchors;
   for (const auto& [name, html] : site.pages) {
-    for (std::string& a : Values(html, "<a name=\""))
-      anchors[name].insert(std::move(a));
+    for (std::string& a : Values(html, "<a name=\"")) anchors[name].insert(std::move(a));
   }
   std::vector<std::string> broken;
   for (const auto& [name, html] : site.pages) {
@@ -121,8 +115,7 @@ std::vector<std::string> BrokenLinks(const Site& site) {
       const std::string file = href.substr(0, hash);
       if (site.files.count(file) == 0) {
         broken.push_back(name + ": " + href + " (no such file)");
-      } else if (hash != std::string::npos &&
-                 anchors[file].count(href.substr(hash + 1)) == 0) {
+      } else if (hash != std::string::npos && anchors[file].count(href.substr(hash + 1)) == 0) {
         broken.push_back(name + ": " + href + " (no such anchor)");
       }
     }
@@ -141,15 +134,14 @@ TEST(SiteLinkCheck, ReportsMissingFilesAndAnchors) {
   site.pages["dat0.htm"] =
       "<a name=\"1\">\n<a name=\"van dyke\"> </a><a href=\"dat0.htm#van "
       "dyke\">v</a>";
-  EXPECT_EQ(BrokenLinks(site), (std::vector<std::string>{
-                                   "index.htm: dat1.htm#0 (no such file)",
-                                   "index.htm: dat0.htm#2 (no such anchor)"}));
+  EXPECT_EQ(BrokenLinks(site),
+            (std::vector<std::string>{"index.htm: dat1.htm#0 (no such file)",
+                                      "index.htm: dat0.htm#2 (no such anchor)"}));
 }
 
 std::string Shown(const std::vector<std::string>& broken) {
   std::string shown;
-  for (std::size_t k = 0; k < broken.size() && k < 20; ++k)
-    shown += "\n  " + broken[k];
+  for (std::size_t k = 0; k < broken.size() && k < 20; ++k) shown += "\n  " + broken[k];
   return shown;
 }
 
@@ -159,16 +151,14 @@ TEST(SiteLinkCheck, GoldenSitesHaveNoBrokenLinks) {
   std::vector<fs::path> sites;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(root, ec)) {
-    if (fs::exists(entry.path() / "html" / "surname.htm"))
-      sites.push_back(entry.path());
+    if (fs::exists(entry.path() / "html" / "surname.htm")) sites.push_back(entry.path());
   }
   std::sort(sites.begin(), sites.end());
   ASSERT_FALSE(sites.empty());
   for (const fs::path& dir : sites) {
     const std::vector<std::string> broken = BrokenLinks(LoadSite(dir / "html"));
-    EXPECT_TRUE(broken.empty())
-        << dir.filename().string() << ": " << broken.size() << " broken links"
-        << Shown(broken);
+    EXPECT_TRUE(broken.empty()) << dir.filename().string() << ": " << broken.size()
+                                << " broken links" << Shown(broken);
   }
 }
 
@@ -177,12 +167,10 @@ class SiteLinks : public ::testing::TestWithParam<std::string> {};
 TEST_P(SiteLinks, EveryLinkFindsItsFileAndAnchor) {
   if (GetParam() == testing::kNoSharedFolder)
     GTEST_SKIP() << "shared GEDCOM folder not found: " << KINLOOM_SHARED_GEDCOM;
-  const std::string gedcom =
-      (fs::path(KINLOOM_SHARED_GEDCOM) / GetParam()).string();
+  const std::string gedcom = (fs::path(KINLOOM_SHARED_GEDCOM) / GetParam()).string();
   const auto refused = kRefused.find(GetParam());
   for (const std::string groups : {"", "1"}) {
-    SCOPED_TRACE(groups.empty() ? "default settings"
-                                : "one family group per page");
+    SCOPED_TRACE(groups.empty() ? "default settings" : "one family group per page");
     ScopedTempDir tmp;
     const Site site = Build(gedcom, groups);
     if (refused != kRefused.end()) {
@@ -195,10 +183,8 @@ TEST_P(SiteLinks, EveryLinkFindsItsFileAndAnchor) {
     ASSERT_EQ(site.pages.count("surname.htm"), 1u);
     const std::vector<std::string> broken = BrokenLinks(site);
     std::string shown;
-    for (std::size_t k = 0; k < broken.size() && k < 20; ++k)
-      shown += "\n  " + broken[k];
-    EXPECT_TRUE(broken.empty())
-        << broken.size() << " broken links, the first:" << shown;
+    for (std::size_t k = 0; k < broken.size() && k < 20; ++k) shown += "\n  " + broken[k];
+    EXPECT_TRUE(broken.empty()) << broken.size() << " broken links, the first:" << shown;
   }
   if (refused != kRefused.end())
     GTEST_SKIP() << GetParam() << " makes no site: " << refused->second;

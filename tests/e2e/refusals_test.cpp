@@ -3,11 +3,11 @@
 // mode), --strict refuses those with broken references or duplicates, and
 // every other batch run makes a site.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "test_util.h"
 
@@ -24,10 +24,13 @@ struct Refused {
   bool strict_refuses;  // a broken reference or a duplicated identifier
 };
 
-void PrintTo(const Refused& r, std::ostream* os) { *os << r.file; }
+void PrintTo(const Refused& r, std::ostream* os) {
+  *os << r.file;
+}
 
 bool EndsWith(const std::string& text, const std::string& end) {
-  return !end.empty() && text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+  return !end.empty() && text.size() >= end.size() &&
+         text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // The last line of a text.
@@ -52,32 +55,33 @@ TEST_P(RefusedFile, ClassicRefusesAsTheDialogueStrictOnlyForBrokenLinks) {
   ASSERT_EQ(RunProgram("< answers.txt > console.txt"), 1);
   const std::string dialogue = ReadFile("console.txt");
 
-  EXPECT_EQ(RunProgram("-q --classic -o classic '" + gedcom.string() + "' > out.txt 2> err.txt"), 1);
+  EXPECT_EQ(RunProgram("-q --classic -o classic '" + gedcom.string() + "' > out.txt 2> err.txt"),
+            1);
   // Standard error holds the dialogue's closing lines and nothing else.
   EXPECT_TRUE(EndsWith(dialogue, ReadFile("err.txt"))) << ReadFile("err.txt");
   EXPECT_EQ(ReadFile("out.txt"), "");
   EXPECT_FALSE(fs::exists("classic"));
 
-  const int strict = RunProgram("-q --strict -o strict '" + gedcom.string() + "' > out.txt 2> err.txt");
+  const int strict =
+      RunProgram("-q --strict -o strict '" + gedcom.string() + "' > out.txt 2> err.txt");
   if (GetParam().strict_refuses) {
     EXPECT_EQ(strict, 1);
     EXPECT_EQ(LastLine(ReadFile("err.txt")), LastLine(dialogue));
   } else {
     EXPECT_EQ(strict, 0) << ReadFile("err.txt");
   }
-  EXPECT_EQ(RunProgram("-q -o lenient '" + gedcom.string() + "' > out.txt 2> err.txt"), 0) << ReadFile("err.txt");
+  EXPECT_EQ(RunProgram("-q -o lenient '" + gedcom.string() + "' > out.txt 2> err.txt"), 0)
+      << ReadFile("err.txt");
   EXPECT_TRUE(fs::exists("lenient/index.htm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, RefusedFile,
-                         ::testing::Values(Refused{"Norse_Gods.ged", true}, Refused{"voidptr.ged", true},
-                                           Refused{"duplicate-xref.ged", true},
-                                           Refused{"blank-lines.ged", false}, Refused{"TGC55C.ged", false},
-                                           Refused{"utf8-unicode.ged", false},
-                                           Refused{"sample55516le.ged", false}),
-                         [](const ::testing::TestParamInfo<Refused>& p) {
-                           return testing::TestNameOf(p.param.file);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Shared, RefusedFile,
+    ::testing::Values(Refused{"Norse_Gods.ged", true}, Refused{"voidptr.ged", true},
+                      Refused{"duplicate-xref.ged", true}, Refused{"blank-lines.ged", false},
+                      Refused{"TGC55C.ged", false}, Refused{"utf8-unicode.ged", false},
+                      Refused{"sample55516le.ged", false}),
+    [](const ::testing::TestParamInfo<Refused>& p) { return testing::TestNameOf(p.param.file); });
 
 }  // namespace
 }  // namespace kinloom

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include "kinloom/driver.h"
 #include "test_util.h"
 

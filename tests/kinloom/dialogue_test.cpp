@@ -55,8 +55,7 @@ const std::string kImageText =
 
 const std::string kOwnerHeader =
     "==================database owner information====================\n";
-const std::string kAddressText =
-    "Press <ENTER> on a blank line to stop entering the address.\n";
+const std::string kAddressText = "Press <ENTER> on a blank line to stop entering the address.\n";
 const std::string kBadColor = "  That is not a valid color code.\n";
 
 // Answer lines joined with LF line ends.
@@ -93,11 +92,9 @@ class DialogueTest : public ::testing::Test {
 
 TEST_F(DialogueTest, OnlyTheTitleGivenKeepsEveryDefault) {
   // The title is left empty twice before it is given.
-  const std::string console =
-      Ask("f.ged\n" + Empties(8) + "\n\nMy Tree\n" + Empties(5) + "y\n");
+  const std::string console = Ask("f.ged\n" + Empties(8) + "\n\nMy Tree\n" + Empties(5) + "y\n");
   const std::string expected =
-      kHeader +
-      "Enter the name of the input GEDCOM file []\n : " + kGroupsText +
+      kHeader + "Enter the name of the input GEDCOM file []\n : " + kGroupsText +
       "larger numbers create fewer files but the files are larger [20]\n : "
       "\nDo you want to create a gendex.txt file [N] (Y/N) ? "
       "\nDo you want display the gender of individuals [N] (Y/N) ? "
@@ -142,18 +139,17 @@ TEST_F(DialogueTest, OnlyTheTitleGivenKeepsEveryDefault) {
 }
 
 TEST_F(DialogueTest, EverySettingChanged) {
-  const std::string console = Ask(Script(
-      {"f.ged", "7", "y", "Yes", "yes", "1910", "1925", "y", "y",
-       "abcdef",                       // background: stored upper-case
-       "12345", "", "00ff00",          // text: too short, then empty is
-                                       // refused too
-       "",                             // link: kept
-       "GGGGGG", "1234567", "8000ff",  // followed link: bad digit, too long
-       "home.htm", "bg.gif", "The Tree", "Ann Owner", "1 Road", "Town", "Land",
-       "", "555", "a@b.c", "http://h/", "Y"}));
+  const std::string console =
+      Ask(Script({"f.ged", "7", "y", "Yes", "yes", "1910", "1925", "y", "y",
+                  "abcdef",                       // background: stored upper-case
+                  "12345", "", "00ff00",          // text: too short, then empty is
+                                                  // refused too
+                  "",                             // link: kept
+                  "GGGGGG", "1234567", "8000ff",  // followed link: bad digit, too long
+                  "home.htm", "bg.gif", "The Tree", "Ann Owner", "1 Road", "Town", "Land", "",
+                  "555", "a@b.c", "http://h/", "Y"}));
   const std::string expected =
-      kHeader +
-      "Enter the name of the input GEDCOM file []\n : " + kGroupsText +
+      kHeader + "Enter the name of the input GEDCOM file []\n : " + kGroupsText +
       "larger numbers create fewer files but the files are larger [20]\n : "
       "\nDo you want to create a gendex.txt file [N] (Y/N) ? "
       "\nDo you want display the gender of individuals [N] (Y/N) ? "
@@ -167,8 +163,8 @@ TEST_F(DialogueTest, EverySettingChanged) {
       kColorText + "\nEnter the background color [FFFFFF] :" +
       "\nEnter the color for normal text [000000] :" + kBadColor + kBadColor +
       "\nEnter the color for links that have not yet been followed [FF0000] :" +
-      "\nEnter the color for links that have already been followed [0000FF] :" +
-      kBadColor + kBadColor +
+      "\nEnter the color for links that have already been followed [0000FF] :" + kBadColor +
+      kBadColor +
       "\nEnter the name for the base page. \n "
       "Do not enter the trailing .htm or .html suffix [index] : " +
       kImageText + "location as the HTML pages [] : " + kOwnerHeader +
@@ -236,18 +232,17 @@ TEST_F(DialogueTest, EverySettingChanged) {
 TEST_F(DialogueTest, FileNameAskedUntilOneOpens) {
   // Empty first answer: the empty name fails. An empty retry tries the failed
   // name again.
-  const std::string console = Ask(Script({"", "missing.ged", "", "f.ged"}) +
-                                  Empties(8) + "T\n" + Empties(5) + "y\n");
-  const std::string expected_start =
-      kHeader +
-      "Enter the name of the input GEDCOM file []\n : "
-      "\nThe filename you entered [] was not found.\n"
-      "Please try another filename : "
-      "\nThe filename you entered [missing.ged] was not found.\n"
-      "Please try another filename : "
-      "\nThe filename you entered [missing.ged] was not found.\n"
-      "Please try another filename : " +
-      kGroupsText;
+  const std::string console =
+      Ask(Script({"", "missing.ged", "", "f.ged"}) + Empties(8) + "T\n" + Empties(5) + "y\n");
+  const std::string expected_start = kHeader +
+                                     "Enter the name of the input GEDCOM file []\n : "
+                                     "\nThe filename you entered [] was not found.\n"
+                                     "Please try another filename : "
+                                     "\nThe filename you entered [missing.ged] was not found.\n"
+                                     "Please try another filename : "
+                                     "\nThe filename you entered [missing.ged] was not found.\n"
+                                     "Please try another filename : " +
+                                     kGroupsText;
   EXPECT_EQ(console.substr(0, expected_start.size()), expected_start);
   EXPECT_EQ(settings.InFileName, "f.ged");
 }
@@ -265,23 +260,20 @@ TEST_F(DialogueTest, NumberAnswers) {
       {"12abc", 12, "  12"},
       {"   9", 9, "   9"},
       {"+8", 8, "   8"},
-      {"99999999999", 2147483647,
-       "2147483647"},  // beyond 32 bits; takes more room
+      {"99999999999", 2147483647, "2147483647"},  // beyond 32 bits; takes more room
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.answer);
     ResetRun();
-    const std::string console = Ask(Script({"f.ged", c.answer}) + Empties(7) +
-                                    "T\n" + Empties(5) + "y\n");
+    const std::string console =
+        Ask(Script({"f.ged", c.answer}) + Empties(7) + "T\n" + Empties(5) + "y\n");
     EXPECT_EQ(settings.idx_per_page, c.want);
-    EXPECT_NE(console.find(std::string("FAMILY GROUPS PER PAGE           : ") +
-                           c.summary + "\n"),
+    EXPECT_NE(console.find(std::string("FAMILY GROUPS PER PAGE           : ") + c.summary + "\n"),
               std::string::npos);
   }
   // The year questions follow the same rule.
   ResetRun();
-  Ask(Script({"f.ged", "", "", "", "y", "0", "1950x"}) + Empties(4) + "T\n" +
-      Empties(5) + "y\n");
+  Ask(Script({"f.ged", "", "", "", "y", "0", "1950x"}) + Empties(4) + "T\n" + Empties(5) + "y\n");
   EXPECT_EQ(settings.BornAfterYear, 1880);
   EXPECT_EQ(settings.MarriedAfterYear, 1950);
 }
@@ -294,22 +286,20 @@ TEST_F(DialogueTest, YesNoAnswers) {
   const Case kCases[] = {
       {"n\n", 'N'},        {"No thanks\n", 'N'},
       {"Y\n", 'Y'},        {"\n", 'Y'},  // empty keeps the flag shown
-      {" n\nx\nn\n", 'N'},  // a blank or another letter is read past
-      {"?\n\n", 'Y'},       // read past, then empty keeps
+      {" n\nx\nn\n", 'N'},               // a blank or another letter is read past
+      {"?\n\n", 'Y'},                    // read past, then empty keeps
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.lines);
     ResetRun();
     settings.Gendex_yn = 'Y';
-    const std::string console = Ask("f.ged\n\n" + std::string(c.lines) +
-                                    Empties(6) + "T\n" + Empties(5) + "y\n");
+    const std::string console =
+        Ask("f.ged\n\n" + std::string(c.lines) + Empties(6) + "T\n" + Empties(5) + "y\n");
     EXPECT_EQ(settings.Gendex_yn, c.want);
     // Nothing is printed for the lines read past.
-    EXPECT_NE(
-        console.find(
-            "\nDo you want to create a gendex.txt file [Y] (Y/N) ? "
-            "\nDo you want display the gender of individuals [N] (Y/N) ? "),
-        std::string::npos);
+    EXPECT_NE(console.find("\nDo you want to create a gendex.txt file [Y] (Y/N) ? "
+                           "\nDo you want display the gender of individuals [N] (Y/N) ? "),
+              std::string::npos);
   }
 }
 
@@ -334,23 +324,19 @@ TEST_F(DialogueTest, IsValidColor) {
 }
 
 TEST_F(DialogueTest, TenAddressLinesEndWithoutAnEmptyAnswer) {
-  const std::string console = Ask("f.ged\n" + Empties(8) + "T\nO\n" +
-                                  Script({"L1", "L2", "L3", "L4", "L5", "L6",
-                                          "L7", "L8", "L9", "L10", "555"}) +
-                                  Empties(2) + "y\n");
-  for (int k = 0; k < 10; ++k)
-    EXPECT_EQ(settings.UserAddress[k], "L" + std::to_string(k + 1));
+  const std::string console =
+      Ask("f.ged\n" + Empties(8) + "T\nO\n" +
+          Script({"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9", "L10", "555"}) +
+          Empties(2) + "y\n");
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(settings.UserAddress[k], "L" + std::to_string(k + 1));
   EXPECT_EQ(settings.UserPhone, "555");
-  EXPECT_NE(
-      console.find("Enter Address line 10 []\n : "
-                   "Enter the Phone Number of the database owner []\n : "),
-      std::string::npos);
+  EXPECT_NE(console.find("Enter Address line 10 []\n : "
+                         "Enter the Phone Number of the database owner []\n : "),
+            std::string::npos);
   EXPECT_EQ(console.find("Enter Address line 11"), std::string::npos);
-  EXPECT_NE(
-      console.find(
-          "OWNER ADDRESS:\n  L1\n  L2\n  L3\n  L4\n  L5\n  L6\n  L7\n  L8\n"
-          "  L9\n  L10\nOWNER PHONE:\n  555\n"),
-      std::string::npos);
+  EXPECT_NE(console.find("OWNER ADDRESS:\n  L1\n  L2\n  L3\n  L4\n  L5\n  L6\n  L7\n  L8\n"
+                         "  L9\n  L10\nOWNER PHONE:\n  555\n"),
+            std::string::npos);
 }
 
 TEST_F(DialogueTest, RejectedSummaryRepeatsWithCurrentValues) {
@@ -358,17 +344,15 @@ TEST_F(DialogueTest, RejectedSummaryRepeatsWithCurrentValues) {
       Script({"f.ged", "", "", "",  "y", "1950", "",   "", "y", "", "", "",
               "",      "", "", "T", "O", "A1",   "A2", "", "",  "", ""}) +
       "\nmaybe\nn\n";  // the confirmation reads past both lines before the N
-  const std::string second_pass = Script(
-      {"", "30", "", "", "n", "", "n", "", "", "", "", "", "", "", "", "y"});
+  const std::string second_pass =
+      Script({"", "30", "", "", "n", "", "n", "", "", "", "", "", "", "", "", "y"});
   const std::string console = Ask(first_pass + second_pass);
 
   const std::size_t second = console.find(kHeader, 1);
   ASSERT_NE(second, std::string::npos);
-  EXPECT_TRUE(console.substr(0, second).ends_with(
-      kSep + "Is this info correct (Y/N) ? "));
+  EXPECT_TRUE(console.substr(0, second).ends_with(kSep + "Is this info correct (Y/N) ? "));
   const std::string expected_second =
-      kHeader +
-      "Enter the name of the input GEDCOM file [f.ged]\n : " + kGroupsText +
+      kHeader + "Enter the name of the input GEDCOM file [f.ged]\n : " + kGroupsText +
       "larger numbers create fewer files but the files are larger [20]\n : "
       "\nDo you want to create a gendex.txt file [N] (Y/N) ? "
       "\nDo you want display the gender of individuals [N] (Y/N) ? "
@@ -415,9 +399,8 @@ TEST_F(DialogueTest, RejectedSummaryRepeatsWithCurrentValues) {
 TEST_F(DialogueTest, LongAnswerLineIsConsumedWhole) {
   // CR LF line ends, as typed on some consoles, lose their CR.
   const std::string long_name(2000, 'x');
-  const std::string answers = "f.ged\r\n" + std::string(5, '\n') + "\r\n" +
-                              long_name + "\r\nimg\r\nT\r\n" + Empties(5) +
-                              "y\r\n";
+  const std::string answers = "f.ged\r\n" + std::string(5, '\n') + "\r\n" + long_name +
+                              "\r\nimg\r\nT\r\n" + Empties(5) + "y\r\n";
   Ask(answers);
   EXPECT_EQ(settings.InFileName, "f.ged");
   EXPECT_EQ(settings.IndexFileName, std::string(1023, 'x'));
@@ -438,8 +421,7 @@ TEST_F(DialogueTest, EndOfInputEndsTheRun) {
       {"colour retry", "f.ged\n" + Empties(5) + "y\nzz\n"},
       {"title asked again", "f.ged\n" + Empties(8) + "\n"},
       {"address", "f.ged\n" + Empties(8) + "T\nO\nA\n"},
-      {"confirmation",
-       "f.ged\n" + Empties(8) + "T\n" + Empties(5) + "maybe\n\n"},
+      {"confirmation", "f.ged\n" + Empties(8) + "T\n" + Empties(5) + "maybe\n\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.where);

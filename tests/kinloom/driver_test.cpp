@@ -42,8 +42,7 @@ std::string Banner() {
          "on producing as little HTML as possible without sacraficing\n"
          "vital content.\n\n"
          "To learn more about KINLOOM visit the KINLOOM homepage at\n" +
-         kHomepage + "\n" + "or e-mail " + kAuthorName + " at " + kAuthorEMail +
-         "\n" + kSep +
+         kHomepage + "\n" + "or e-mail " + kAuthorName + " at " + kAuthorEMail + "\n" + kSep +
          "ATTENTION! KINLOOM needs to create a place to put the HTML\n"
          "files it produces.  KINLOOM will create a directory called\n"
          ".\\html\\ under the current directory.  If this directory already\n"
@@ -72,14 +71,12 @@ const std::string kSmallGed = testing::Lines({
 // first read, so a test can act between two answers of a run.
 class ChunkedInput : public std::streambuf {
  public:
-  ChunkedInput(std::vector<std::string> chunks,
-               std::function<void(std::size_t)> before)
+  ChunkedInput(std::vector<std::string> chunks, std::function<void(std::size_t)> before)
       : chunks_(std::move(chunks)), before_(std::move(before)) {}
 
  protected:
   int_type underflow() override {
-    if (gptr() != nullptr && gptr() < egptr())
-      return traits_type::to_int_type(*gptr());
+    if (gptr() != nullptr && gptr() < egptr()) return traits_type::to_int_type(*gptr());
     if (next_ >= chunks_.size()) return traits_type::eof();
     before_(next_);
     std::string& c = chunks_[next_++];
@@ -119,8 +116,7 @@ TEST_F(DriverTest, AnswerBeginningWithYGoesOnToTheDialogue) {
     answers.replace(0, 1, first);
     const RunResult r = RunInProcess(answers);
     EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.console.starts_with(
-        Banner() + "\n=====================zodizoz database info"));
+    EXPECT_TRUE(r.console.starts_with(Banner() + "\n=====================zodizoz database info"));
     EXPECT_NE(r.console.find("Is this info correct (Y/N) ? " + kSep +
                              "...Processing GEDCOM (pass 1/2)\n"),
               std::string::npos);
@@ -128,10 +124,9 @@ TEST_F(DriverTest, AnswerBeginningWithYGoesOnToTheDialogue) {
                              "   Max number of Families    =       1\n"
                              "...Allocating internal data structures\n"),
               std::string::npos);
-    EXPECT_TRUE(
-        r.console.ends_with("...Done!\n" + kSep +
-                            "The output HTML files can be found in the HTML "
-                            "subdirectory.\nThank you for using KINLOOM!\n"));
+    EXPECT_TRUE(r.console.ends_with("...Done!\n" + kSep +
+                                    "The output HTML files can be found in the HTML "
+                                    "subdirectory.\nThank you for using KINLOOM!\n"));
     EXPECT_TRUE(fs::is_directory("html"));
   }
 }
@@ -169,8 +164,8 @@ TEST_F(DriverTest, MissingOrEmptyOutputDirectoryIsNoError) {
     if (exists) fs::create_directory("html");
     const RunResult r = RunInProcess("y\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.console.ends_with(
-        "Enter the name of the input GEDCOM file []\n : " + kInputEnded));
+    EXPECT_TRUE(
+        r.console.ends_with("Enter the name of the input GEDCOM file []\n : " + kInputEnded));
     EXPECT_TRUE(fs::is_directory("html"));
     EXPECT_TRUE(fs::is_empty("html"));
   }
@@ -195,8 +190,8 @@ TEST_F(DriverTest, FileGoneAfterTheDialogueGivesTheOpenFailure) {
   env.build = testing::kTestBuild;
   env.silence_stderr = false;
   EXPECT_EQ(RunKinloom(env), 1);
-  EXPECT_TRUE(out.str().ends_with("Is this info correct (Y/N) ? " + kSep +
-                                  std::string(50, '*') + "\n" +
+  EXPECT_TRUE(out.str().ends_with("Is this info correct (Y/N) ? " + kSep + std::string(50, '*') +
+                                  "\n" +
                                   "Error opening 'small.ged' file for read\n"
                                   "KINLOOM aborting\n"));
 }
@@ -209,13 +204,13 @@ TEST_F(DriverTest, TooFewRecordsEndTheRunAfterTheCounts) {
   };
   const Case kCases[] = {
       {"two people, no family",
-       testing::Lines({"0 HEAD", "0 @I1@ INDI", "1 NAME A /B/", "0 @I2@ INDI",
-                       "1 NAME C /D/", "0 TRLR"}),
+       testing::Lines(
+           {"0 HEAD", "0 @I1@ INDI", "1 NAME A /B/", "0 @I2@ INDI", "1 NAME C /D/", "0 TRLR"}),
        "   Max number of Individuals =       2\n   Max number of Families    = "
        "      0\n"},
       {"one person, one family",
-       testing::Lines({"0 HEAD", "0 @I1@ INDI", "1 NAME A /B/", "1 FAMS @F1@",
-                       "0 @F1@ FAM", "1 HUSB @I1@", "0 TRLR"}),
+       testing::Lines({"0 HEAD", "0 @I1@ INDI", "1 NAME A /B/", "1 FAMS @F1@", "0 @F1@ FAM",
+                       "1 HUSB @I1@", "0 TRLR"}),
        "   Max number of Individuals =       1\n   Max number of Families    = "
        "      1\n"},
       {"empty file", "",
@@ -228,8 +223,7 @@ TEST_F(DriverTest, TooFewRecordsEndTheRunAfterTheCounts) {
     WriteFile("in.ged", c.ged);
     const RunResult r = RunInProcess(DefaultAnswers("in.ged"));
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.console.ends_with(std::string(c.counts) + kUnusable))
-        << r.console;
+    EXPECT_TRUE(r.console.ends_with(std::string(c.counts) + kUnusable)) << r.console;
     EXPECT_EQ(r.console.find("...Allocating"), std::string::npos);
   }
 }

@@ -37,8 +37,7 @@ TEST(Options, HelpNamesEveryOptionBothThemesTheirFilesAndTheStatuses) {
   for (const char* flag : {"-h", "--help"}) {
     const Command c = Parse({flag});
     ASSERT_EQ(c.kind, CommandKind::kShowHelp) << flag;
-    EXPECT_TRUE(
-        c.text.starts_with("Usage: kinloom [OPTIONS] FILE\n       kinloom\n"));
+    EXPECT_TRUE(c.text.starts_with("Usage: kinloom [OPTIONS] FILE\n       kinloom\n"));
     EXPECT_TRUE(c.text.ends_with("\n"));
     for (const char* want : {"-o,--output DIR",
                              "-t,--title TEXT",
@@ -95,8 +94,7 @@ TEST(Options, HelpNamesEveryOptionBothThemesTheirFilesAndTheStatuses) {
     }
   }
   // Help wins wherever it stands, even beside a value that would be refused.
-  EXPECT_EQ(Parse({"-n", "0", "--help", "family.ged"}).kind,
-            CommandKind::kShowHelp);
+  EXPECT_EQ(Parse({"-n", "0", "--help", "family.ged"}).kind, CommandKind::kShowHelp);
 }
 
 TEST(Options, VersionNamesTheLicence) {
@@ -121,33 +119,24 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
       {{"--gendex", "-o", "site"}, "no FILE given"},
       {{"f.ged", "-t"}, "--title needs a value"},
       {{"f.ged", "--quiet=0"}, "--quiet takes no value: '0'"},
-      {{"-t", "a", "--title=b", "f.ged"},
-       "--title given more than once ('a', 'b')"},
-      {{"-n", "12abc", "f.ged"},
-       "--per-page '12abc' is not a number from 1 to 2147483647"},
-      {{"-n", "0", "f.ged"},
-       "--per-page '0' is not a number from 1 to 2147483647"},
+      {{"-t", "a", "--title=b", "f.ged"}, "--title given more than once ('a', 'b')"},
+      {{"-n", "12abc", "f.ged"}, "--per-page '12abc' is not a number from 1 to 2147483647"},
+      {{"-n", "0", "f.ged"}, "--per-page '0' is not a number from 1 to 2147483647"},
       {{"-n", "2147483648", "f.ged"},
        "--per-page '2147483648' is not a number from 1 to 2147483647"},
       {{"-n", "99999999999999999999", "f.ged"},
        "--per-page '99999999999999999999' is not a number from 1 to "
        "2147483647"},
-      {{"-n", "-5", "f.ged"},
-       "--per-page '-5' is not a number from 1 to 2147483647"},
-      {{"-n", "+5", "f.ged"},
-       "--per-page '+5' is not a number from 1 to 2147483647"},
-      {{"-n", " 5", "f.ged"},
-       "--per-page ' 5' is not a number from 1 to 2147483647"},
-      {{"-n", "", "f.ged"},
-       "--per-page '' is not a number from 1 to 2147483647"},
+      {{"-n", "-5", "f.ged"}, "--per-page '-5' is not a number from 1 to 2147483647"},
+      {{"-n", "+5", "f.ged"}, "--per-page '+5' is not a number from 1 to 2147483647"},
+      {{"-n", " 5", "f.ged"}, "--per-page ' 5' is not a number from 1 to 2147483647"},
+      {{"-n", "", "f.ged"}, "--per-page '' is not a number from 1 to 2147483647"},
       {{"--private", "--born-after", "10000", "f.ged"},
        "--born-after '10000' is not a year from 1 to 9999"},
       {{"--private", "--married-after", "0", "f.ged"},
        "--married-after '0' is not a year from 1 to 9999"},
-      {{"--born-after", "1900", "f.ged"},
-       "--born-after '1900' needs --private"},
-      {{"--married-after", "1920", "f.ged"},
-       "--married-after '1920' needs --private"},
+      {{"--born-after", "1900", "f.ged"}, "--born-after '1900' needs --private"},
+      {{"--married-after", "1920", "f.ged"}, "--married-after '1920' needs --private"},
       {{"--colors", "fff,000,f00,00f", "f.ged"},
        "--colors 'fff,000,f00,00f' is not four colours of six hexadecimal "
        "digits, "
@@ -169,8 +158,7 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
       {{"--main-page", "index.htm", "f.ged"},
        "--main-page 'index.htm' may hold only letters, digits, '_' and '-'"},
       {{"--main-page", "", "f.ged"}, "--main-page '' is empty"},
-      {{"--theme", "Modern", "f.ged"},
-       "--theme 'Modern' is neither modern nor classic"},
+      {{"--theme", "Modern", "f.ged"}, "--theme 'Modern' is neither modern nor classic"},
       {{"--classic", "--theme", "modern", "f.ged"},
        "--theme 'modern' cannot be used with --classic, which writes the "
        "classic theme"},
@@ -186,13 +174,10 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
       {{"-o", "", "f.ged"}, "--output '' names no directory"},
       {{"-t", "caf\xE9", "f.ged"}, "--title 'caf\\xE9' is not valid UTF-8"},
       {{"--owner", "\xC3", "f.ged"}, "--owner '\\xC3' is not valid UTF-8"},
-      {{"--address", "ok", "--address", "\xFF", "f.ged"},
-       "--address '\\xFF' is not valid UTF-8"},
-      {{"--homepage", "\xED\xA0\x80", "f.ged"},
-       "--homepage '\\xED\\xA0\\x80' is not valid UTF-8"},
+      {{"--address", "ok", "--address", "\xFF", "f.ged"}, "--address '\\xFF' is not valid UTF-8"},
+      {{"--homepage", "\xED\xA0\x80", "f.ged"}, "--homepage '\\xED\\xA0\\x80' is not valid UTF-8"},
       // A line break in a value would break the error's one line.
-      {{"-n", "1\n2", "f.ged"},
-       "--per-page '1\\x0A2' is not a number from 1 to 2147483647"},
+      {{"-n", "1\n2", "f.ged"}, "--per-page '1\\x0A2' is not a number from 1 to 2147483647"},
       // An empty value after '=' is the value, never the next argument.
       {{"--title=", "f.ged"}, "--title '' is empty; a site needs a title"},
       {{"--output=", "f.ged"}, "--output '' names no directory"},
@@ -200,8 +185,7 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
       {{"--gendex", "--gendex", "f.ged"}, "--gendex given more than once"},
       {{"-qq", "f.ged"}, "--quiet given more than once"},
       {{"-v", "--verbose", "f.ged"}, "--verbose given more than once"},
-      {{"--private", "--no-search", "--private", "f.ged"},
-       "--private given more than once"},
+      {{"--private", "--no-search", "--private", "f.ged"}, "--private given more than once"},
       {{"--homepage", "javascript:alert(1)", "f.ged"},
        "--homepage 'javascript:alert(1)' is not an absolute http or https URL"},
       {{"--homepage", "ftp://ann.example/", "f.ged"},
@@ -212,29 +196,23 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
        "--homepage 'https://ann.example/?q=\"><b>' is not an absolute http or https URL"},
       {{"--email", "javascript:alert(1)@x.org", "f.ged"},
        "--email 'javascript:alert(1)@x.org' is not an e-mail address"},
-      {{"--email", "ann\"<b>@x.org", "f.ged"},
-       "--email 'ann\"<b>@x.org' is not an e-mail address"},
+      {{"--email", "ann\"<b>@x.org", "f.ged"}, "--email 'ann\"<b>@x.org' is not an e-mail address"},
       {{"--email", "ann", "f.ged"}, "--email 'ann' is not an e-mail address"},
       {{"--email", "ann@", "f.ged"}, "--email 'ann@' is not an e-mail address"},
       {{"--email", "@x.org", "f.ged"}, "--email '@x.org' is not an e-mail address"},
-      {{"--email", "a..b@x.org", "f.ged"},
-       "--email 'a..b@x.org' is not an e-mail address"},
-      {{"--email", "ann@-x.org", "f.ged"},
-       "--email 'ann@-x.org' is not an e-mail address"},
-      {{"--email", "ann@x..org", "f.ged"},
-       "--email 'ann@x..org' is not an e-mail address"},
-      {{"--address", "1",  "--address", "2",  "--address", "3",
-        "--address", "4",  "--address", "5",  "--address", "6",
-        "--address", "7",  "--address", "8",  "--address", "9",
-        "--address", "10", "--address", "11", "f.ged"},
+      {{"--email", "a..b@x.org", "f.ged"}, "--email 'a..b@x.org' is not an e-mail address"},
+      {{"--email", "ann@-x.org", "f.ged"}, "--email 'ann@-x.org' is not an e-mail address"},
+      {{"--email", "ann@x..org", "f.ged"}, "--email 'ann@x..org' is not an e-mail address"},
+      {{"--address", "1", "--address", "2",  "--address", "3",  "--address", "4",
+        "--address", "5", "--address", "6",  "--address", "7",  "--address", "8",
+        "--address", "9", "--address", "10", "--address", "11", "f.ged"},
        "--address given 11 times; at most 10 lines: '11'"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(Joined(c.args));
     const Command got = Parse(c.args);
     EXPECT_EQ(got.kind, CommandKind::kUsageError);
-    EXPECT_EQ(got.text,
-              std::string("kinloom: ") + c.line + "\nTry 'kinloom --help'.\n");
+    EXPECT_EQ(got.text, std::string("kinloom: ") + c.line + "\nTry 'kinloom --help'.\n");
   }
 }
 
@@ -250,8 +228,7 @@ TEST(Options, FileAloneTakesTheDefaultsAndTitleFromTheFileName) {
       {"noextension", "noextension"},
       {"dir/.ged", ".ged"},
       {"M\xC3\xBCller.ged", "M\xC3\xBCller"},
-      {"caf\xE9-\xFF.ged",
-       "caf\xEF\xBF\xBD-\xEF\xBF\xBD"},  // each bad byte a U+FFFD
+      {"caf\xE9-\xFF.ged", "caf\xEF\xBF\xBD-\xEF\xBF\xBD"},  // each bad byte a U+FFFD
   };
   const BatchOptions defaults;
   for (const Case& c : kCases) {
@@ -264,8 +241,7 @@ TEST(Options, FileAloneTakesTheDefaultsAndTitleFromTheFileName) {
     EXPECT_EQ(o.per_page, defaults.per_page);
     EXPECT_EQ(o.theme, defaults.theme);
     EXPECT_EQ(o.main_page, defaults.main_page);
-    EXPECT_FALSE(o.strict || o.classic || o.is_private || o.colors_given ||
-                 o.quiet);
+    EXPECT_FALSE(o.strict || o.classic || o.is_private || o.colors_given || o.quiet);
   }
   // After "--" a FILE may begin with a dash.
   EXPECT_EQ(Batch({"-q", "--", "-odd.ged"}).file, "-odd.ged");
@@ -330,8 +306,7 @@ TEST(Options, EveryOptionReachesItsField) {
   EXPECT_EQ(o.main_page, "Start_page-2");
   EXPECT_EQ(o.background, "bg.jpg");
   EXPECT_EQ(o.owner, "Ann");
-  EXPECT_EQ(o.address,
-            (std::vector<std::string>{"1 Main St", "", "Springfield"}));
+  EXPECT_EQ(o.address, (std::vector<std::string>{"1 Main St", "", "Springfield"}));
   EXPECT_EQ(o.phone, "555");
   EXPECT_EQ(o.email, "ann@example.org");
   EXPECT_EQ(o.homepage, "https://ann.example/");
@@ -367,27 +342,49 @@ TEST(Options, OwnersAddressesThatMayBeLinked) {
 
 TEST(Options, WarningsForTheRun) {
   EXPECT_TRUE(Batch({"--noindex", "--lang", "fr", "f.ged"}).warnings.empty());
-  EXPECT_EQ(Batch({"--theme", "classic", "--noindex", "--lang", "fr", "--no-search", "f.ged"}).warnings,
-            std::vector<std::string>{"--noindex, --lang and --no-search apply to the modern theme "
-                                     "only; ignored with --theme classic"});
+  EXPECT_EQ(
+      Batch({"--theme", "classic", "--noindex", "--lang", "fr", "--no-search", "f.ged"}).warnings,
+      std::vector<std::string>{"--noindex, --lang and --no-search apply to the modern theme "
+                               "only; ignored with --theme classic"});
   EXPECT_EQ(Batch({"--theme", "classic", "--base-url", "https://x.example/", "f.ged"}).warnings,
             std::vector<std::string>{
                 "--base-url applies to the modern theme only; ignored with --theme classic"});
 
   // Control characters leave the texts the pages show, tabs stay.
-  const BatchOptions o = Batch({"--title", "A\x01" "B\tC\x7F", "--owner", "D\xC2\x85" "E", "--address",
-                                "F\x1B" "[1mG", "--phone", "5\xC2\xA0" "5", "f.ged"});
+  const BatchOptions o = Batch({"--title",
+                                "A\x01"
+                                "B\tC\x7F",
+                                "--owner",
+                                "D\xC2\x85"
+                                "E",
+                                "--address",
+                                "F\x1B"
+                                "[1mG",
+                                "--phone",
+                                "5\xC2\xA0"
+                                "5",
+                                "f.ged"});
   EXPECT_EQ(o.title, "AB\tC");
   EXPECT_EQ(o.owner, "DE");
   EXPECT_EQ(o.address, std::vector<std::string>{"F[1mG"});
-  EXPECT_EQ(o.phone, "5\xC2\xA0" "5");  // a no-break space is no control character
+  EXPECT_EQ(o.phone,
+            "5\xC2\xA0"
+            "5");  // a no-break space is no control character
   EXPECT_EQ(o.warnings, std::vector<std::string>{
                             "4 control characters dropped from --title, --owner and --address"});
-  EXPECT_EQ(Batch({"a\x01" "b.ged"}).warnings,
-            std::vector<std::string>{"1 control character dropped from the title from FILE's name"});
+  EXPECT_EQ(
+      Batch({"a\x01"
+             "b.ged"})
+          .warnings,
+      std::vector<std::string>{"1 control character dropped from the title from FILE's name"});
   // --classic writes the texts as the dialogue writes its answers.
-  const BatchOptions classic = Batch({"--classic", "--noindex", "--title", "A\x01" "B", "f.ged"});
-  EXPECT_EQ(classic.title, "A\x01" "B");
+  const BatchOptions classic = Batch({"--classic", "--noindex", "--title",
+                                      "A\x01"
+                                      "B",
+                                      "f.ged"});
+  EXPECT_EQ(classic.title,
+            "A\x01"
+            "B");
   EXPECT_TRUE(classic.warnings.empty());
 }
 
@@ -396,9 +393,7 @@ TEST(Options, NumbersAtTheirBounds) {
   EXPECT_EQ(Batch({"-n", "1", "f.ged"}).per_page, 1);
   EXPECT_EQ(Batch({"-n5", "f.ged"}).per_page, 5);
   EXPECT_EQ(Batch({"--per-page=007", "f.ged"}).per_page, 7);
-  EXPECT_EQ(Batch({"--private", "--born-after", "0000000000001950", "f.ged"})
-                .born_after,
-            1950);
+  EXPECT_EQ(Batch({"--private", "--born-after", "0000000000001950", "f.ged"}).born_after, 1950);
 }
 
 TEST(Options, ClassicImpliesStrictAndTheClassicTheme) {
@@ -415,15 +410,14 @@ TEST(Options, ClassicImpliesStrictAndTheClassicTheme) {
 }
 
 TEST(Options, MainPageNamesTheSiteDoesNotWriteItself) {
-  for (const char* ok :
-       {"home", "Index-2_b", "idx", "idxab", "dat", "data", "dat1x", "surnames",
-        "search2", "gendex_old", "kinloom"}) {
+  for (const char* ok : {"home", "Index-2_b", "idx", "idxab", "dat", "data", "dat1x", "surnames",
+                         "search2", "gendex_old", "kinloom"}) {
     SCOPED_TRACE(ok);
     EXPECT_EQ(Batch({"--main-page", ok, "f.ged"}).main_page, ok);
   }
   // Compared without case: on FAT and on macOS "Surname.htm" is surname.htm.
-  for (const char* taken : {"surname", "SurName", "idxa", "idx0", "IDX_",
-                            "dat0", "dat123", "gendex", "search", "Search"}) {
+  for (const char* taken : {"surname", "SurName", "idxa", "idx0", "IDX_", "dat0", "dat123",
+                            "gendex", "search", "Search"}) {
     SCOPED_TRACE(taken);
     EXPECT_EQ(Parse({"--main-page", taken, "f.ged"}).text,
               std::string("kinloom: --main-page '") + taken +
@@ -432,20 +426,17 @@ TEST(Options, MainPageNamesTheSiteDoesNotWriteItself) {
   }
   for (const char* bad : {"a b", "a/b", "..", "M\xC3\xBCller", "a.b"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(Parse({"--main-page", bad, "f.ged"}).kind,
-              CommandKind::kUsageError);
+    EXPECT_EQ(Parse({"--main-page", bad, "f.ged"}).kind, CommandKind::kUsageError);
   }
 }
 
 TEST(Options, LanguageTags) {
-  for (const char* ok :
-       {"en", "de-CH", "zh-Hant-TW", "sgn-BE-FR", "es-419", "abcdefgh"}) {
+  for (const char* ok : {"en", "de-CH", "zh-Hant-TW", "sgn-BE-FR", "es-419", "abcdefgh"}) {
     SCOPED_TRACE(ok);
     EXPECT_EQ(Batch({"--lang", ok, "f.ged"}).lang, ok);
   }
-  for (const char* bad :
-       {"", "e", "123", "en_US", "en-", "-en", "abcdefghi", "en--US",
-        "en-abcdefghi", "e1", "en US", "\xC3\xA9n"}) {
+  for (const char* bad : {"", "e", "123", "en_US", "en-", "-en", "abcdefghi", "en--US",
+                          "en-abcdefghi", "e1", "en US", "\xC3\xA9n"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(Parse({"--lang", bad, "f.ged"}).kind, CommandKind::kUsageError);
   }
@@ -467,15 +458,12 @@ TEST(Options, BaseUrlIsAbsoluteHttpAndEndsWithSlash) {
     EXPECT_EQ(Batch({"--base-url", c.given, "f.ged"}).base_url, c.stored);
   }
   for (const char* bad :
-       {"", "example.org", "/tree/", "ftp://example.org/", "https://",
-        "https:///tree", "https://example.org?x=1", "https://example.org/#top",
-        "https://exa mple.org/", "https://example.org:/",
-        "https://example.org:80x/", "https://ex\"ample.org/",
-        "https://example.org/<b>", "https://user@example.org/",
-        "https://m\xC3\xBCller.de/"}) {
+       {"", "example.org", "/tree/", "ftp://example.org/", "https://", "https:///tree",
+        "https://example.org?x=1", "https://example.org/#top", "https://exa mple.org/",
+        "https://example.org:/", "https://example.org:80x/", "https://ex\"ample.org/",
+        "https://example.org/<b>", "https://user@example.org/", "https://m\xC3\xBCller.de/"}) {
     SCOPED_TRACE(bad);
-    EXPECT_EQ(Parse({"--base-url", bad, "f.ged"}).kind,
-              CommandKind::kUsageError);
+    EXPECT_EQ(Parse({"--base-url", bad, "f.ged"}).kind, CommandKind::kUsageError);
   }
 }
 

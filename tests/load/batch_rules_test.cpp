@@ -1,13 +1,13 @@
 // Both passes by the batch mode's rules: what is read, what wins, what is left
 // out and the exact warnings, and what is refused.
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "diag/warnings.h"
 #include "kinloom/driver.h"
@@ -69,8 +69,12 @@ std::string Fixture(const char* name) {
   return ReadFile(std::filesystem::path(KINLOOM_TEST_DATA) / "lenient" / name);
 }
 
-const Individual& Indi(long i) { return ged.individual[static_cast<std::size_t>(i)]; }
-const Family& Fam(long i) { return ged.family[static_cast<std::size_t>(i)]; }
+const Individual& Indi(long i) {
+  return ged.individual[static_cast<std::size_t>(i)];
+}
+const Family& Fam(long i) {
+  return ged.family[static_cast<std::size_t>(i)];
+}
 
 class BatchRulesTest : public ::testing::Test {
  protected:
@@ -79,22 +83,23 @@ class BatchRulesTest : public ::testing::Test {
 
 TEST_F(BatchRulesTest, LeavesOutWhatDoesNotResolveAndSaysWhere) {
   const Loaded r = LoadBatch(Fixture("broken.ged"));
-  EXPECT_EQ(r.warnings,
-            "kinloom: warning: t.ged:6: person @I1@ names spouse family @F9@, which is no record; "
-            "left out\n"
-            "kinloom: warning: t.ged:7: person @I1@ names parents' family @I2@, which is a person; "
-            "left out\n"
-            "kinloom: warning: t.ged:11: identifier @I1@ is used again (first at line 3); both "
-            "records are kept, references go to the first\n"
-            "kinloom: warning: t.ged:15: family @F1@ names a second husband @I2@; left out, the "
-            "husband is @I1@\n"
-            "kinloom: warning: t.ged:16: family @F1@ names wife @I8@, which is no record; left out\n"
-            "kinloom: warning: t.ged:18: family @F1@ names child @I9@, which is no record; left "
-            "out\n"
-            "kinloom: warning: t.ged:19: family @F1@ names child @F1@, which is a family; left "
-            "out\n"
-            "kinloom: warning: t.ged:24: skipped 2 lines that are blank or have no level number, "
-            "the first here\n");
+  EXPECT_EQ(
+      r.warnings,
+      "kinloom: warning: t.ged:6: person @I1@ names spouse family @F9@, which is no record; "
+      "left out\n"
+      "kinloom: warning: t.ged:7: person @I1@ names parents' family @I2@, which is a person; "
+      "left out\n"
+      "kinloom: warning: t.ged:11: identifier @I1@ is used again (first at line 3); both "
+      "records are kept, references go to the first\n"
+      "kinloom: warning: t.ged:15: family @F1@ names a second husband @I2@; left out, the "
+      "husband is @I1@\n"
+      "kinloom: warning: t.ged:16: family @F1@ names wife @I8@, which is no record; left out\n"
+      "kinloom: warning: t.ged:18: family @F1@ names child @I9@, which is no record; left "
+      "out\n"
+      "kinloom: warning: t.ged:19: family @F1@ names child @F1@, which is a family; left "
+      "out\n"
+      "kinloom: warning: t.ged:24: skipped 2 lines that are blank or have no level number, "
+      "the first here\n");
   // Every record is kept, the duplicate too; only sound references remain.
   ASSERT_EQ(ged.NumIndivid, 4);
   EXPECT_EQ(Str(Indi(2).name), "Copy /Smith/");
@@ -127,8 +132,8 @@ TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
             "ERROR, duplicate key value in hash table!\n");
 
   ResetRun();
-  const std::string no_child = Lines({"0 @I1@ INDI", "1 NAME A /B/", "0 @F1@ FAM", "1 HUSB @I1@",
-                                      "1 CHIL @I9@", "0 TRLR"});
+  const std::string no_child =
+      Lines({"0 @I1@ INDI", "1 NAME A /B/", "0 @F1@ FAM", "1 HUSB @I1@", "1 CHIL @I9@", "0 TRLR"});
   Fatal child = ExpectFatal([&] { LoadBatch(no_child, ReferenceRule::kStrict); });
   EXPECT_EQ(child.status, 1);
   EXPECT_EQ(Joined(child),
@@ -172,11 +177,12 @@ TEST_F(BatchRulesTest, ASecondHusbandStandsInForAFirstThatIsNoRecord) {
   const Loaded r = LoadBatch(Lines({"0 @I1@ INDI", "1 FAMC @F7@", "1 FAMC @F1@", "1 FAMC @F2@",
                                     "0 @I2@ INDI", "0 @F1@ FAM", "1 HUSB @I7@", "1 HUSB @I2@",
                                     "1 CHIL @I1@", "0 @F2@ FAM", "1 CHIL @I1@", "0 TRLR"}));
-  EXPECT_EQ(r.warnings,
-            "kinloom: warning: t.ged:2: person @I1@ names parents' family @F7@, which is no record; "
-            "left out\n"
-            "kinloom: warning: t.ged:7: family @F1@ names husband @I7@, which is no record; left "
-            "out\n");
+  EXPECT_EQ(
+      r.warnings,
+      "kinloom: warning: t.ged:2: person @I1@ names parents' family @F7@, which is no record; "
+      "left out\n"
+      "kinloom: warning: t.ged:7: family @F1@ names husband @I7@, which is no record; left "
+      "out\n");
   EXPECT_EQ(Str(Fam(0).husband), "I2");
   EXPECT_EQ(Str(Indi(0).famc), "F1");  // the first FAMC that resolves
   EXPECT_GT(Indi(0).famc_count, 0);
@@ -229,8 +235,8 @@ TEST_F(BatchRulesTest, EveryLineEndAndLeadingBlanks) {
       "\xEF\xBB\xBF"
       "0 HEAD\r1 CHAR UTF-8\r\n0 @I1@ INDI\n  1 NAME Ann /Lee/\r\t1 BIRT\r\n \t2 DATE 1900\r"
       "0 @I2@ INDI\r\r\n1 NAME Bob /Lee/\r0 TRLR\r";
-  for (const std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7},
-                                 std::size_t{1} << 16}) {
+  for (const std::size_t size :
+       {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{1} << 16}) {
     ResetRun();
     const Loaded r = LoadBatch(file, ReferenceRule::kLenient, size);
     EXPECT_EQ(r.warnings,
@@ -254,14 +260,19 @@ TEST_F(BatchRulesTest, PastTheCapTheFirstByLineAreShownAndTheOthersCounted) {
   const Loaded r = LoadBatch(file, ReferenceRule::kLenient, 1 << 16, false);
   std::string want;
   for (int k = 1; k <= 6; ++k) {
-    want += Format("kinloom: warning: t.ged:%d: family @F%d@ names child @C%d@, which is no record; "
-                   "left out\n", 3 * k, k, k);
+    want += Format(
+        "kinloom: warning: t.ged:%d: family @F%d@ names child @C%d@, which is no record; "
+        "left out\n",
+        3 * k, k, k);
   }
   for (int k = 1; k <= 4; ++k) {
-    want += Format("kinloom: warning: t.ged:%d: person @I1@ names spouse family @G%d@, which is no "
-                   "record; left out\n", 19 + k, k);
+    want += Format(
+        "kinloom: warning: t.ged:%d: person @I1@ names spouse family @G%d@, which is no "
+        "record; left out\n",
+        19 + k, k);
   }
-  want += "kinloom: warning: ... and 10 more broken-reference warnings (--verbose shows them all)\n";
+  want +=
+      "kinloom: warning: ... and 10 more broken-reference warnings (--verbose shows them all)\n";
   EXPECT_EQ(r.warnings, want);
 }
 
@@ -273,10 +284,10 @@ TEST_F(BatchRulesTest, LongLinesAreReadWhole) {
   std::string name = "x" + std::string(100'000, '\xC3');
   for (std::size_t i = 2; i < name.size(); i += 2) name[i] = '\xA9';  // "x" and then "é"s
   name += std::string(100'000, 'a');
-  const Loaded r = LoadBatch(Lines({"0 @N1@ NOTE " + note, "0 @I1@ INDI", "1 NAME " + name,
-                                    "1 TITL " + std::string(200'000, 't'), "0 @I2@ INDI",
-                                    "1 NAME Bob /Lee/", "0 TRLR"}),
-                             ReferenceRule::kLenient, 4096);
+  const Loaded r = LoadBatch(
+      Lines({"0 @N1@ NOTE " + note, "0 @I1@ INDI", "1 NAME " + name,
+             "1 TITL " + std::string(200'000, 't'), "0 @I2@ INDI", "1 NAME Bob /Lee/", "0 TRLR"}),
+      ReferenceRule::kLenient, 4096);
   EXPECT_EQ(r.warnings,
             "kinloom: warning: t.ged:3: the NAME of @I1@ is 200001 bytes long; only its first "
             "10921 are used\n"
@@ -298,9 +309,12 @@ TEST_F(BatchRulesTest, RefusesFilesWithoutPeopleOrWithoutGedcomLines) {
       {"<!DOCTYPE html>\n<html><body>0 @I1@ INDI</body></html>\n",
        "t.ged is not a GEDCOM file: its first line, \"<!DOCTYPE html>\", does not begin with a "
        "level number"},
-      {"\x7F" "ELF\x02\x01\x01\0\0\0", "t.ged is not a GEDCOM file: its first line does not "
-                                       "begin with a level number but with binary data"},
-      {Lines({"0 HEAD", "0 @F1@ FAM", "0 @N1@ NOTE INDI", "0 TRLR"}), "no individual records in t.ged"},
+      {"\x7F"
+       "ELF\x02\x01\x01\0\0\0",
+       "t.ged is not a GEDCOM file: its first line does not "
+       "begin with a level number but with binary data"},
+      {Lines({"0 HEAD", "0 @F1@ FAM", "0 @N1@ NOTE INDI", "0 TRLR"}),
+       "no individual records in t.ged"},
   };
   for (const Case& c : kCases) {
     ResetRun();
@@ -319,13 +333,15 @@ TEST_F(BatchRulesTest, EverySharedFileWithAPersonLoads) {
   long files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    if (name.size() < 4 || (name.substr(name.size() - 4) != ".ged" &&
-                            name.substr(name.size() - 4) != ".GED"))
+    if (name.size() < 4 ||
+        (name.substr(name.size() - 4) != ".ged" && name.substr(name.size() - 4) != ".GED"))
       continue;
     ResetRun();
     const std::string bytes = ReadFile(entry.path());
     const bool utf16 = bytes.find(std::string("0\0 \0H\0E\0A\0D", 11)) != std::string::npos ||
-                       bytes.find(std::string("\0" "0\0 \0H\0E\0A\0D", 11)) != std::string::npos;
+                       bytes.find(std::string("\0"
+                                              "0\0 \0H\0E\0A\0D",
+                                              11)) != std::string::npos;
     Loaded r;
     try {
       r = LoadBatch(bytes);

@@ -19,14 +19,18 @@ class LoaderTest : public ::testing::Test {
   void SetUp() override { ResetRun(); }
 };
 
-const Individual& Indi(long i) { return ged.individual[static_cast<std::size_t>(i)]; }
-const Family& Fam(long i) { return ged.family[static_cast<std::size_t>(i)]; }
+const Individual& Indi(long i) {
+  return ged.individual[static_cast<std::size_t>(i)];
+}
+const Family& Fam(long i) {
+  return ged.family[static_cast<std::size_t>(i)];
+}
 
 TEST_F(LoaderTest, LoadsThePersonAndFamilyOfTheExample) {
-  const std::string console = LoadGedcomText(Lines(
-      {"0 HEAD", "1 CHAR ANSEL", "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX M", "1 BIRT",
-       "2 DATE 1 JAN 1900", "2 PLAC Boston", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@", "1 MARR",
-       "2 DATE 1925", "0 TRLR"}));
+  const std::string console = LoadGedcomText(
+      Lines({"0 HEAD", "1 CHAR ANSEL", "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX M", "1 BIRT",
+             "2 DATE 1 JAN 1900", "2 PLAC Boston", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@",
+             "1 MARR", "2 DATE 1925", "0 TRLR"}));
   EXPECT_EQ(console, "\n\n");
   EXPECT_EQ(ged.MAX_INDIVIDUALS, 2);
   EXPECT_EQ(ged.MAX_FAMILIES, 2);
@@ -65,12 +69,33 @@ TEST_F(LoaderTest, LoadsThePersonAndFamilyOfTheExample) {
 }
 
 TEST_F(LoaderTest, OnlyItsOwnRecordsAndLevelsCount) {
-  LoadGedcomText(Lines({"0 @U1@ SUBM", "1 NAME Jane Doe", "0 @I1@ INDI", "1 BIRT", "2 SOUR @S1@",
-                        "3 DATE 1901", "1 DEAT", "1 RESI", "2 DATE 1910", "1 HUSB @I9@", "0 @S1@ SOUR",
-                        "1 TITL Parish register", "0 @I2@ INDI", "1 NAME A /B/", "1 NAME C /D/",
-                        "1 FAMC @F1@", "1 FAMC @F2@", "1 TITL Dr. <x>", "1 SEX", "2 DATE 1 JAN 1900 <abt>",
-                        "0 @I3@ INDI", "1 SEX male", "1 NAME Tom <Tim> /Lee/", "1 BIRTH", "2 DATE 1 JAN 1900 <abt>",
-                        "2 PLACE Here", "0 TRLR"}));
+  LoadGedcomText(Lines({"0 @U1@ SUBM",
+                        "1 NAME Jane Doe",
+                        "0 @I1@ INDI",
+                        "1 BIRT",
+                        "2 SOUR @S1@",
+                        "3 DATE 1901",
+                        "1 DEAT",
+                        "1 RESI",
+                        "2 DATE 1910",
+                        "1 HUSB @I9@",
+                        "0 @S1@ SOUR",
+                        "1 TITL Parish register",
+                        "0 @I2@ INDI",
+                        "1 NAME A /B/",
+                        "1 NAME C /D/",
+                        "1 FAMC @F1@",
+                        "1 FAMC @F2@",
+                        "1 TITL Dr. <x>",
+                        "1 SEX",
+                        "2 DATE 1 JAN 1900 <abt>",
+                        "0 @I3@ INDI",
+                        "1 SEX male",
+                        "1 NAME Tom <Tim> /Lee/",
+                        "1 BIRTH",
+                        "2 DATE 1 JAN 1900 <abt>",
+                        "2 PLACE Here",
+                        "0 TRLR"}));
   const Individual& a = Indi(0);
   EXPECT_FALSE(a.name.present());
   EXPECT_FALSE(a.title.present());
@@ -107,10 +132,10 @@ TEST_F(LoaderTest, LvgInAFamilyStillCounts) {
 }
 
 TEST_F(LoaderTest, EventsOfTheOtherKindWarnAndStoreNothing) {
-  const std::string console =
-      LoadGedcomText(Lines({"0 @I1@ INDI", "1 MARR", "2 DATE 1925", "2 PLAC Rome", "1 NAME A /B/",
-                            "0 @F1@ FAM", "1 BIRT", "2 DATE 1900", "2 PLAC Here", "1 DEAT", "2 DATE 1950",
-                            "1 MARR", "2 DATE 1920", "2 PLAC Paris", "1 CHIL @I1@"}));
+  const std::string console = LoadGedcomText(
+      Lines({"0 @I1@ INDI", "1 MARR", "2 DATE 1925", "2 PLAC Rome", "1 NAME A /B/", "0 @F1@ FAM",
+             "1 BIRT", "2 DATE 1900", "2 PLAC Here", "1 DEAT", "2 DATE 1950", "1 MARR",
+             "2 DATE 1920", "2 PLAC Paris", "1 CHIL @I1@"}));
   EXPECT_EQ(console,
             "\nERROR Marriage for Non Family\nERROR Birth for Non Individual\n"
             "ERROR Death for Non Indivdual\n\n");
@@ -139,8 +164,7 @@ TEST_F(LoaderTest, ListsHaveNoFixedLimit) {
 
 TEST_F(LoaderTest, DuplicateIdentifiersEndTheRun) {
   const char* kFiles[] = {
-      "0 @I1@ INDI\n0 @I1@ INDI\n0 @F1@ FAM\n",
-      "0 @X1@ INDI\n0 @I2@ INDI\n0 @X1@ FAM\n",
+      "0 @I1@ INDI\n0 @I1@ INDI\n0 @F1@ FAM\n", "0 @X1@ INDI\n0 @I2@ INDI\n0 @X1@ FAM\n",
       "0 @I\3501@ INDI\n0 @I1\351@ INDI\n0 @F1@ FAM\n",  // equal once the high bytes go
   };
   for (const char* text : kFiles) {
@@ -171,11 +195,12 @@ TEST_F(LoaderTest, PrescanCountsRecordLinesAndFindsTheCharacterSet) {
       {Lines({"1 CHAR ANSI"}), 0, 0, 1},
       {Lines({"1 CHAR ASCII"}), 0, 0, 1},
       {Lines({"1 CHAR UNICODE"}), 0, 0, 3},
-      {Lines({"1 CHAR ansel", "1 CHAR ANSEL ", "1 CHAR  ANSEL", "2 CHAR ANSEL", "1 CHAR IBMPC"}), 0, 0, 0},
+      {Lines({"1 CHAR ansel", "1 CHAR ANSEL ", "1 CHAR  ANSEL", "2 CHAR ANSEL", "1 CHAR IBMPC"}), 0,
+       0, 0},
       {Lines({"1 CHAR ANSEL", "1 CHAR UTF-8"}), 0, 0, 2},
       {Lines({"1 CHAR ANSEL", "1 CHAR ASCII"}), 0, 0, 1},
-      {Lines({"0 @I1@ INDI", "0 @I2@ INDI", "0 @I3@ INDI", "0 @I4@ INDI", "0 @I5@ INDI", "0 @F1@ FAM",
-              "0 @F2@ FAM"}),
+      {Lines({"0 @I1@ INDI", "0 @I2@ INDI", "0 @I3@ INDI", "0 @I4@ INDI", "0 @I5@ INDI",
+              "0 @F1@ FAM", "0 @F2@ FAM"}),
        5, 2, 0},
   };
   for (const Case& c : kCases) {
@@ -210,8 +235,8 @@ TEST_F(LoaderTest, BothPassesPrintADotPer501Lines) {
 
 TEST_F(LoaderTest, LfAndCrLfFilesLoadAlike) {
   const std::string lf = Lines({"0 HEAD", "1 CHAR ANSEL", "0 @I1@ INDI", "1 NAME Ann /M\350uller/",
-                                "1 BIRT", "2 DATE 1 JAN 1900", "2 PLAC Bern", "1 FAMC @F1@", "0 @I2@ INDI",
-                                "0 @F1@ FAM", "1 CHIL @I1@", "0 TRLR"});
+                                "1 BIRT", "2 DATE 1 JAN 1900", "2 PLAC Bern", "1 FAMC @F1@",
+                                "0 @I2@ INDI", "0 @F1@ FAM", "1 CHIL @I1@", "0 TRLR"});
   std::string crlf;
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   LoadGedcomText(lf);

@@ -20,20 +20,18 @@ struct Statement {
 };
 
 std::ostream& operator<<(std::ostream& os, const Statement& s) {
-  return os << "{" << s.level << ", \"" << s.token << "\", " << s.code << ", \""
-            << s.value << "\"}";
+  return os << "{" << s.level << ", \"" << s.token << "\", " << s.code << ", \"" << s.value
+            << "\"}";
 }
 
 // Every statement of bytes, read as both passes read them.
-std::vector<Statement> Tokenize(const std::string& bytes,
-                                std::size_t buffer_size = 1 << 16) {
+std::vector<Statement> Tokenize(const std::string& bytes, std::size_t buffer_size = 1 << 16) {
   std::FILE* f = std::tmpfile();
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::rewind(f);
   GedReader reader(f, buffer_size);
   std::vector<Statement> out;
-  for (int level = reader.ReadStatment(); level != -1;
-       level = reader.ReadStatment()) {
+  for (int level = reader.ReadStatment(); level != -1; level = reader.ReadStatment()) {
     const std::string token(reader.GetToken());
     const int code = TokenType(token, reader.parser_line());
     out.push_back({level, token, code, std::string(reader.GetEol())});
@@ -57,8 +55,7 @@ TEST(Tokenizer, CutsLevelTokenAndValue) {
       {"0 HEAD", {0, "HEAD", 0, ""}},
       {"0 @I1@ INDI", {0, "@I1@", 1, "INDI"}},
       {"0 @F1@ FAM", {0, "@F1@", 2, "FAM"}},
-      {"0 @N1@ NOTE see the FAMILY file",
-       {0, "@N1@", 2, "NOTE see the FAMILY file"}},
+      {"0 @N1@ NOTE see the FAMILY file", {0, "@N1@", 2, "NOTE see the FAMILY file"}},
       {"0 @INDI7@ FAM", {0, "@INDI7@", 1, "FAM"}},
       {"0 @S1@ SOUR", {0, "@S1@", 0, "SOUR"}},
       {"1 NAME John /Smith/", {1, "NAME", 15, "John /Smith/"}},
@@ -93,13 +90,12 @@ TEST(Tokenizer, EveryTagOfTheTable) {
     int code;
   };
   const Case kCases[] = {
-      {"BIRT", 3},    {"BIRTH", 3},         {"DEAT", 4},   {"DEATH", 4},
-      {"FAMS", 5},    {"FAMILY_SPOUSE", 5}, {"FAMC", 6},   {"FAMILY_CHILD", 6},
-      {"SEX", 7},     {"LVG", 8},           {"LIVING", 8}, {"HUSB", 9},
-      {"HUSBAND", 9}, {"WIFE", 10},         {"MARR", 11},  {"MARRIAGE", 11},
-      {"CHIL", 12},   {"CHILD", 12},        {"DATE", 13},  {"PLAC", 14},
-      {"PLACE", 14},  {"NAME", 15},         {"TITL", 16},  {"TITLE", 16},
-      {"CHAR", 17},   {"WIVES", 0},         {"", 0},
+      {"BIRT", 3},          {"BIRTH", 3}, {"DEAT", 4},         {"DEATH", 4},  {"FAMS", 5},
+      {"FAMILY_SPOUSE", 5}, {"FAMC", 6},  {"FAMILY_CHILD", 6}, {"SEX", 7},    {"LVG", 8},
+      {"LIVING", 8},        {"HUSB", 9},  {"HUSBAND", 9},      {"WIFE", 10},  {"MARR", 11},
+      {"MARRIAGE", 11},     {"CHIL", 12}, {"CHILD", 12},       {"DATE", 13},  {"PLAC", 14},
+      {"PLACE", 14},        {"NAME", 15}, {"TITL", 16},        {"TITLE", 16}, {"CHAR", 17},
+      {"WIVES", 0},         {"", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.tag);
@@ -109,16 +105,13 @@ TEST(Tokenizer, EveryTagOfTheTable) {
 
 TEST(Tokenizer, ReadsBytesAsTheFileFormatWants) {
   // CRs vanish wherever they stand, so CR LF and LF files read alike.
-  EXPECT_EQ(Tokenize("0 HEAD\r\n1 NA\rME Jo\r\n"),
-            Tokenize("0 HEAD\n1 NAME Jo\n"));
+  EXPECT_EQ(Tokenize("0 HEAD\r\n1 NA\rME Jo\r\n"), Tokenize("0 HEAD\n1 NAME Jo\n"));
   // Ctrl-Z ends the input, also in the middle of a line.
-  EXPECT_EQ(
-      Tokenize("0 HEAD\n1 NAME Jo\032hn\n0 TRLR\n"),
-      (std::vector<Statement>{{0, "HEAD", 0, ""}, {1, "NAME", 15, "Jo"}}));
+  EXPECT_EQ(Tokenize("0 HEAD\n1 NAME Jo\032hn\n0 TRLR\n"),
+            (std::vector<Statement>{{0, "HEAD", 0, ""}, {1, "NAME", 15, "Jo"}}));
   // A NUL ends the used text of its line only.
-  EXPECT_EQ(
-      Tokenize(std::string("1 NAME Jo\0hn\n0 TRLR\n", 20)),
-      (std::vector<Statement>{{1, "NAME", 15, "Jo"}, {0, "TRLR", 0, ""}}));
+  EXPECT_EQ(Tokenize(std::string("1 NAME Jo\0hn\n0 TRLR\n", 20)),
+            (std::vector<Statement>{{1, "NAME", 15, "Jo"}, {0, "TRLR", 0, ""}}));
   // A last line without a line end is read; a final line end adds no line.
   EXPECT_EQ(Tokenize("0 HEAD\n0 TRLR"), Tokenize("0 HEAD\n0 TRLR\n"));
   EXPECT_EQ(Tokenize("0 HEAD\n0 TRLR\n").size(), 2u);
@@ -132,8 +125,7 @@ TEST(Tokenizer, UsesOnly127CharactersOfAnyPhysicalLine) {
   EXPECT_EQ(cut.value, value.substr(0, 127 - 7));
   // A very long line stays one line: its tail is never read as a record.
   const std::string tail = "\n0 @I9@ INDI";
-  const std::string huge =
-      "1 NOTE " + std::string(1500, 'x') + " 0 @I1@ INDI" + tail + "\n";
+  const std::string huge = "1 NOTE " + std::string(1500, 'x') + " 0 @I1@ INDI" + tail + "\n";
   const auto all = Tokenize(huge, 100);  // a small buffer crosses block ends
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].value.size(), 120u);
@@ -195,9 +187,8 @@ TEST(Tokenizer, ExtractPtrTakesTheTextBetweenAts) {
     const char* want;
   };
   const Case kCases[] = {
-      {"@I1@", "I1"},     {"  @F12@ rest", "F12"}, {"@@", ""},
-      {"no at", ""},      {"@open", "open"},       {"x@", ""},
-      {"@I\3501@", "I1"}, {"@i1@", "i1"},
+      {"@I1@", "I1"}, {"  @F12@ rest", "F12"}, {"@@", ""},     {"no at", ""}, {"@open", "open"},
+      {"x@", ""},     {"@I\3501@", "I1"},      {"@i1@", "i1"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);

@@ -90,9 +90,8 @@ TEST_F(LivingTest, MarksThoseBornOrMarriedAfterTheThresholds) {
 }
 
 TEST_F(LivingTest, EverySpouseFamilyIsResolvedEvenOnceLiving) {
-  LoadGedcomText(Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 BIRT",
-                        "2 DATE 1950", "1 FAMS @F1@", "1 FAMS @F9@",
-                        "0 @F1@ FAM", "1 MARR", "2 DATE 1975"}));
+  LoadGedcomText(Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 BIRT", "2 DATE 1950",
+                        "1 FAMS @F1@", "1 FAMS @F9@", "0 @F1@ FAM", "1 MARR", "2 DATE 1975"}));
   std::ostringstream out;
   const Fatal f = ExpectFatal([&] { GuessLiving(1880, 1900, out); });
   EXPECT_EQ(f.status, 1);
@@ -106,8 +105,7 @@ TEST_F(LivingTest, EverySpouseFamilyIsResolvedEvenOnceLiving) {
 }
 
 TEST_F(LivingTest, SpouseFamilyNamingAPersonEndsTheRun) {
-  LoadGedcomText(
-      Lines({"0 @I1@ INDI", "1 FAMS @I5@", "0 @I5@ INDI", "0 @F1@ FAM"}));
+  LoadGedcomText(Lines({"0 @I1@ INDI", "1 FAMS @I5@", "0 @I5@ INDI", "0 @F1@ FAM"}));
   std::ostringstream out;
   const Fatal f = ExpectFatal([&] { GuessLiving(1880, 1900, out); });
   EXPECT_EQ(f.status, 1);

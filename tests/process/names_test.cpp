@@ -28,15 +28,12 @@ struct NameCase {
   char valid;
 };
 
-std::string GedcomFor(const NameCase* cases, std::size_t n,
-                      const char* char_set) {
+std::string GedcomFor(const NameCase* cases, std::size_t n, const char* char_set) {
   std::string text = Lines({"0 HEAD", std::string("1 CHAR ") + char_set});
   for (std::size_t i = 0; i < n; ++i) {
     text += "0 @I" + std::to_string(i) + "@ INDI\n";
-    if (cases[i].name != nullptr)
-      text += std::string("1 NAME ") + cases[i].name + "\n";
-    if (cases[i].title != nullptr)
-      text += std::string("1 TITL ") + cases[i].title + "\n";
+    if (cases[i].name != nullptr) text += std::string("1 NAME ") + cases[i].name + "\n";
+    if (cases[i].title != nullptr) text += std::string("1 TITL ") + cases[i].title + "\n";
   }
   return text + Lines({"0 @F1@ FAM", "0 TRLR"});
 }
@@ -59,30 +56,24 @@ TEST_F(NamesTest, SplitsGivenSurnameSuffixAndBuildsKey) {
   const NameCase kCases[] = {
       {"John /Smith/", nullptr, "John ", "Smith", "SMITH JOHN ", "", 'Y'},
       {"John /Smith/", "Dr.", "John ", "Smith", "SMITH JOHN ", "Dr.", 'Y'},
-      {"John /Smith/ Jr.", "Dr.", "John ", "Smith", "SMITH JOHN ", "Dr. Jr.",
-       'Y'},
-      {"John /Smith/ Jr.", nullptr, "John ", "Smith", "SMITH JOHN ", " Jr.",
-       'Y'},
+      {"John /Smith/ Jr.", "Dr.", "John ", "Smith", "SMITH JOHN ", "Dr. Jr.", 'Y'},
+      {"John /Smith/ Jr.", nullptr, "John ", "Smith", "SMITH JOHN ", " Jr.", 'Y'},
       {"John /smith/", nullptr, "John ", "smith", "SMITH JOHN ", "", 'Y'},
       {"mary /JONES/", nullptr, "mary ", "JONES", "JONES MARY ", "", 'Y'},
       {"/Smith/", nullptr, "", "Smith", "SMITH ", "", 'Y'},
       {"John", nullptr, "John", "", "~ JOHN", "", 'Y'},
       {"John /Smith", "Dr.", "John ", "Smith", "SMITH JOHN ", "Dr.", 'Y'},
       {"John //", nullptr, "John ", "", "~ JOHN ", "", 'Y'},
-      {"John /'t Hooft/", nullptr, "John ", "'t Hooft", "~'T HOOFT JOHN ", "",
-       'Y'},
+      {"John /'t Hooft/", nullptr, "John ", "'t Hooft", "~'T HOOFT JOHN ", "", 'Y'},
       {"John / Smith/", nullptr, "John ", " Smith", "~ SMITH JOHN ", "", 'Y'},
       {"Ann /Mc3/", nullptr, "Ann ", "Mc3", "MC3 ANN ", "", 'Y'},
       // The rest after the closing slash is the suffix, slashes and all.
-      {"John /Smith/ Jr/Sr", nullptr, "John ", "Smith", "SMITH JOHN ", " Jr/Sr",
-       'Y'},
+      {"John /Smith/ Jr/Sr", nullptr, "John ", "Smith", "SMITH JOHN ", " Jr/Sr", 'Y'},
       // HTML for display, raw upper case for the key; the suffix joins the
       // already escaped title escaped too, and the title is not escaped twice.
-      {"Ann & Bo /Lee & Co/ <III>", "Lord & Master", "Ann &amp; Bo ",
-       "Lee &amp; Co", "LEE & CO ANN & BO ", "Lord &amp; Master &lt;III&gt;",
-       'Y'},
-      {"Al /\"Q\"/ & Sons", nullptr, "Al ", "&quot;Q&quot;", "~\"Q\" AL ",
-       " &amp; Sons", 'Y'},
+      {"Ann & Bo /Lee & Co/ <III>", "Lord & Master", "Ann &amp; Bo ", "Lee &amp; Co",
+       "LEE & CO ANN & BO ", "Lord &amp; Master &lt;III&gt;", 'Y'},
+      {"Al /\"Q\"/ & Sons", nullptr, "Al ", "&quot;Q&quot;", "~\"Q\" AL ", " &amp; Sons", 'Y'},
       {"", "Sir", "", "", "~ ", "Sir", 'N'},
       {nullptr, nullptr, "", "", "~ ", "", 'N'},
       {nullptr, "Dr.", "", "", "~ ", "Dr.", 'N'},
@@ -95,10 +86,9 @@ TEST_F(NamesTest, SplitsGivenSurnameSuffixAndBuildsKey) {
 
 TEST_F(NamesTest, AnselDiacriticsAreEntitiesInHtmlAndDroppedFromKey) {
   const NameCase kCases[] = {
-      {"Hans /\350Uber/", nullptr, "Hans ", "&Uuml;ber", "~UBER HANS ", "",
-       'Y'},
-      {"J\342ozsef /M\350uller/ J\342ar", nullptr, "J&oacute;zsef ",
-       "M&uuml;ller", "MULLER JOZSEF ", " J&aacute;r", 'Y'},
+      {"Hans /\350Uber/", nullptr, "Hans ", "&Uuml;ber", "~UBER HANS ", "", 'Y'},
+      {"J\342ozsef /M\350uller/ J\342ar", nullptr, "J&oacute;zsef ", "M&uuml;ller",
+       "MULLER JOZSEF ", " J&aacute;r", 'Y'},
   };
   LoadGedcomText(GedcomFor(kCases, std::size(kCases), "ANSEL"));
   BreakNames();
@@ -124,29 +114,25 @@ TEST_F(NamesTest, AlphaUsageMarksInitialsOfNamedIndividualsOnly) {
   };
   const Case kCases[] = {
       {"letters, and a nameless person sets nothing",
-       Lines({"0 @I1@ INDI", "1 NAME ann /jones/", "0 @I2@ INDI",
-              "1 NAME Zed /Zulu/", "0 @I3@ INDI", "0 @I4@ INDI", "1 NAME",
-              "0 @I5@ INDI", "1 NAME Bob /smith/", "0 @F1@ FAM"}),
+       Lines({"0 @I1@ INDI", "1 NAME ann /jones/", "0 @I2@ INDI", "1 NAME Zed /Zulu/",
+              "0 @I3@ INDI", "0 @I4@ INDI", "1 NAME", "0 @I5@ INDI", "1 NAME Bob /smith/",
+              "0 @F1@ FAM"}),
        "JSZ"},
       {"no surname and a non-letter surname use flag 26",
-       Lines({"0 @I1@ INDI", "1 NAME John", "0 @I2@ INDI",
-              "1 NAME Jan /'t Hooft/", "0 @F1@ FAM"}),
+       Lines({"0 @I1@ INDI", "1 NAME John", "0 @I2@ INDI", "1 NAME Jan /'t Hooft/", "0 @F1@ FAM"}),
        "~"},
-      {"nobody named",
-       Lines({"0 @I1@ INDI", "0 @I2@ INDI", "1 NAME", "0 @F1@ FAM"}), ""},
+      {"nobody named", Lines({"0 @I1@ INDI", "0 @I2@ INDI", "1 NAME", "0 @F1@ FAM"}), ""},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
     ResetRun();
     LoadGedcomText(c.gedcom);
-    ged.alpha_usage.fill(
-        1);  // a step that does not clear the flags first shows here
+    ged.alpha_usage.fill(1);  // a step that does not clear the flags first shows here
     BreakNames();
     std::string in_use;
     for (std::size_t k = 0; k < 27; ++k) {
       EXPECT_TRUE(ged.alpha_usage[k] == 0 || ged.alpha_usage[k] == 1);
-      if (ged.alpha_usage[k] == 1)
-        in_use += k < 26 ? static_cast<char>('A' + k) : '~';
+      if (ged.alpha_usage[k] == 1) in_use += k < 26 ? static_cast<char>('A' + k) : '~';
     }
     EXPECT_EQ(in_use, c.want);
   }

@@ -18,12 +18,11 @@ using testing::Lines;
 // A couple with a child, and a family of nobody: placed and sorted.
 void LoadCouple() {
   ResetRun();
-  testing::LoadGedcomText(Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 BIRT", "2 PLAC Boston",
-                                 "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Mary /Jones/",
-                                 "1 FAMS @F1@", "0 @I3@ INDI", "1 NAME Kid /Smith/",
-                                 "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
-                                 "1 CHIL @I3@", "1 MARR", "2 PLAC Reno", "0 @F2@ FAM",
-                                 "0 TRLR"}));
+  testing::LoadGedcomText(
+      Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 BIRT", "2 PLAC Boston", "1 FAMS @F1@",
+             "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@", "0 @I3@ INDI",
+             "1 NAME Kid /Smith/", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@",
+             "1 CHIL @I3@", "1 MARR", "2 PLAC Reno", "0 @F2@ FAM", "0 TRLR"}));
   BreakNames();
   DeterminePage();
   std::ostringstream discard;

@@ -27,8 +27,7 @@ class PagesTest : public ::testing::Test {
 
 // What every assignment must leave behind, whatever the file.
 void ExpectConsistent() {
-  ASSERT_EQ(ged.page_location.size(),
-            static_cast<std::size_t>(ged.MAX_INDIVIDUALS));
+  ASSERT_EQ(ged.page_location.size(), static_cast<std::size_t>(ged.MAX_INDIVIDUALS));
   for (long k = 0; k < ged.MAX_INDIVIDUALS; ++k) {
     const std::int32_t head = ged.page_location[static_cast<std::size_t>(k)];
     if (k >= ged.pctr) {
@@ -59,120 +58,105 @@ struct PageCase {
 TEST_F(PagesTest, PlacesEveryoneInExactlyOneEntry) {
   const PageCase kCases[] = {
       {"couple, husband first",
-       Lines({"0 @H@ INDI", "1 NAME H /X/", "1 FAMS @F1@", "0 @W@ INDI",
-              "1 NAME W /X/", "1 FAMS @F1@", "0 @C1@ INDI", "1 NAME C1 /X/",
-              "1 FAMC @F1@", "0 @C2@ INDI", "1 NAME C2 /X/", "1 FAMC @F1@",
-              "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@", "1 CHIL @C1@",
-              "1 CHIL @C2@"}),
+       Lines({"0 @H@ INDI", "1 NAME H /X/", "1 FAMS @F1@", "0 @W@ INDI", "1 NAME W /X/",
+              "1 FAMS @F1@", "0 @C1@ INDI", "1 NAME C1 /X/", "1 FAMC @F1@", "0 @C2@ INDI",
+              "1 NAME C2 /X/", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@",
+              "1 CHIL @C1@", "1 CHIL @C2@"}),
        {0, 0, 0, 0},
        "SNPP",
        {1}},
       {"couple, children first",
-       Lines({"0 @C1@ INDI", "1 NAME C1 /X/", "1 FAMC @F1@", "0 @C2@ INDI",
-              "1 NAME C2 /X/", "1 FAMC @F1@", "0 @H@ INDI", "1 NAME H /X/",
-              "1 FAMS @F1@", "0 @W@ INDI", "1 NAME W /X/", "1 FAMS @F1@",
-              "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@", "1 CHIL @C1@",
-              "1 CHIL @C2@"}),
+       Lines({"0 @C1@ INDI", "1 NAME C1 /X/", "1 FAMC @F1@", "0 @C2@ INDI", "1 NAME C2 /X/",
+              "1 FAMC @F1@", "0 @H@ INDI", "1 NAME H /X/", "1 FAMS @F1@", "0 @W@ INDI",
+              "1 NAME W /X/", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @H@", "1 WIFE @W@",
+              "1 CHIL @C1@", "1 CHIL @C2@"}),
        {0, 0, 0, 0},
        "PPNS",
        {2}},
       {"widow with two marriages",
-       Lines(
-           {"0 @H1@ INDI",   "1 NAME H1 /X/", "1 FAMS @F1@",   "0 @C1@ INDI",
-            "1 NAME C1 /X/", "1 FAMC @F1@",   "0 @W@ INDI",    "1 NAME W /X/",
-            "1 FAMS @F1@",   "1 FAMS @F2@",   "0 @H2@ INDI",   "1 NAME H2 /Y/",
-            "1 FAMS @F2@",   "0 @C2@ INDI",   "1 NAME C2 /Y/", "1 FAMC @F2@",
-            "0 @F1@ FAM",    "1 HUSB @H1@",   "1 WIFE @W@",    "1 CHIL @C1@",
-            "0 @F2@ FAM",    "1 HUSB @H2@",   "1 WIFE @W@",    "1 CHIL @C2@"}),
+       Lines({"0 @H1@ INDI", "1 NAME H1 /X/", "1 FAMS @F1@",  "0 @C1@ INDI", "1 NAME C1 /X/",
+              "1 FAMC @F1@", "0 @W@ INDI",    "1 NAME W /X/", "1 FAMS @F1@", "1 FAMS @F2@",
+              "0 @H2@ INDI", "1 NAME H2 /Y/", "1 FAMS @F2@",  "0 @C2@ INDI", "1 NAME C2 /Y/",
+              "1 FAMC @F2@", "0 @F1@ FAM",    "1 HUSB @H1@",  "1 WIFE @W@",  "1 CHIL @C1@",
+              "0 @F2@ FAM",  "1 HUSB @H2@",   "1 WIFE @W@",   "1 CHIL @C2@"}),
        {0, 0, 0, 0, 0},
        "SPNSP",
        {2}},
       {"three generations",
-       Lines(
-           {"0 @GF@ INDI",   "1 NAME GF /X/", "1 FAMS @F1@",   "0 @GM@ INDI",
-            "1 NAME GM /X/", "1 FAMS @F1@",   "0 @FA@ INDI",   "1 NAME FA /X/",
-            "1 FAMC @F1@",   "1 FAMS @F2@",   "0 @MO@ INDI",   "1 NAME MO /X/",
-            "1 FAMS @F2@",   "0 @GC@ INDI",   "1 NAME GC /X/", "1 FAMC @F2@",
-            "0 @F1@ FAM",    "1 HUSB @GF@",   "1 WIFE @GM@",   "1 CHIL @FA@",
-            "0 @F2@ FAM",    "1 HUSB @FA@",   "1 WIFE @MO@",   "1 CHIL @GC@"}),
+       Lines({"0 @GF@ INDI", "1 NAME GF /X/", "1 FAMS @F1@",   "0 @GM@ INDI", "1 NAME GM /X/",
+              "1 FAMS @F1@", "0 @FA@ INDI",   "1 NAME FA /X/", "1 FAMC @F1@", "1 FAMS @F2@",
+              "0 @MO@ INDI", "1 NAME MO /X/", "1 FAMS @F2@",   "0 @GC@ INDI", "1 NAME GC /X/",
+              "1 FAMC @F2@", "0 @F1@ FAM",    "1 HUSB @GF@",   "1 WIFE @GM@", "1 CHIL @FA@",
+              "0 @F2@ FAM",  "1 HUSB @FA@",   "1 WIFE @MO@",   "1 CHIL @GC@"}),
        {0, 0, 1, 1, 1},
        "SNSNP",
        {1, 3}},
       {"people with several marriages head the first entries",
-       Lines({"0 @A@ INDI", "1 NAME A /X/", "0 @B@ INDI", "1 NAME B /X/",
-              "1 FAMS @F1@", "1 FAMS @F2@", "0 @C@ INDI", "1 NAME C /X/",
-              "1 FAMS @F1@", "1 FAMS @F2@", "0 @F1@ FAM", "1 HUSB @B@",
-              "1 WIFE @C@", "0 @F2@ FAM", "1 HUSB @B@", "1 WIFE @C@"}),
+       Lines({"0 @A@ INDI", "1 NAME A /X/", "0 @B@ INDI", "1 NAME B /X/", "1 FAMS @F1@",
+              "1 FAMS @F2@", "0 @C@ INDI", "1 NAME C /X/", "1 FAMS @F1@", "1 FAMS @F2@",
+              "0 @F1@ FAM", "1 HUSB @B@", "1 WIFE @C@", "0 @F2@ FAM", "1 HUSB @B@", "1 WIFE @C@"}),
        {2, 0, 1},
        "NNN",
        {1, 2, 0}},
       {"lone individuals",
-       Lines({"0 @A@ INDI", "1 NAME A /X/", "0 @B@ INDI", "1 NAME B /X/",
-              "0 @F1@ FAM"}),
+       Lines({"0 @A@ INDI", "1 NAME A /X/", "0 @B@ INDI", "1 NAME B /X/", "0 @F1@ FAM"}),
        {0, 1},
        "NN",
        {0, 1}},
       {"child of an empty family",
-       Lines({"0 @C@ INDI", "1 NAME C /X/", "1 FAMC @F1@", "0 @F1@ FAM",
-              "1 CHIL @C@"}),
+       Lines({"0 @C@ INDI", "1 NAME C /X/", "1 FAMC @F1@", "0 @F1@ FAM", "1 CHIL @C@"}),
        {0},
        "N",
        {0}},
       {"woman without husband, with a child",
-       Lines({"0 @W@ INDI", "1 NAME W /X/", "1 FAMS @F1@", "0 @C@ INDI",
-              "1 NAME C /X/", "1 FAMC @F1@", "0 @F1@ FAM", "1 WIFE @W@",
-              "1 CHIL @C@"}),
+       Lines({"0 @W@ INDI", "1 NAME W /X/", "1 FAMS @F1@", "0 @C@ INDI", "1 NAME C /X/",
+              "1 FAMC @F1@", "0 @F1@ FAM", "1 WIFE @W@", "1 CHIL @C@"}),
        {0, 0},
        "NP",
        {0}},
       {"child without father follows the mother",
-       Lines({"0 @C@ INDI", "1 NAME C /X/", "1 FAMC @F1@", "0 @W@ INDI",
-              "1 NAME W /X/", "1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @W@",
-              "1 CHIL @C@"}),
+       Lines({"0 @C@ INDI", "1 NAME C /X/", "1 FAMC @F1@", "0 @W@ INDI", "1 NAME W /X/",
+              "1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @W@", "1 CHIL @C@"}),
        {0, 0},
        "PN",
        {1}},
       {"husband whose family names no wife",
-       Lines({"0 @H@ INDI", "1 NAME H /X/", "1 FAMS @F1@", "0 @F1@ FAM",
-              "1 HUSB @H@"}),
+       Lines({"0 @H@ INDI", "1 NAME H /X/", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @H@"}),
        {0},
        "N",
        {0}},
       {"spouse family naming someone else as husband",
-       Lines({"0 @A@ INDI", "1 NAME A /X/", "1 FAMS @F1@", "0 @B@ INDI",
-              "1 NAME B /X/", "0 @F1@ FAM", "1 HUSB @B@"}),
+       Lines({"0 @A@ INDI", "1 NAME A /X/", "1 FAMS @F1@", "0 @B@ INDI", "1 NAME B /X/",
+              "0 @F1@ FAM", "1 HUSB @B@"}),
        {0, 0},
        "SN",
        {1}},
       {"nameless father and husband are made heads; an unreached nameless "
        "person is not placed",
-       Lines({"0 @C@ INDI", "1 NAME C /X/", "1 FAMC @F1@", "0 @FA@ INDI",
-              "1 FAMS @F1@", "0 @W@ INDI", "1 NAME W /X/", "1 FAMS @F2@",
-              "0 @H@ INDI", "1 FAMS @F2@", "0 @LONE@ INDI", "0 @F1@ FAM",
-              "1 HUSB @FA@", "1 CHIL @C@", "0 @F2@ FAM", "1 HUSB @H@",
-              "1 WIFE @W@"}),
+       Lines({"0 @C@ INDI", "1 NAME C /X/", "1 FAMC @F1@", "0 @FA@ INDI", "1 FAMS @F1@",
+              "0 @W@ INDI", "1 NAME W /X/", "1 FAMS @F2@", "0 @H@ INDI", "1 FAMS @F2@",
+              "0 @LONE@ INDI", "0 @F1@ FAM", "1 HUSB @FA@", "1 CHIL @C@", "0 @F2@ FAM",
+              "1 HUSB @H@", "1 WIFE @W@"}),
        {0, 0, 1, 1, -1},
        "PNSN0",
        {1, 3}},
       // In a broken file someone can be his own spouse or parent; he still
       // gets an entry of his own, and so does whoever follows him.
       {"own spouse",
-       Lines({"0 @A@ INDI", "1 NAME A /X/", "1 FAMS @F1@", "0 @C@ INDI",
-              "1 NAME C /X/", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @A@",
-              "1 WIFE @A@", "1 CHIL @C@"}),
+       Lines({"0 @A@ INDI", "1 NAME A /X/", "1 FAMS @F1@", "0 @C@ INDI", "1 NAME C /X/",
+              "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @A@", "1 WIFE @A@", "1 CHIL @C@"}),
        {0, 0},
        "NP",
        {0}},
       {"own father",
-       Lines({"0 @A@ INDI", "1 NAME A /X/", "1 FAMC @F1@", "0 @C@ INDI",
-              "1 NAME C /X/", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @A@",
-              "1 CHIL @A@", "1 CHIL @C@"}),
+       Lines({"0 @A@ INDI", "1 NAME A /X/", "1 FAMC @F1@", "0 @C@ INDI", "1 NAME C /X/",
+              "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @A@", "1 CHIL @A@", "1 CHIL @C@"}),
        {0, 0},
        "NP",
        {0}},
       {"own mother, father not placed",
-       Lines({"0 @A@ INDI", "1 NAME A /X/", "1 FAMC @F1@", "0 @F1@ FAM",
-              "1 WIFE @A@", "1 CHIL @A@"}),
+       Lines(
+           {"0 @A@ INDI", "1 NAME A /X/", "1 FAMC @F1@", "0 @F1@ FAM", "1 WIFE @A@", "1 CHIL @A@"}),
        {0},
        "N",
        {0}},
@@ -201,8 +185,7 @@ TEST_F(PagesTest, PlacesEveryoneInExactlyOneEntry) {
     EXPECT_EQ(pages, c.pages);
     EXPECT_EQ(placements, c.placements);
     EXPECT_EQ(ged.pctr, static_cast<long>(c.heads.size()));
-    const std::vector<int> heads(ged.page_location.begin(),
-                                 ged.page_location.begin() + ged.pctr);
+    const std::vector<int> heads(ged.page_location.begin(), ged.page_location.begin() + ged.pctr);
     EXPECT_EQ(heads, c.heads);
     const Individual& spare = ged.individual.back();
     EXPECT_EQ(spare.page, -1);
@@ -212,11 +195,10 @@ TEST_F(PagesTest, PlacesEveryoneInExactlyOneEntry) {
 }
 
 TEST_F(PagesTest, TracedRunFromLoadToSort) {
-  LoadGedcomText(
-      Lines({"0 HEAD", "1 CHAR ANSEL", "0 @I1@ INDI", "1 NAME John /Smith/",
-             "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@",
-             "0 @I3@ INDI", "1 NAME Ann /Smith/", "1 FAMC @F1@", "0 @F1@ FAM",
-             "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "0 TRLR"}));
+  LoadGedcomText(Lines({"0 HEAD", "1 CHAR ANSEL", "0 @I1@ INDI", "1 NAME John /Smith/",
+                        "1 FAMS @F1@", "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 FAMS @F1@",
+                        "0 @I3@ INDI", "1 NAME Ann /Smith/", "1 FAMC @F1@", "0 @F1@ FAM",
+                        "1 HUSB @I1@", "1 WIFE @I2@", "1 CHIL @I3@", "0 TRLR"}));
   BreakNames();
   EXPECT_EQ(Str(ged.individual[0].sort_key), "SMITH JOHN ");
   EXPECT_EQ(Str(ged.individual[1].sort_key), "JONES MARY ");
@@ -233,14 +215,12 @@ TEST_F(PagesTest, TracedRunFromLoadToSort) {
   EXPECT_EQ(ged.individual[1].placement, 'N');
   EXPECT_EQ(ged.individual[0].placement, 'S');
   EXPECT_EQ(ged.individual[2].placement, 'P');
-  for (long i = 0; i < 3; ++i)
-    EXPECT_EQ(ged.individual[static_cast<std::size_t>(i)].page, 0);
+  for (long i = 0; i < 3; ++i) EXPECT_EQ(ged.individual[static_cast<std::size_t>(i)].page, 0);
 
   std::ostringstream out;
   SortIndividuals(out);
   ASSERT_EQ(ged.SortCtr, 3);
-  EXPECT_EQ(std::vector<int>(ged.individual_sort.begin(),
-                             ged.individual_sort.begin() + 3),
+  EXPECT_EQ(std::vector<int>(ged.individual_sort.begin(), ged.individual_sort.begin() + 3),
             (std::vector<int>{1, 2, 0}));
 }
 
@@ -252,8 +232,7 @@ TEST_F(PagesTest, BrokenReferenceEndsTheRun) {
   };
   const Case kCases[] = {
       {"parents' family missing",
-       Lines(
-           {"0 @I1@ INDI", "1 NAME Ann /Smith/", "1 FAMC @F7@", "0 @F1@ FAM"}),
+       Lines({"0 @I1@ INDI", "1 NAME Ann /Smith/", "1 FAMC @F7@", "0 @F1@ FAM"}),
        "\nError in GEDCOM structure\n"
        "Individual \"Ann /Smith/\" (id \"I1\") refrences family \"F7\"\n"
        "but no family with that ID was found in GEDCOM file.\n"
@@ -261,8 +240,8 @@ TEST_F(PagesTest, BrokenReferenceEndsTheRun) {
        "re-extract your GEDCOM file, and try again.\n\n"
        "KINLOOM exiting.\n"},
       {"wife missing",
-       Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@", "0 @F1@ FAM",
-              "1 HUSB @I1@", "1 WIFE @I9@"}),
+       Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I1@",
+              "1 WIFE @I9@"}),
        "\nStructural problem in GEDCOM file.  A family references\n"
        "individual \"I9\", but an individual with that ID was\n"
        "not found in the GEDCOM file.\n"
@@ -270,12 +249,11 @@ TEST_F(PagesTest, BrokenReferenceEndsTheRun) {
        "family/individual links are correct.\n\n"
        "KINLOOM exiting.\n"},
       {"father is a family",
-       Lines({"0 @I1@ INDI", "1 NAME Ann /Smith/", "1 FAMC @F1@", "0 @F1@ FAM",
-              "1 HUSB @F1@"}),
+       Lines({"0 @I1@ INDI", "1 NAME Ann /Smith/", "1 FAMC @F1@", "0 @F1@ FAM", "1 HUSB @F1@"}),
        "Record \"F1\" is not an individual... error"},
       {"spouse family is a person",
-       Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @I5@",
-              "0 @I5@ INDI", "1 NAME X /Y/", "0 @F1@ FAM"}),
+       Lines({"0 @I1@ INDI", "1 NAME John /Smith/", "1 FAMS @I5@", "0 @I5@ INDI", "1 NAME X /Y/",
+              "0 @F1@ FAM"}),
        "Record \"I5\" is not a Family... error"},
   };
   for (const Case& c : kCases) {
@@ -294,8 +272,7 @@ TEST_F(PagesTest, BrokenReferenceEndsTheRun) {
 // placement refuses (duplicates, broken links) are passed over.
 TEST_F(PagesTest, RealFilesPlaceAndSortEveryone) {
   const std::filesystem::path dir = KINLOOM_SHARED_GEDCOM;
-  if (!std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "no GEDCOM folder at " << dir;
+  if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no GEDCOM folder at " << dir;
   int checked = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (!entry.is_regular_file()) continue;

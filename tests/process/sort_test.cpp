@@ -25,8 +25,7 @@ class SortTest : public ::testing::Test {
 std::vector<std::string> SortedKeys() {
   std::vector<std::string> keys;
   for (long k = 0; k < ged.SortCtr; ++k) {
-    const auto slot = static_cast<std::size_t>(
-        ged.individual_sort[static_cast<std::size_t>(k)]);
+    const auto slot = static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)]);
     keys.emplace_back(Str(ged.individual[slot].sort_key));
   }
   return keys;
@@ -47,22 +46,19 @@ void ExpectSortAgreesWithComparison(const std::vector<std::string>& keys) {
   SortIndividuals(out);
   std::vector<std::int32_t> want(n);
   for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i);
-  std::stable_sort(
-      want.begin(), want.end(),
-      [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
+  std::stable_sort(want.begin(), want.end(),
+                   [](std::int32_t a, std::int32_t b) { return indi_comp(&a, &b) < 0; });
   EXPECT_EQ(ged.individual_sort, want);
 }
 
 TEST_F(SortTest, OrdersByKeyBytesAndCountsOnlyValid) {
   LoadGedcomText(
       Lines({"0 @I1@ INDI", "1 NAME John",  //
-             "0 @I2@ INDI", "1 NAME Ann /Smithers/", "0 @I3@ INDI",
-             "1 NAME Anna /Zweig/",
+             "0 @I2@ INDI", "1 NAME Ann /Smithers/", "0 @I3@ INDI", "1 NAME Anna /Zweig/",
              "0 @I4@ INDI",  // no name: neither counted nor sorted
-             "0 @I5@ INDI", "1 NAME John /Smith/", "0 @I6@ INDI",
-             "1 NAME Alf /Oberman/", "0 @I7@ INDI", "1 NAME ann /smith/",
-             "0 @I8@ INDI", "1 NAME Pat /O'Brien/", "0 @I9@ INDI",
-             "1 NAME Jan /'t Hooft/", "0 @F1@ FAM", "0 @F2@ FAM"}));
+             "0 @I5@ INDI", "1 NAME John /Smith/", "0 @I6@ INDI", "1 NAME Alf /Oberman/",
+             "0 @I7@ INDI", "1 NAME ann /smith/", "0 @I8@ INDI", "1 NAME Pat /O'Brien/",
+             "0 @I9@ INDI", "1 NAME Jan /'t Hooft/", "0 @F1@ FAM", "0 @F2@ FAM"}));
   BreakNames();
   std::ostringstream out;
   SortIndividuals(out);
@@ -72,9 +68,9 @@ TEST_F(SortTest, OrdersByKeyBytesAndCountsOnlyValid) {
             "   Number of Families    :       2\n"
             "...Sorting names\n");
   EXPECT_EQ(ged.SortCtr, 8);
-  const std::vector<std::string> want = {
-      "O'BRIEN PAT ",  "OBERMAN ALF ", "SMITH ANN ", "SMITH JOHN ",
-      "SMITHERS ANN ", "ZWEIG ANNA ",  "~ JOHN",     "~'T HOOFT JAN "};
+  const std::vector<std::string> want = {"O'BRIEN PAT ", "OBERMAN ALF ",  "SMITH ANN ",
+                                         "SMITH JOHN ",  "SMITHERS ANN ", "ZWEIG ANNA ",
+                                         "~ JOHN",       "~'T HOOFT JAN "};
   EXPECT_EQ(SortedKeys(), want);
 }
 
@@ -105,8 +101,7 @@ TEST_F(SortTest, EqualKeysKeepTableOrder) {
   ASSERT_EQ(ged.SortCtr, 40);
   for (long k = 0; k < 40; ++k) {
     const long want = k < 20 ? 2 * k + 1 : 2 * (k - 20);
-    EXPECT_EQ(ged.individual_sort[static_cast<std::size_t>(k)], want)
-        << "position " << k;
+    EXPECT_EQ(ged.individual_sort[static_cast<std::size_t>(k)], want) << "position " << k;
   }
 }
 
@@ -114,22 +109,13 @@ TEST_F(SortTest, AgreesWithTheComparisonOnLongAndTiedKeys) {
   // Keys that share their first fifteen bytes or more, that differ only in
   // length, that repeat, and bytes that only a hand-made key holds: the
   // result is the comparison's order with ties in table order.
-  const std::string kKeys[] = {"ANDERSON ROBERT THOMAS ",
-                               "ANDERSON ROBERT ",
-                               "ANDERSON ROBERT",
-                               "ANDERSON ROBERTA ",
-                               "ANDERSON ROBERT THOMAS ",
-                               "ANDERSON ROBERT THOMAS",
-                               "ANDERSON ROBERT THOMAT ",
-                               "ANDERSON ROBER",
-                               std::string("ANDERSON ROBERT\0", 16),
-                               "ANDERSON ROBERT \300",
-                               "ANDERSON ROBERT ",
-                               "",
-                               std::string(300, 'Z'),
-                               std::string(299, 'Z'),
-                               std::string(300, 'Z') + "A",
-                               "ANDERSON ROBERT THOMAS "};
+  const std::string kKeys[] = {
+      "ANDERSON ROBERT THOMAS ", "ANDERSON ROBERT ",        "ANDERSON ROBERT",
+      "ANDERSON ROBERTA ",       "ANDERSON ROBERT THOMAS ", "ANDERSON ROBERT THOMAS",
+      "ANDERSON ROBERT THOMAT ", "ANDERSON ROBER",          std::string("ANDERSON ROBERT\0", 16),
+      "ANDERSON ROBERT \300",    "ANDERSON ROBERT ",        "",
+      std::string(300, 'Z'),     std::string(299, 'Z'),     std::string(300, 'Z') + "A",
+      "ANDERSON ROBERT THOMAS "};
   ExpectSortAgreesWithComparison({std::begin(kKeys), std::end(kKeys)});
 }
 
@@ -137,9 +123,8 @@ TEST_F(SortTest, ManyKeysAgreeWithTheComparison) {
   // Enough keys for the sort to split them by their bytes: few surnames,
   // many shared given names, keys that end inside and after the bytes held
   // beside each slot, and repeats.
-  const char* kSurnames[] = {"SMITH",        "SMITHERS", "S",         "SM",
-                             "ANDERSONSSON", "~",        "~'T HOOFT", "O'BRIEN",
-                             "OBERMAN",      ""};
+  const char* kSurnames[] = {"SMITH", "SMITHERS",  "S",       "SM",      "ANDERSONSSON",
+                             "~",     "~'T HOOFT", "O'BRIEN", "OBERMAN", ""};
   const char* kGiven[] = {"JOHN ", "JOHN", "ROBERT THOMAS ", "ROBERT THOMAS",
                           "A",     "",     "ROBERTA ",       "ROBERT THOMAT "};
   std::vector<std::string> keys;
@@ -157,8 +142,7 @@ TEST_F(SortTest, CompareIsUnsignedBytewiseAndIgnoresSlotsOutOfRange) {
   ged.MAX_INDIVIDUALS = 5;
   ged.individual.assign(5, Individual{});
   const char* kKeys[] = {"SMITH ", "SMITH JOHN ", "\300", "A", "SMITH JOHN "};
-  for (std::size_t i = 0; i < 5; ++i)
-    ged.individual[i].sort_key = allocstr(kKeys[i]);
+  for (std::size_t i = 0; i < 5; ++i) ged.individual[i].sort_key = allocstr(kKeys[i]);
   struct Case {
     std::int32_t a, b;
     int sign;

@@ -1,15 +1,16 @@
 // Decoded names: sort order, index letters, surname runs and their
 // identifiers, as the batch mode files them.
 
-#include <gtest/gtest.h>
+#include "process/written_names.h"
 
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "diag/warnings.h"
 #include "process/page_model.h"
 #include "process/sort.h"
-#include "process/written_names.h"
 #include "report/fragments.h"
 #include "test_util.h"
 #include "text/escape.h"
@@ -38,9 +39,10 @@ PageModel FileNames(const std::vector<std::string>& names, Warnings& warnings) {
 std::vector<std::string> Listing() {
   std::vector<std::string> out;
   for (long k = 0; k < ged.SortCtr; ++k) {
-    const Individual& p = ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
-    out.push_back(std::string(1, PageModel::IndexLetter(p)) + " " + std::string(Str(Surname(p).page)) + "," +
-                  std::string(Str(GivenNames(p).page)));
+    const Individual& p =
+        ged.individual[static_cast<std::size_t>(ged.individual_sort[static_cast<std::size_t>(k)])];
+    out.push_back(std::string(1, PageModel::IndexLetter(p)) + " " +
+                  std::string(Str(Surname(p).page)) + "," + std::string(Str(GivenNames(p).page)));
   }
   return out;
 }
@@ -48,7 +50,8 @@ std::vector<std::string> Listing() {
 TEST(WrittenNamesTest, TransliteratedOrderAndLetters) {
   Warnings w;
   FileNames({"Élise /Ōtomo/", "Anna /Otomo/", "Hans /Mullins/", "Hans /Müller/", "Hans /Muller/",
-             "Łukasz /Żak/", "/Владимир/", "/成吉思汗/", "Jan /van Dyke/", "Piet /van/", "/123/", "Nobody //"},
+             "Łukasz /Żak/", "/Владимир/", "/成吉思汗/", "Jan /van Dyke/", "Piet /van/", "/123/",
+             "Nobody //"},
             w);
   EXPECT_EQ(Listing(), (std::vector<std::string>{
                            "c 成吉思汗,", "m Muller,Hans ", "m Müller,Hans ", "m Mullins,Hans ",
@@ -59,15 +62,15 @@ TEST(WrittenNamesTest, TransliteratedOrderAndLetters) {
 TEST(WrittenNamesTest, OneRunPerWrittenSurnameWithUniqueIdentifiers) {
   Warnings w;
   const PageModel model =
-      FileNames({"Anna /Müller/", "Zoe /MÜLLER/", "Bert /Muller/", "Carl /Müller/", "Jan /van  Dyke/",
-                 "Kai /van_dyke/", "Ola /M?ller/", "Pia /Mäller/"},
+      FileNames({"Anna /Müller/", "Zoe /MÜLLER/", "Bert /Muller/", "Carl /Müller/",
+                 "Jan /van  Dyke/", "Kai /van_dyke/", "Ola /M?ller/", "Pia /Mäller/"},
                 w);
   std::vector<std::string> runs;
   for (const SurnameRun& r : model.runs()) runs.push_back(r.anchor + ":" + std::to_string(r.count));
   // Müller and MÜLLER are one surname, interleaved by given names; "van  Dyke"
   // and "van_dyke" give one identifier, so the later one in order is "-2".
-  EXPECT_EQ(runs, (std::vector<std::string>{"m_ller:1", "m_ller-2:1", "muller:1", "m_ller-3:3", "van_dyke:1",
-                                            "van_dyke-2:1"}));
+  EXPECT_EQ(runs, (std::vector<std::string>{"m_ller:1", "m_ller-2:1", "muller:1", "m_ller-3:3",
+                                            "van_dyke:1", "van_dyke-2:1"}));
   EXPECT_EQ(Listing()[3], "m Müller,Anna ");
   EXPECT_EQ(Listing()[5], "m MÜLLER,Zoe ");
 }
@@ -90,7 +93,9 @@ TEST(WrittenNamesTest, PeopleWithoutANameAreShownAndCounted) {
   const PageModel model = FileNames({"", "Ann /Smith/", ""}, w);
   EXPECT_EQ(ged.SortCtr, 3);
   EXPECT_EQ(Listing(), (std::vector<std::string>{"s Smith,Ann ", "0 ,(no name)", "0 ,(no name)"}));
-  EXPECT_EQ(err.str(), "kinloom: warning: 2 individuals without a NAME, shown as \"(no name)\" and listed on idx0.htm\n");
+  EXPECT_EQ(err.str(),
+            "kinloom: warning: 2 individuals without a NAME, shown as \"(no name)\" and listed on "
+            "idx0.htm\n");
   EXPECT_EQ(model.letter_people()[26], 2);
 }
 

@@ -5,9 +5,8 @@
 #include "publish/publish.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <tuple>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -23,6 +22,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <time.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -41,8 +41,7 @@ using testing::WriteFile;
 
 using Pages = std::map<std::string, std::string>;
 
-const std::string kCredit =
-    "<p>This page was produced by KINLOOM version 0.22 \n";
+const std::string kCredit = "<p>This page was produced by KINLOOM version 0.22 \n";
 const std::string kMarkerHead = "KINLOOM site: files written by its last run\n";
 
 void Write(const fs::path& path, const std::string& bytes) {
@@ -85,12 +84,9 @@ std::string MarkerOf(const fs::path& dir) {
     struct stat st {};
     ::lstat((dir / path).c_str(), &st);
     char time[64];
-    std::snprintf(time, sizeof time, "%lld.%09ld",
-                  static_cast<long long>(st.st_mtim.tv_sec),
+    std::snprintf(time, sizeof time, "%lld.%09ld", static_cast<long long>(st.st_mtim.tv_sec),
                   static_cast<long>(st.st_mtim.tv_nsec));
-    EXPECT_EQ(line.substr(0, time_end),
-              std::to_string(st.st_size) + " " + time)
-        << path;
+    EXPECT_EQ(line.substr(0, time_end), std::to_string(st.st_size) + " " + time) << path;
     text += path + "\n";
   }
   return text;
@@ -106,10 +102,9 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
   for (fs::recursive_directory_iterator it(dir), end; it != end; ++it) {
     struct stat st {};
     ::lstat(it->path().c_str(), &st);
-    std::string& e =
-        entries[it->path().lexically_relative(dir).generic_string()];
-    e = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) +
-        "." + std::to_string(st.st_mtim.tv_nsec) + " ";
+    std::string& e = entries[it->path().lexically_relative(dir).generic_string()];
+    e = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
+        std::to_string(st.st_mtim.tv_nsec) + " ";
     if (S_ISLNK(st.st_mode)) e += fs::read_symlink(it->path()).string();
     if (S_ISREG(st.st_mode)) e += ReadFile(it->path());
   }
@@ -177,9 +172,8 @@ TEST_F(Publishing, AbsentEmptyAndKinloomSitesAreReplaced) {
     SCOPED_TRACE(c.what);
     fs::remove_all("site");
     c.prepare();
-    const fs::path dir = std::string(c.what).find("parent") == std::string::npos
-                             ? "site"
-                             : "up/er/site";
+    const fs::path dir =
+        std::string(c.what).find("parent") == std::string::npos ? "site" : "up/er/site";
     Publish(dir, {{"index.htm", "new"}, {"dat0.htm", "d"}});
     EXPECT_EQ(ReadFile(dir / "index.htm"), "new");
     EXPECT_EQ(MarkerOf(dir), Marker({"dat0.htm", "index.htm"}));
@@ -212,8 +206,7 @@ TEST_F(Publishing, ForeignDirectoriesAreRefusedUntouched) {
     Age("site");
     const auto before = Snapshot("site");
     const std::string message = PublishError_("site");
-    EXPECT_NE(message.find("site is neither empty nor a site KINLOOM wrote"),
-              std::string::npos)
+    EXPECT_NE(message.find("site is neither empty nor a site KINLOOM wrote"), std::string::npos)
         << message;
     EXPECT_NE(message.find("--force"), std::string::npos) << message;
     EXPECT_EQ(Snapshot("site"), before);
@@ -233,8 +226,7 @@ TEST_F(Publishing, WhatCannotBeExchangedIsRefused) {
   if (::mount("none", "mnt/site", "tmpfs", 0, nullptr) != 0 ||
       ::mount("none", "ro", "tmpfs", 0, nullptr) != 0) {
     ::umount("mnt/site");
-    GTEST_SKIP() << "cannot mount a tmpfs here (needs root): "
-                 << std::strerror(errno);
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root): " << std::strerror(errno);
   }
   struct Unmount {
     ~Unmount() {
@@ -280,15 +272,16 @@ TEST_F(Publishing, ForceWritesInPlaceAsTheDialogueDoes) {
     const std::unique_ptr<SitePublisher> site = OpenSite("site/", true);
     // Nothing changes until the pages are complete.
     EXPECT_EQ(ReadFile("site/idxa.htm"), "an index page of an earlier run");
-    WritePages(site->pages_dir(), {{"index.htm", "ours"},
-                                   {"extra/e.htm", "e"},
-                                   {"photo.jpg", "new picture"}});
+    WritePages(site->pages_dir(),
+               {{"index.htm", "ours"}, {"extra/e.htm", "e"}, {"photo.jpg", "new picture"}});
     EXPECT_EQ(site->Commit().files, 3);
   }
-  for (const auto& [kept, bytes] :
-       Pages{{"a.txt", "t"}, {"todo.txt", "mine"}, {"resume.htm", "mine"},
-             {"sub/x.htm", "in a folder"}, {"index.htm", "ours"},
-             {"photo.jpg", "new picture"}})
+  for (const auto& [kept, bytes] : Pages{{"a.txt", "t"},
+                                         {"todo.txt", "mine"},
+                                         {"resume.htm", "mine"},
+                                         {"sub/x.htm", "in a folder"},
+                                         {"index.htm", "ours"},
+                                         {"photo.jpg", "new picture"}})
     EXPECT_EQ(ReadFile(fs::path("site") / kept), bytes) << kept;
   EXPECT_FALSE(fs::exists("site/idxa.htm"));
   EXPECT_FALSE(fs::exists("site/gendex.txt"));
@@ -297,8 +290,8 @@ TEST_F(Publishing, ForceWritesInPlaceAsTheDialogueDoes) {
 
   // The next run removes what the marker lists, but nothing it names
   // outside the site.
-  WriteFile("site/.kinloom-site", Marker({"extra/e.htm", "photo.jpg",
-                                          "../outside.txt", "/etc/passwd"}));
+  WriteFile("site/.kinloom-site",
+            Marker({"extra/e.htm", "photo.jpg", "../outside.txt", "/etc/passwd"}));
   Publish("site", {{"index.htm", "again"}}, true);
   EXPECT_FALSE(fs::exists("site/extra/e.htm"));
   EXPECT_FALSE(fs::exists("site/photo.jpg"));
@@ -313,8 +306,8 @@ TEST_F(Publishing, ForceWritesInPlaceAsTheDialogueDoes) {
 // Links out of the site: a page replaces a link of its name and never writes
 // through it; a folder that is a link refuses the run before anything moves.
 TEST_F(Publishing, ForceNeverWritesThroughALink) {
-  WritePages("elsewhere", {{"style.css", "the owner's other style"},
-                           {"search.js", "another site's"}});
+  WritePages("elsewhere",
+             {{"style.css", "the owner's other style"}, {"search.js", "another site's"}});
   fs::create_directory("site");
   fs::create_symlink("../elsewhere/style.css", "site/kinloom.css");
   fs::create_symlink("../elsewhere/search.js", "site/search-a.js");
@@ -325,14 +318,12 @@ TEST_F(Publishing, ForceNeverWritesThroughALink) {
 
   {
     const std::unique_ptr<SitePublisher> refused = OpenSite("site", true);
-    WritePages(refused->pages_dir(),
-               {{"kinloom.css", "ours"}, {"extra/e.htm", "e"}});
+    WritePages(refused->pages_dir(), {{"kinloom.css", "ours"}, {"extra/e.htm", "e"}});
     try {
       refused->Commit();
       ADD_FAILURE() << "Commit succeeded";
     } catch (const PublishError& e) {
-      EXPECT_NE(e.message.find("on the way to site/extra/e.htm is a symbolic"),
-                std::string::npos)
+      EXPECT_NE(e.message.find("on the way to site/extra/e.htm is a symbolic"), std::string::npos)
           << e.message;
     }
   }
@@ -348,11 +339,8 @@ TEST_F(Publishing, ForceNeverWritesThroughALink) {
 }
 
 TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
-  Publish("site",
-          {{"index.htm", "1"}, {"idxa.htm", "a"}, {"search/s1.js", "s"}});
-  WritePages(
-      "site",
-      {{"bg.jpg", "JPEG"}, {"notes.htm", "mine"}, {"photos/2020/a.jpg", "A"}});
+  Publish("site", {{"index.htm", "1"}, {"idxa.htm", "a"}, {"search/s1.js", "s"}});
+  WritePages("site", {{"bg.jpg", "JPEG"}, {"notes.htm", "mine"}, {"photos/2020/a.jpg", "A"}});
   fs::create_directory("site/empty");
   fs::create_symlink("bg.jpg", "site/bg-link.jpg");
   Age("site");
@@ -360,8 +348,8 @@ TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
 
   Publish("site", {{"index.htm", "2"}});
   const auto after = Snapshot("site");
-  for (const char* kept : {"bg.jpg", "notes.htm", "photos", "photos/2020",
-                           "photos/2020/a.jpg", "empty", "bg-link.jpg"}) {
+  for (const char* kept : {"bg.jpg", "notes.htm", "photos", "photos/2020", "photos/2020/a.jpg",
+                           "empty", "bg-link.jpg"}) {
     SCOPED_TRACE(kept);
     ASSERT_TRUE(after.count(kept));
     if (!fs::is_directory(fs::symlink_status(fs::path("site") / kept))) {
@@ -369,8 +357,7 @@ TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
     }
   }
   EXPECT_FALSE(fs::exists("site/idxa.htm"));
-  EXPECT_FALSE(
-      fs::exists("site/search"));  // it held only the earlier run's file
+  EXPECT_FALSE(fs::exists("site/search"));  // it held only the earlier run's file
   EXPECT_EQ(MarkerOf("site"), Marker({"index.htm"}));
 
   // A site without a marker (a classic one, or a copy that lost its dot
@@ -396,9 +383,8 @@ TEST_F(Publishing, OwnersFilesAreCarriedAndTheEarlierRunsAreNot) {
                       {"search.htm", "s"},
                       {"search-ab.js", "living people's names"}});
   Publish("site", {{"index.htm", "new"}, {"surname.htm", "new"}});
-  for (const char* gone : {"idxa.htm", "idx0.htm", "dat12.htm", "gendex.txt",
-                           "old-main.htm", "kinloom.css", "search.htm",
-                           "search-ab.js"})
+  for (const char* gone : {"idxa.htm", "idx0.htm", "dat12.htm", "gendex.txt", "old-main.htm",
+                           "kinloom.css", "search.htm", "search-ab.js"})
     EXPECT_FALSE(fs::exists(fs::path("site") / gone)) << gone;
   for (const auto& [kept, bytes] : theirs)
     EXPECT_EQ(ReadFile(fs::path("site") / kept), bytes) << kept;
@@ -423,24 +409,18 @@ TEST_F(Publishing, ALinkGivenAsTheSiteStaysALink) {
 }
 
 TEST_F(Publishing, UnchangedPagesKeepTheirTimes) {
-  Publish("site", {{"same.htm", "x"},
-                   {"changed.htm", "a"},
-                   {"search/same.js", "y"},
-                   {"grown.htm", "g"}});
+  Publish("site",
+          {{"same.htm", "x"}, {"changed.htm", "a"}, {"search/same.js", "y"}, {"grown.htm", "g"}});
   Age("site");
   const auto before = Snapshot("site");
-  Publish("site", {{"same.htm", "x"},
-                   {"changed.htm", "b"},
-                   {"search/same.js", "y"},
-                   {"grown.htm", "gg"}});
+  Publish("site",
+          {{"same.htm", "x"}, {"changed.htm", "b"}, {"search/same.js", "y"}, {"grown.htm", "gg"}});
   const auto after = Snapshot("site");
   EXPECT_EQ(after.at("same.htm"), before.at("same.htm"));
   EXPECT_EQ(after.at("search/same.js"), before.at("search/same.js"));
   EXPECT_EQ(ReadFile("site/changed.htm"), "b");
-  EXPECT_GT(fs::last_write_time("site/changed.htm"),
-            fs::last_write_time("site/same.htm"));
-  EXPECT_GT(fs::last_write_time("site/grown.htm"),
-            fs::last_write_time("site/same.htm"));
+  EXPECT_GT(fs::last_write_time("site/changed.htm"), fs::last_write_time("site/same.htm"));
+  EXPECT_GT(fs::last_write_time("site/grown.htm"), fs::last_write_time("site/same.htm"));
 }
 
 TEST_F(Publishing, AFailedRunLeavesTheSiteAsItWas) {
@@ -450,8 +430,7 @@ TEST_F(Publishing, AFailedRunLeavesTheSiteAsItWas) {
   const auto before = Snapshot("site");
   {
     StagedSite site = StagedSite::Open("site");
-    WritePages(site.pages_dir(),
-               {{"index.htm", "new"}, {"dat1.htm", "half a site"}});
+    WritePages(site.pages_dir(), {{"index.htm", "new"}, {"dat1.htm", "half a site"}});
   }
   EXPECT_EQ(Snapshot("site"), before);
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
@@ -460,8 +439,7 @@ TEST_F(Publishing, AFailedRunLeavesTheSiteAsItWas) {
   // written where a page made a folder of its name.
   {
     StagedSite site = StagedSite::Open("site");
-    WritePages(site.pages_dir(),
-               {{"index.htm", "new"}, {".kinloom-site/x", "in the way"}});
+    WritePages(site.pages_dir(), {{"index.htm", "new"}, {".kinloom-site/x", "in the way"}});
     try {
       site.Commit();
       ADD_FAILURE() << "Commit succeeded";
@@ -477,20 +455,17 @@ TEST_F(Publishing, LeftoversOfDeadRunsAreRemovedByTheNextOpen) {
   const std::string dead = std::to_string(DeadPid());
   const std::string alive = std::to_string(::getppid());
   Publish("site", {{"index.htm", "current"}});
-  Write(".site.kinloom-new-" + dead + "/index.htm",
-        "staged by a run that died");
-  Write(".site.kinloom-old-" + dead + "/index.htm",
-        "set aside by a run that died after its swap");
+  Write(".site.kinloom-new-" + dead + "/index.htm", "staged by a run that died");
+  Write(".site.kinloom-old-" + dead + "/index.htm", "set aside by a run that died after its swap");
   Write(".site.kinloom-new-" + alive + "/index.htm", "a run still going");
   Write(".site.kinloom-new-x1/index.htm", "not a name of ours");
   Write(".other.kinloom-new-" + dead + "/index.htm", "another site's");
   {
     StagedSite site = StagedSite::Open("site");
     std::vector<std::string> left = Leftovers();
-    std::vector<std::string> want = {
-        ".other.kinloom-new-" + dead, ".site.kinloom-new-" + alive,
-        ".site.kinloom-new-" + std::to_string(::getpid()),
-        ".site.kinloom-new-x1"};
+    std::vector<std::string> want = {".other.kinloom-new-" + dead, ".site.kinloom-new-" + alive,
+                                     ".site.kinloom-new-" + std::to_string(::getpid()),
+                                     ".site.kinloom-new-x1"};
     std::sort(left.begin(), left.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(left, want);
@@ -538,8 +513,7 @@ TEST_F(Publishing, MountsInsideTheSiteAreRefusedAndNeverEntered) {
   fs::create_directories("albums");
   WriteFile("albums/a.jpg", "the owner's only copy");
   if (::mount("albums", "site/photos", nullptr, MS_BIND, nullptr) != 0)
-    GTEST_SKIP() << "cannot bind-mount here (needs root): "
-                 << std::strerror(errno);
+    GTEST_SKIP() << "cannot bind-mount here (needs root): " << std::strerror(errno);
   struct Unmount {
     std::vector<std::string> points;
     ~Unmount() {
@@ -547,8 +521,7 @@ TEST_F(Publishing, MountsInsideTheSiteAreRefusedAndNeverEntered) {
     }
   } unmount{{(dir_.path() / "site/photos").string()}};
   fs::create_directories("site/tmp");
-  ASSERT_EQ(::mount("none", "site/tmp", "tmpfs", 0, nullptr), 0)
-      << std::strerror(errno);
+  ASSERT_EQ(::mount("none", "site/tmp", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
   unmount.points.push_back((dir_.path() / "site/tmp").string());
   WriteFile("site/tmp/t.txt", "on the tmpfs");
   Age("site");
@@ -572,20 +545,16 @@ TEST_F(Publishing, MountsInsideTheSiteAreRefusedAndNeverEntered) {
   // before any page is moved or any file deleted.
   WriteFile("mine.txt", "the owner's file");
   WriteFile("site/gendex.txt", "");
-  ASSERT_EQ(::mount("mine.txt", "site/gendex.txt", nullptr, MS_BIND, nullptr),
-            0)
+  ASSERT_EQ(::mount("mine.txt", "site/gendex.txt", nullptr, MS_BIND, nullptr), 0)
       << std::strerror(errno);
   unmount.points.push_back((dir_.path() / "site/gendex.txt").string());
   Age("site");
   const auto in_place = Snapshot("site");
   try {
-    Publish("site",
-            {{"dat0.htm", "d"}, {"gendex.txt", "g"}, {"index.htm", "newer"}},
-            true);
+    Publish("site", {{"dat0.htm", "d"}, {"gendex.txt", "g"}, {"index.htm", "newer"}}, true);
     ADD_FAILURE() << "a page was to replace a mount";
   } catch (const PublishError& e) {
-    EXPECT_TRUE(e.message.starts_with("site/gendex.txt is a mount point"))
-        << e.message;
+    EXPECT_TRUE(e.message.starts_with("site/gendex.txt is a mount point")) << e.message;
   }
   EXPECT_EQ(Snapshot("site"), in_place);
   EXPECT_EQ(ReadFile("mine.txt"), "the owner's file");
@@ -594,9 +563,7 @@ TEST_F(Publishing, MountsInsideTheSiteAreRefusedAndNeverEntered) {
   // left it: removed around the mount, never through it.
   const std::string dead = ".site.kinloom-new-" + std::to_string(DeadPid());
   fs::create_directories(dead + "/photos");
-  ASSERT_EQ(::mount("albums", (dead + "/photos").c_str(), nullptr, MS_BIND,
-                    nullptr),
-            0);
+  ASSERT_EQ(::mount("albums", (dead + "/photos").c_str(), nullptr, MS_BIND, nullptr), 0);
   unmount.points.push_back((dir_.path() / dead / "photos").string());
   { const std::unique_ptr<SitePublisher> site = OpenSite("site", true); }
   EXPECT_EQ(ReadFile("albums/a.jpg"), "the owner's only copy");
@@ -608,32 +575,27 @@ TEST_F(Publishing, ChangedFilesAndTheOwnersIndexFilesAreKept) {
   for (const bool force : {false, true}) {
     SCOPED_TRACE(force ? "in place" : "staged");
     fs::remove_all("site");
-    Publish("site", {{"index.htm", "1"}, {"dat0.htm", "d"}, {"dat1.htm", "e"},
-                     {"sitemap.xml", "ours"}});
+    Publish("site",
+            {{"index.htm", "1"}, {"dat0.htm", "d"}, {"dat1.htm", "e"}, {"sitemap.xml", "ours"}});
     WriteFile("site/dat1.htm", "edited by hand");
     WriteFile("site/index.htm", "edited by hand too");
     WriteFile("site/robots.txt", "User-agent: *\nDisallow: /private/\n");
-    const Published done =
-        Publish("site",
-                {{"index.htm", "2"}, {"robots.txt", "ours"},
-                 {"sitemap.xml", "ours again"}},
-                force);
+    const Published done = Publish(
+        "site", {{"index.htm", "2"}, {"robots.txt", "ours"}, {"sitemap.xml", "ours again"}}, force);
     EXPECT_EQ(ReadFile("site/dat1.htm"), "edited by hand");
     EXPECT_FALSE(fs::exists("site/dat0.htm"));
     EXPECT_EQ(ReadFile("site/index.htm"), "2");
-    EXPECT_EQ(ReadFile("site/robots.txt"),
-              "User-agent: *\nDisallow: /private/\n");
+    EXPECT_EQ(ReadFile("site/robots.txt"), "User-agent: *\nDisallow: /private/\n");
     EXPECT_EQ(ReadFile("site/sitemap.xml"), "ours again");  // it was ours
     EXPECT_EQ(done.files, 2);
-    EXPECT_EQ(done.warnings,
-              (std::vector<std::string>{
-                  "site/robots.txt is not KINLOOM's, so it is kept and the "
-                  "run's own robots.txt is not written",
-                  "site/dat1.htm was changed since KINLOOM wrote it, so it is "
-                  "taken as yours and kept",
-                  "site/index.htm was changed since KINLOOM wrote it, so it is "
-                  "taken as yours; the new site's page of that name replaces "
-                  "it"}));
+    EXPECT_EQ(done.warnings, (std::vector<std::string>{
+                                 "site/robots.txt is not KINLOOM's, so it is kept and the "
+                                 "run's own robots.txt is not written",
+                                 "site/dat1.htm was changed since KINLOOM wrote it, so it is "
+                                 "taken as yours and kept",
+                                 "site/index.htm was changed since KINLOOM wrote it, so it is "
+                                 "taken as yours; the new site's page of that name replaces "
+                                 "it"}));
     EXPECT_EQ(MarkerOf("site"), Marker({"index.htm", "sitemap.xml"}));
   }
 }
@@ -662,8 +624,7 @@ TEST_F(Publishing, TheInputIsNeverDeletedNorOverwritten) {
           EXPECT_FALSE(taken);
         } catch (const PublishError& e) {
           EXPECT_TRUE(taken) << e.message;
-          EXPECT_NE(e.message.find("the name of the file being read"),
-                    std::string::npos)
+          EXPECT_NE(e.message.find("the name of the file being read"), std::string::npos)
               << e.message;
         }
       }
@@ -705,8 +666,7 @@ TEST_F(Publishing, OneRunAtATime) {
       StagedSite site = StagedSite::Open("site");
       WritePages(site.pages_dir(), {{"index.htm", "first"}, {"a.htm", "a"}});
       char c = 0;
-      if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1)
-        ::_exit(3);
+      if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(3);
       site.Commit();
     } catch (const PublishError&) {
       ::_exit(2);
@@ -716,8 +676,7 @@ TEST_F(Publishing, OneRunAtATime) {
   char c = 0;
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   const std::string busy = PublishError_("site");
-  EXPECT_NE(busy.find("another KINLOOM run is publishing into " +
-                      dir_.path().string() +
+  EXPECT_NE(busy.find("another KINLOOM run is publishing into " + dir_.path().string() +
                       "; site was not changed (--wait waits for it to "
                       "finish)"),
             std::string::npos)
@@ -786,9 +745,11 @@ TEST_F(Publishing, TheSiteAndItsFoldersKeepOwnersModesAndAttributes) {
   };
   put(2, 4);
   for (const auto& [tag, perm, id] :
-       std::vector<std::tuple<int, int, std::uint32_t>>{
-           {0x01, 7, 0xFFFFFFFF}, {0x02, 5, 4343}, {0x04, 5, 0xFFFFFFFF},
-           {0x10, 5, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}}) {
+       std::vector<std::tuple<int, int, std::uint32_t>>{{0x01, 7, 0xFFFFFFFF},
+                                                        {0x02, 5, 4343},
+                                                        {0x04, 5, 0xFFFFFFFF},
+                                                        {0x10, 5, 0xFFFFFFFF},
+                                                        {0x20, 0, 0xFFFFFFFF}}) {
     put(static_cast<std::uint32_t>(tag), 2);
     put(static_cast<std::uint32_t>(perm), 2);
     put(id, 4);
@@ -806,8 +767,8 @@ TEST_F(Publishing, TheSiteAndItsFoldersKeepOwnersModesAndAttributes) {
   const auto attributes = [](const char* path) {
     struct stat st {};
     ::lstat(path, &st);
-    std::string all = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) +
-                      ":" + std::to_string(st.st_gid);
+    std::string all = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" +
+                      std::to_string(st.st_gid);
     char names[1024];
     const ssize_t n = ::llistxattr(path, names, sizeof names);
     std::vector<std::string> sorted;
@@ -817,7 +778,8 @@ TEST_F(Publishing, TheSiteAndItsFoldersKeepOwnersModesAndAttributes) {
     for (const std::string& name : sorted) {
       char value[1024];
       const ssize_t size = ::lgetxattr(path, name.c_str(), value, sizeof value);
-      all += " " + name + "=" + std::string(value, static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+      all += " " + name + "=" +
+             std::string(value, static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
     }
     return all;
   };
@@ -864,8 +826,7 @@ int DieWhilePublishing(int sig) {
   if (child == 0) {
     try {
       StagedSite site = StagedSite::Open("site");
-      WritePages(site.pages_dir(),
-                 {{"index.htm", "new"}, {"search/a.js", "half"}});
+      WritePages(site.pages_dir(), {{"index.htm", "new"}, {"search/a.js", "half"}});
       ::raise(sig);
     } catch (const PublishError&) {
       ::_exit(2);
@@ -912,11 +873,10 @@ struct Outcome {
 // Runs the program with args, stdin from in_file; its output goes to files
 // beside the site, since a file-size limit would reach them too. while_running
 // is called with the child's pid until it returns false.
-Outcome RunKinloomBinary(
-    const std::vector<std::string>& args,
-    const std::string& in_file = "/dev/null",
-    rlim_t file_size_limit = RLIM_INFINITY,
-    const std::function<bool(pid_t)>& while_running = nullptr) {
+Outcome RunKinloomBinary(const std::vector<std::string>& args,
+                         const std::string& in_file = "/dev/null",
+                         rlim_t file_size_limit = RLIM_INFINITY,
+                         const std::function<bool(pid_t)>& while_running = nullptr) {
   int out_pipe[2];
   if (::pipe(out_pipe) != 0) return {};
   const pid_t child = ::fork();
@@ -973,8 +933,7 @@ TEST_F(Publishing, AWriteBeyondTheFileSizeLimitFailsLikeAFullDisk) {
   // Four hundred people on one index page of some 20 KiB, in the dialogue
   // and in a batch run.
   std::string ged = "0 HEAD\n1 CHAR ASCII\n";
-  for (long k = 1; k <= 400; ++k)
-    ged += Format("0 @I%li@ INDI\n1 NAME P%li /Smith/\n", k, k);
+  for (long k = 1; k <= 400; ++k) ged += Format("0 @I%li@ INDI\n1 NAME P%li /Smith/\n", k, k);
   WriteFile("in.ged", ged + "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
   WriteFile("answers.txt", testing::DefaultAnswers("in.ged", "Title"));
   const Outcome dialogue = RunKinloomBinary({}, "answers.txt", 8192);
@@ -982,8 +941,8 @@ TEST_F(Publishing, AWriteBeyondTheFileSizeLimitFailsLikeAFullDisk) {
   const std::string kCloseFailure =
       std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n";
   EXPECT_TRUE(dialogue.out.size() >= kCloseFailure.size() &&
-              dialogue.out.compare(dialogue.out.size() - kCloseFailure.size(),
-                                   kCloseFailure.size(), kCloseFailure) == 0)
+              dialogue.out.compare(dialogue.out.size() - kCloseFailure.size(), kCloseFailure.size(),
+                                   kCloseFailure) == 0)
       << dialogue.out;
 
   fs::remove_all("html");
@@ -1050,7 +1009,8 @@ TEST_F(Publishing, ARenameChangesOnlyThePagesOfThatPerson) {
     if (name.rfind("search-", 0) != 0 && name != ".kinloom-site") pages.push_back(name);
   }
   EXPECT_EQ(pages, (std::vector<std::string>{"dat0.htm", "idxs.htm"}));
-  for (const char* kept : {"index.htm", "surname.htm", "dat1.htm", "kinloom.css", "search.htm", "bg.jpg"})
+  for (const char* kept :
+       {"index.htm", "surname.htm", "dat1.htm", "kinloom.css", "search.htm", "bg.jpg"})
     EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
 }
 
@@ -1059,10 +1019,8 @@ TEST_F(Publishing, ARenameChangesOnlyThePagesOfThatPerson) {
 int RunInShell(const std::string& tail, const std::string& where = ".") {
   const fs::path here = fs::current_path();
   WriteFile("run.sh", "cd '" + where + "' && '" + KINLOOM_BINARY + "' " + tail +
-                          "\necho ${PIPESTATUS[0]} >'" + here.string() +
-                          "/status.txt'\n");
-  if (std::system(("bash '" + (here / "run.sh").string() + "'").c_str()) != 0)
-    return -1;
+                          "\necho ${PIPESTATUS[0]} >'" + here.string() + "/status.txt'\n");
+  if (std::system(("bash '" + (here / "run.sh").string() + "'").c_str()) != 0) return -1;
   return std::stoi(ReadFile(here / "status.txt"));
 }
 
@@ -1088,8 +1046,8 @@ TEST_F(Publishing, AnInterruptAfterTheExchangeStillSucceeds) {
   ASSERT_EQ(RunKinloomBinary({"-q", "big.ged"}).status, 0);
   ASSERT_TRUE(fs::exists("html/dat4000.htm"));
   bool signalled = false;
-  const Outcome o = RunKinloomBinary(
-      {"-q", "small.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+  const Outcome o =
+      RunKinloomBinary({"-q", "small.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
         const fs::path staging = ".html.kinloom-new-" + std::to_string(child);
         // The old site is in the staging directory's place once html has
         // lost the big site's pages.
@@ -1100,11 +1058,9 @@ TEST_F(Publishing, AnInterruptAfterTheExchangeStillSucceeds) {
         }
         return ::waitpid(child, nullptr, WNOHANG) == 0;
       });
-  if (!signalled)
-    GTEST_SKIP() << "the old site was removed before it could be signalled";
+  if (!signalled) GTEST_SKIP() << "the old site was removed before it could be signalled";
   EXPECT_EQ(o.status, 0) << o.err;
-  EXPECT_NE(o.out.find("html/index.htm: 3 individuals"), std::string::npos)
-      << o.out;
+  EXPECT_NE(o.out.find("html/index.htm: 3 individuals"), std::string::npos) << o.out;
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists("html/dat4000.htm"));
 }
@@ -1117,9 +1073,8 @@ TEST_F(Publishing, AClassicSiteKeepsTheOwnersFilesAndTheInput) {
                         {"google123.htm", "google-site-verification"},
                         {"family.txt", Crowd(30)}};
   WritePages("html", theirs);
-  WritePages("html", {{"surname.htm", "s"},
-                      {"index.htm", kCredit},
-                      {"idxq.htm", "an old index page"}});
+  WritePages("html",
+             {{"surname.htm", "s"}, {"index.htm", kCredit}, {"idxq.htm", "an old index page"}});
   const Outcome o = RunKinloomBinary({"-q", "html/family.txt"});
   EXPECT_EQ(o.status, 0) << o.err;
   for (const auto& [name, bytes] : theirs)
@@ -1152,8 +1107,8 @@ TEST_F(Publishing, ConcurrentRunsPublishOneAfterTheOther) {
     SCOPED_TRACE(wait ? "--wait" : "without --wait");
     fs::remove_all("html");
     int second = -1;
-    const Outcome first = RunKinloomBinary(
-        {"-q", "big.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+    const Outcome first =
+        RunKinloomBinary({"-q", "big.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
           if (!fs::exists(".html.kinloom-new-" + std::to_string(child)))
             return ::waitpid(child, nullptr, WNOHANG) == 0;
           second = RunInShell(std::string("-q ") + (wait ? "--wait " : "") +
@@ -1170,8 +1125,7 @@ TEST_F(Publishing, ConcurrentRunsPublishOneAfterTheOther) {
     } else {
       EXPECT_EQ(second, 1);
       EXPECT_EQ(ReadFile("err.txt"),
-                "kinloom: another KINLOOM run is publishing into " +
-                    dir_.path().string() +
+                "kinloom: another KINLOOM run is publishing into " + dir_.path().string() +
                     "; html was not changed (--wait waits for it to finish)\n");
       EXPECT_EQ(index.find("Second"), std::string::npos);
     }
@@ -1196,8 +1150,7 @@ TEST_F(Publishing, AStrictRunThatFailsLeavesTheSiteAsItWas) {
   if (RunKinloomBinary({"--help"}).status != 0)
     GTEST_SKIP() << "the program has no option parser yet";
   const auto before = PublishedSite();
-  WriteFile("bad.ged",
-            "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F9@\n0 TRLR\n");
+  WriteFile("bad.ged", "0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 FAMS @F9@\n0 TRLR\n");
   const Outcome strict = RunKinloomBinary({"-q", "--strict", "bad.ged"});
   EXPECT_EQ(strict.status, 1) << strict.err;
   EXPECT_EQ(Snapshot("html"), before);
@@ -1216,21 +1169,20 @@ TEST_F(Publishing, ASignalInTheMiddleOfALargeRunLeavesTheSiteAsItWas) {
   for (const int sig : {SIGTERM, SIGKILL}) {
     SCOPED_TRACE(sig);
     bool signalled = false;
-    const Outcome o = RunKinloomBinary(
-        {"-q", "big.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
+    const Outcome o =
+        RunKinloomBinary({"-q", "big.ged"}, "/dev/null", RLIM_INFINITY, [&](pid_t child) {
           const fs::path staging = ".html.kinloom-new-" + std::to_string(child);
           std::error_code ec;
           long pages = 0;
-          for (fs::directory_iterator it(staging, ec), end;
-               !ec && it != end && pages < 20; it.increment(ec))
+          for (fs::directory_iterator it(staging, ec), end; !ec && it != end && pages < 20;
+               it.increment(ec))
             ++pages;
           if (pages < 20) return ::waitpid(child, nullptr, WNOHANG) == 0;
           ::kill(child, sig);
           signalled = true;
           return false;
         });
-    ASSERT_TRUE(signalled) << "the run ended before it could be signalled: "
-                           << o.err;
+    ASSERT_TRUE(signalled) << "the run ended before it could be signalled: " << o.err;
     EXPECT_EQ(o.status, 128 + sig) << o.err;
     EXPECT_EQ(Snapshot("html"), before);
     EXPECT_EQ(Leftovers().size(), sig == SIGKILL ? 1u : 0u);

@@ -29,8 +29,7 @@ class DataPagesTest : public testing::ReportTest {
   void LoadHeads(long n) {
     std::string ged_text;
     for (long k = 0; k < n; ++k) {
-      ged_text += "0 @I" + std::to_string(k) + "@ INDI\n1 NAME P" +
-                  std::to_string(k) + " /X/\n";
+      ged_text += "0 @I" + std::to_string(k) + "@ INDI\n1 NAME P" + std::to_string(k) + " /X/\n";
     }
     ged_text += "0 @F1@ FAM\n";
     Load(ged_text);
@@ -50,17 +49,15 @@ TEST_F(DataPagesTest, TracedRunEntry) {
   ShowIn("I1", 0);
   ShowIn("I3", 0);
   MakePages(testing::ClassicModel());
-  EXPECT_EQ(
-      Html("dat0.htm"),
-      Crlf(PlainHead("Genealogy Data") + "<blockquote>\n" +
-           std::string(kBackToIndex) +
-           "<a name=\"0\">\n<b>Jones, Mary   </b></a><br>\n"
-           "Family:<blockquote>\n"
-           "Spouse:<blockquote>\n<b>Smith, John  </b><br>\n</blockquote>\n"
-           "Children:<blockquote>\n<b>Smith, Ann  </b><br>\n</blockquote>\n"
-           "</blockquote>\n"
-           "</blockquote>\n" +
-           std::string(kRule) + std::string(kTail)));
+  EXPECT_EQ(Html("dat0.htm"),
+            Crlf(PlainHead("Genealogy Data") + "<blockquote>\n" + std::string(kBackToIndex) +
+                 "<a name=\"0\">\n<b>Jones, Mary   </b></a><br>\n"
+                 "Family:<blockquote>\n"
+                 "Spouse:<blockquote>\n<b>Smith, John  </b><br>\n</blockquote>\n"
+                 "Children:<blockquote>\n<b>Smith, Ann  </b><br>\n</blockquote>\n"
+                 "</blockquote>\n"
+                 "</blockquote>\n" +
+                 std::string(kRule) + std::string(kTail)));
   EXPECT_FALSE(Exists("dat1.htm"));
 }
 
@@ -69,14 +66,11 @@ TEST_F(DataPagesTest, RulesAndAnchorsAtTwentyPerPage) {
   MakePages(testing::ClassicModel());
   const auto count = [](const std::string& s, std::string_view what) {
     long n = 0;
-    for (std::size_t at = s.find(what); at != std::string::npos;
-         at = s.find(what, at + 1))
-      ++n;
+    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
     return n;
   };
   const std::string rule = Crlf(kRule);
-  const std::string last_entry_then_tail =
-      Crlf("</blockquote>\n" + std::string(kTail));
+  const std::string last_entry_then_tail = Crlf("</blockquote>\n" + std::string(kTail));
   const std::string last_entry_rule_tail =
       Crlf("</blockquote>\n" + std::string(kRule) + std::string(kTail));
   for (const char* file : {"dat0.htm", "dat1.htm"}) {
@@ -94,8 +88,7 @@ TEST_F(DataPagesTest, RulesAndAnchorsAtTwentyPerPage) {
   EXPECT_EQ(count(last, "<blockquote>\r\n<center>"), 5);
   EXPECT_NE(last.find("<a name=\"4\">\r\n<b>X, P44   </b>"), std::string::npos);
   EXPECT_TRUE(last.ends_with(last_entry_rule_tail));
-  EXPECT_NE(Html("dat1.htm").find("<a name=\"0\">\r\n<b>X, P20   </b>"),
-            std::string::npos);
+  EXPECT_NE(Html("dat1.htm").find("<a name=\"0\">\r\n<b>X, P20   </b>"), std::string::npos);
   EXPECT_FALSE(Exists("dat3.htm"));
 }
 
@@ -107,9 +100,9 @@ TEST_F(DataPagesTest, OneEntryPerPageHasNoRuleAfterIt) {
     SCOPED_TRACE(k);
     const std::string name = "P" + std::to_string(k);
     EXPECT_EQ(Html("dat" + std::to_string(k) + ".htm"),
-              Crlf(PlainHead("Genealogy Data") + "<blockquote>\n" +
-                   std::string(kBackToIndex) + "<a name=\"0\">\n<b>X, " + name +
-                   "   </b></a><br>\n</blockquote>\n" + std::string(kTail)));
+              Crlf(PlainHead("Genealogy Data") + "<blockquote>\n" + std::string(kBackToIndex) +
+                   "<a name=\"0\">\n<b>X, " + name + "   </b></a><br>\n</blockquote>\n" +
+                   std::string(kTail)));
   }
   EXPECT_FALSE(Exists("dat3.htm"));
 }
@@ -131,35 +124,29 @@ TEST_F(DataPagesTest, MarriageLines) {
       {"1 MARR\n2 DATE 12 JUN 1880\n2 PLAC Boston\n", 'N', "",
        "Marriage:\n 12 JUN 1880\nin  Boston\n<br>\n"},
       {"1 MARR\n2 PLAC Boston\n", 'N', "", "Marriage:\n Boston\n<br>\n"},
-      {"1 MARR\n2 DATE 12 JUN 1880\n", 'N', "",
-       "Marriage:\n 12 JUN 1880\n<br>\n"},
+      {"1 MARR\n2 DATE 12 JUN 1880\n", 'N', "", "Marriage:\n 12 JUN 1880\n<br>\n"},
       {"1 MARR\n", 'N', "", ""},
       {"1 MARR\n2 DATE 12 JUN 1880\n2 PLAC Boston\n", 'Y', "1 LVG\n",
        "Marriage:\n --living--\nin  Boston\n<br>\n"},
-      {"1 MARR\n2 DATE 12 JUN 1880\n", 'Y', "1 DEAT\n",
-       "Marriage:\n 12 JUN 1880\n<br>\n"},
-      {"1 MARR\n2 DATE 12 JUN 1880\n", 'N', "1 LVG\n",
-       "Marriage:\n 12 JUN 1880\n<br>\n"},
+      {"1 MARR\n2 DATE 12 JUN 1880\n", 'Y', "1 DEAT\n", "Marriage:\n 12 JUN 1880\n<br>\n"},
+      {"1 MARR\n2 DATE 12 JUN 1880\n", 'N', "1 LVG\n", "Marriage:\n 12 JUN 1880\n<br>\n"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.lines);
     SetUp();
     settings.Eclipse_yn = c.eclipse;
-    Load(std::string("0 @I1@ INDI\n1 NAME John /Smith/\n1 FAMS @F1@\n") +
-         c.husband_extra +
+    Load(std::string("0 @I1@ INDI\n1 NAME John /Smith/\n1 FAMS @F1@\n") + c.husband_extra +
          "0 @I2@ INDI\n1 NAME Mary /Jones/\n1 FAMS @F1@\n"
          "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n" +
          c.lines);
     Head("I2", 0);
     ShowIn("I1", 0);
-    EXPECT_EQ(
-        Entry(0),
-        Crlf("<blockquote>\n" + std::string(kBackToIndex) +
-             "<a name=\"0\">\n<b>Jones, Mary   </b></a><br>\n"
-             "Family:<blockquote>\n" +
-             c.want +
-             "Spouse:<blockquote>\n<b>Smith, John  </b><br>\n</blockquote>\n"
-             "</blockquote>\n</blockquote>\n"));
+    EXPECT_EQ(Entry(0), Crlf("<blockquote>\n" + std::string(kBackToIndex) +
+                             "<a name=\"0\">\n<b>Jones, Mary   </b></a><br>\n"
+                             "Family:<blockquote>\n" +
+                             c.want +
+                             "Spouse:<blockquote>\n<b>Smith, John  </b><br>\n</blockquote>\n"
+                             "</blockquote>\n</blockquote>\n"));
   }
 }
 
@@ -181,22 +168,20 @@ TEST_F(DataPagesTest, FamiliesLinkWhoIsShownElsewhere) {
   ShowIn("I5", 0);
   // The head without a wife in F1 gets no spouse block there; the child
   // without a name is left out; a child shown in full gets no parents block.
-  EXPECT_EQ(
-      Entry(0),
-      Crlf("<blockquote>\n" + std::string(kBackToIndex) +
-           "<a name=\"0\">\n<b>Hill, Tom  Dr. </b></a><br>\n"
-           "Birth : 1800 <br>\n"
-           "Family:<blockquote>\n"
-           "Children:<blockquote>\n<a href=\"dat0.htm#1\">Hill, Sue  </a><br>\n"
-           "</blockquote>\n"
-           "</blockquote>\n"
-           "Family:<blockquote>\n"
-           "Spouse:<blockquote>\n<a href=\"dat0.htm#2\">Moss, Ada  </a><br>\n"
-           "</blockquote>\n"
-           "Children:<blockquote>\n<b>Hill, Cal  </b><br>\nBirth : 1830 <br>\n"
-           "</blockquote>\n"
-           "</blockquote>\n"
-           "</blockquote>\n"));
+  EXPECT_EQ(Entry(0), Crlf("<blockquote>\n" + std::string(kBackToIndex) +
+                           "<a name=\"0\">\n<b>Hill, Tom  Dr. </b></a><br>\n"
+                           "Birth : 1800 <br>\n"
+                           "Family:<blockquote>\n"
+                           "Children:<blockquote>\n<a href=\"dat0.htm#1\">Hill, Sue  </a><br>\n"
+                           "</blockquote>\n"
+                           "</blockquote>\n"
+                           "Family:<blockquote>\n"
+                           "Spouse:<blockquote>\n<a href=\"dat0.htm#2\">Moss, Ada  </a><br>\n"
+                           "</blockquote>\n"
+                           "Children:<blockquote>\n<b>Hill, Cal  </b><br>\nBirth : 1830 <br>\n"
+                           "</blockquote>\n"
+                           "</blockquote>\n"
+                           "</blockquote>\n"));
   EXPECT_EQ(Entry(3), Crlf("<blockquote>\n" + std::string(kBackToIndex) +
                            "<a name=\"3\">\n<b>,   </b></a><br>\n"
                            "Parents:<blockquote>\nFather: <a "
@@ -231,16 +216,13 @@ TEST_F(DataPagesTest, SpouseShownInFullGetsParents) {
                            "</blockquote>\n"
                            "</blockquote>\n"));
   // A wife in a family without a husband has no spouse there.
-  EXPECT_EQ(
-      Entry(2),
-      Crlf(
-          "<blockquote>\n" + std::string(kBackToIndex) +
-          "<a name=\"2\">\n<b>Ray, Liz   </b></a><br>\n"
-          "Family:<blockquote>\n"
-          "Children:<blockquote>\n<a href=\"dat0.htm#0\">Smith, Old  </a><br>\n"
-          "</blockquote>\n"
-          "</blockquote>\n"
-          "</blockquote>\n"));
+  EXPECT_EQ(Entry(2), Crlf("<blockquote>\n" + std::string(kBackToIndex) +
+                           "<a name=\"2\">\n<b>Ray, Liz   </b></a><br>\n"
+                           "Family:<blockquote>\n"
+                           "Children:<blockquote>\n<a href=\"dat0.htm#0\">Smith, Old  </a><br>\n"
+                           "</blockquote>\n"
+                           "</blockquote>\n"
+                           "</blockquote>\n"));
 }
 
 TEST_F(DataPagesTest, UnknownChildEndsTheRun) {
@@ -259,14 +241,12 @@ TEST_F(DataPagesTest, UnknownChildEndsTheRun) {
 }
 
 TEST_F(DataPagesTest, FailedCloseOfADataPageEndsTheRun) {
-  if (!std::filesystem::exists("/dev/full"))
-    GTEST_SKIP() << "no /dev/full on this system";
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   LoadHeads(1);
   std::filesystem::create_symlink("/dev/full", "html/dat0.htm");
   const Fatal f = testing::ExpectFatal([] { MakePages(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(testing::Joined(f),
-            std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n");
+  EXPECT_EQ(testing::Joined(f), std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n");
 }
 
 }  // namespace

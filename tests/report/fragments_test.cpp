@@ -64,13 +64,11 @@ TEST_F(FragmentsTest, LinkTextTestsContent) {
     const char* line;
   };
   const Case kCases[] = {
-      {"Smith", "John", "Jr.",
-       "<a href=\"dat1.htm#2\">Smith, John Jr.</a><br>\n"},
+      {"Smith", "John", "Jr.", "<a href=\"dat1.htm#2\">Smith, John Jr.</a><br>\n"},
       {"Smith", "John ", "", "<a href=\"dat1.htm#2\">Smith, John  </a><br>\n"},
       {"", "John", "", "<a href=\"dat1.htm#2\">, John </a><br>\n"},
       {"", "", "", "<a href=\"dat1.htm#2\">, </a><br>\n"},
-      {"&Uuml;ber", "", "Dr.",
-       "<a href=\"dat1.htm#2\">&Uuml;ber, Dr.</a><br>\n"},
+      {"&Uuml;ber", "", "Dr.", "<a href=\"dat1.htm#2\">&Uuml;ber, Dr.</a><br>\n"},
   };
   LoadOne("1 NAME x\n");
   Indi("I1").page = 22;
@@ -88,15 +86,13 @@ TEST_F(FragmentsTest, DateLinkForms) {
     const char* dates;
   };
   const Case kCases[] = {
-      {"1 BIRT\n2 DATE 1 JAN 1850\n1 DEAT\n2 DATE 3 MAR 1910\n", 'N',
-       "(1 JAN 1850-3 MAR 1910)"},
+      {"1 BIRT\n2 DATE 1 JAN 1850\n1 DEAT\n2 DATE 3 MAR 1910\n", 'N', "(1 JAN 1850-3 MAR 1910)"},
       {"1 BIRT\n2 DATE 1 JAN 1850\n", 'N', "(1 JAN 1850-)"},
       {"1 DEAT\n2 DATE 3 MAR 1910\n", 'N', "(-3 MAR 1910)"},
       {"1 BIRT\n2 PLAC Boston\n", 'N', "(-)"},
       {"1 BIRT\n2 DATE 1 JAN 1950\n1 LVG\n", 'Y', "(--living--)"},
       {"1 BIRT\n2 DATE 1 JAN 1950\n1 LVG\n", 'N', "(1 JAN 1950-)"},
-      {"1 BIRT\n2 DATE 1 JAN 1950\n", 'Y',
-       "(1 JAN 1950-)"},  // nothing known: shown
+      {"1 BIRT\n2 DATE 1 JAN 1950\n", 'Y', "(1 JAN 1950-)"},  // nothing known: shown
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.lines);
@@ -104,8 +100,7 @@ TEST_F(FragmentsTest, DateLinkForms) {
     settings.Eclipse_yn = c.eclipse;
     LoadOne(std::string("1 NAME John /Smith/\n") + c.lines);
     EXPECT_EQ(DateLink(0),
-              Crlf(std::string("<a href=\"dat0.htm#0\">Smith, John  </a> ") +
-                   c.dates + "<br>\n"));
+              Crlf(std::string("<a href=\"dat0.htm#0\">Smith, John  </a> ") + c.dates + "<br>\n"));
   }
 }
 
@@ -125,19 +120,15 @@ TEST_F(FragmentsTest, BirthDeathAndGenderLines) {
     const char* want;
   };
   const Case kCases[] = {
-      {"1 BIRT\n2 DATE 1 JAN 1850\n2 PLAC Boston\n",
-       "Birth : 1 JAN 1850 Boston<br>\n"},
+      {"1 BIRT\n2 DATE 1 JAN 1850\n2 PLAC Boston\n", "Birth : 1 JAN 1850 Boston<br>\n"},
       {"1 BIRT\n2 DATE 1 JAN 1850\n", "Birth : 1 JAN 1850 <br>\n"},
       {"1 BIRT\n2 PLAC Boston\n", "Birth : Boston<br>\n"},
       {"1 BIRT\n", ""},
-      {"1 BIRT\n2 DATE 1 JAN 1950\n2 PLAC Boston\n1 LVG\n",
-       "Birth : --living-- Boston<br>\n"},
-      {"1 DEAT\n2 DATE 3 MAR 1910\n2 PLAC Salem\n",
-       "Death : 3 MAR 1910 Salem<br>\n"},
+      {"1 BIRT\n2 DATE 1 JAN 1950\n2 PLAC Boston\n1 LVG\n", "Birth : --living-- Boston<br>\n"},
+      {"1 DEAT\n2 DATE 3 MAR 1910\n2 PLAC Salem\n", "Death : 3 MAR 1910 Salem<br>\n"},
       {"1 DEAT\n2 PLAC Salem\n", "Death : Salem<br>\n"},
       {"1 DEAT\n", ""},
-      {"1 DEAT\n2 DATE 3 MAR 1910\n1 LVG\n",
-       ""},  // a death line needs deceased 'Y'
+      {"1 DEAT\n2 DATE 3 MAR 1910\n1 LVG\n", ""},  // a death line needs deceased 'Y'
       {"1 SEX F\n", "Gender: Female<BR>\n"},
       {"1 SEX M\n1 BIRT\n2 DATE 1850\n1 DEAT\n2 DATE 1910\n",
        "Birth : 1850 <br>\nDeath : 1910 <br>\nGender: Male<BR>\n"},
@@ -191,21 +182,19 @@ TEST_F(FragmentsTest, ParentsBlock) {
   // Parents without a usable name are left out; the block stays.
   Indi("I1").valid = 'N';
   Indi("I2").valid = 'N';
-  EXPECT_EQ(Parents(Indi("I3").index),
-            Crlf("Parents:<blockquote>\n</blockquote>\n"));
+  EXPECT_EQ(Parents(Indi("I3").index), Crlf("Parents:<blockquote>\n</blockquote>\n"));
 }
 
 TEST_F(FragmentsTest, UnknownFamilyOfOriginEndsTheRun) {
   LoadOne("1 NAME Ann /Smith/\n1 FAMC @F9@\n");
   const Fatal f = testing::ExpectFatal([this] { Parents(0); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(
-      testing::Joined(f),
-      "\nError in GEDCOM structure\n"
-      "Individual \"Ann /Smith/\" (id \"I1\") refrences family \"F9\"\n"
-      "but no family with that ID was found in GEDCOM file.\n"
-      "Please check the family links around that individual,\n"
-      "re-extract your GEDCOM file, and try again.\n\nKINLOOM exiting.\n");
+  EXPECT_EQ(testing::Joined(f),
+            "\nError in GEDCOM structure\n"
+            "Individual \"Ann /Smith/\" (id \"I1\") refrences family \"F9\"\n"
+            "but no family with that ID was found in GEDCOM file.\n"
+            "Please check the family links around that individual,\n"
+            "re-extract your GEDCOM file, and try again.\n\nKINLOOM exiting.\n");
 }
 
 }  // namespace

@@ -50,12 +50,10 @@ TEST_F(FrameTest, BodyTagTakesColoursBeforeImage) {
     CrlfWriter page = HTMLOpen("./html/t.htm", "T 100% <i>");
     HTMLClose(page);
     // The title goes in twice, unconverted; no line end before the body tag.
-    EXPECT_EQ(
-        Html("t.htm"),
-        Crlf(std::string("<html><head>\n<title>T 100% <i></title>\n</head>") +
-             c.body +
-             "\n<center><h2>T 100% <i></h2></center>\n"
-             "<hr size=4 width=\"80%\">\n</body></html>\n"));
+    EXPECT_EQ(Html("t.htm"),
+              Crlf(std::string("<html><head>\n<title>T 100% <i></title>\n</head>") + c.body +
+                   "\n<center><h2>T 100% <i></h2></center>\n"
+                   "<hr size=4 width=\"80%\">\n</body></html>\n"));
   }
 }
 
@@ -67,10 +65,9 @@ TEST_F(FrameTest, OtherColoursAreWrittenAsSet) {
   settings.Colors_vlink = "404040";
   CrlfWriter page = HTMLOpen("./html/t.htm", "T");
   HTMLClose(page);
-  EXPECT_NE(
-      Html("t.htm").find("</head><body BGCOLOR=\"101010\" TEXT=\"202020\" "
-                         "LINK=\"303030\" VLINK=\"404040\">\r\n"),
-      std::string::npos);
+  EXPECT_NE(Html("t.htm").find("</head><body BGCOLOR=\"101010\" TEXT=\"202020\" "
+                               "LINK=\"303030\" VLINK=\"404040\">\r\n"),
+            std::string::npos);
 }
 
 TEST_F(FrameTest, LinkToBaseNamesTheMainPage) {
@@ -104,24 +101,20 @@ TEST_F(FrameTest, AlphabetLinksLettersInUse) {
 
 TEST_F(FrameTest, PageThatCannotBeCreatedEndsTheRun) {
   std::filesystem::create_directory("html/surname.htm");
-  const Fatal f = ExpectFatal(
-      [] { HTMLOpen("./html/surname.htm", "Genealogy Surname List"); });
+  const Fatal f = ExpectFatal([] { HTMLOpen("./html/surname.htm", "Genealogy Surname List"); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(testing::Joined(f),
-            std::string(59, '*') +
-                "\nError opening file './html/surname.htm' for "
-                "creation/write.\nKINLOOM aborted\n");
+  EXPECT_EQ(testing::Joined(f), std::string(59, '*') +
+                                    "\nError opening file './html/surname.htm' for "
+                                    "creation/write.\nKINLOOM aborted\n");
 }
 
 TEST_F(FrameTest, FailedCloseEndsTheRun) {
   // A device that refuses every write makes the close report the failure.
-  if (!std::filesystem::exists("/dev/full"))
-    GTEST_SKIP() << "no /dev/full on this system";
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   CrlfWriter page = HTMLOpen("/dev/full", "T");
   const Fatal f = ExpectFatal([&page] { HTMLClose(page); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(testing::Joined(f),
-            std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n");
+  EXPECT_EQ(testing::Joined(f), std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n");
 }
 
 }  // namespace

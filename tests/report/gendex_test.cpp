@@ -32,14 +32,13 @@ TEST_F(GendexTest, OneLinePerValidPersonInFileOrder) {
   const int pages[] = {3, 4, 0, 25, 0, 0, 0, 1};
   for (int k = 0; k < 8; ++k) ShowIn("I" + std::to_string(k), pages[k]);
   EXPECT_EQ(MakeGendexTxt(testing::ClassicModel()), 1);
-  EXPECT_EQ(Html("gendex.txt"),
-            Crlf("dat0.htm#3|SMITH|John /Smith/ Jr.|1 JAN 1850|Boston|||\n"
-                 "dat0.htm#4||John|||||\n"
-                 "dat1.htm#5|MCDONALD|Ann /mcdonald/ x|||||\n"
-                 "dat0.htm#0|ROE|Al /Roe/|--living--|Rome|||\n"
-                 "dat0.htm#0|ROE|Bo /Roe/||Rome|||\n"
-                 "dat0.htm#0|ROE|Cy /Roe/|1850||1900|Salem|\n"
-                 "dat0.htm#1|AB|Di /AB/ C /D/||||XY|\n"));
+  EXPECT_EQ(Html("gendex.txt"), Crlf("dat0.htm#3|SMITH|John /Smith/ Jr.|1 JAN 1850|Boston|||\n"
+                                     "dat0.htm#4||John|||||\n"
+                                     "dat1.htm#5|MCDONALD|Ann /mcdonald/ x|||||\n"
+                                     "dat0.htm#0|ROE|Al /Roe/|--living--|Rome|||\n"
+                                     "dat0.htm#0|ROE|Bo /Roe/||Rome|||\n"
+                                     "dat0.htm#0|ROE|Cy /Roe/|1850||1900|Salem|\n"
+                                     "dat0.htm#1|AB|Di /AB/ C /D/||||XY|\n"));
 }
 
 TEST_F(GendexTest, FileThatCannotBeCreatedEndsTheRun) {
@@ -47,23 +46,20 @@ TEST_F(GendexTest, FileThatCannotBeCreatedEndsTheRun) {
   std::filesystem::create_directory("html/gendex.txt");
   const Fatal f = testing::ExpectFatal([] { MakeGendexTxt(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(testing::Joined(f),
-            std::string(62, '*') +
-                "\nError opening gendex.txt file for create/write\n"
-                "KINLOOM aborting.\n");
+  EXPECT_EQ(testing::Joined(f), std::string(62, '*') +
+                                    "\nError opening gendex.txt file for create/write\n"
+                                    "KINLOOM aborting.\n");
 }
 
 TEST_F(GendexTest, FailedCloseEndsTheRun) {
-  if (!std::filesystem::exists("/dev/full"))
-    GTEST_SKIP() << "no /dev/full on this system";
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   Load("0 @I0@ INDI\n1 NAME John\n0 @F1@ FAM\n");
   ShowIn("I0", 0);
   std::filesystem::create_symlink("/dev/full", "html/gendex.txt");
   const Fatal f = testing::ExpectFatal([] { MakeGendexTxt(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f),
-            std::string(62, '*') +
-                "\nError closing gendex.txt file\nKINLOOM aborting\n");
+            std::string(62, '*') + "\nError closing gendex.txt file\nKINLOOM aborting\n");
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ inline std::string Crlf(std::string_view text) {
 // A page head under the default settings (no colours, no image).
 inline std::string PlainHead(std::string_view title) {
   std::string t(title);
-  return "<html><head>\n<title>" + t + "</title>\n</head><body>\n<center><h2>" +
-         t + "</h2></center>\n<hr size=4 width=\"80%\">\n";
+  return "<html><head>\n<title>" + t + "</title>\n</head><body>\n<center><h2>" + t +
+         "</h2></center>\n<hr size=4 width=\"80%\">\n";
 }
 inline constexpr std::string_view kTail = "</body></html>\n";
 inline constexpr std::string_view kRule = "<hr size=4 width=\"80%\">\n";
@@ -46,21 +46,19 @@ inline constexpr std::string_view kBackToIndex =
 
 inline Individual& Indi(std::string_view id) {
   const RecordRef* r = HashLookup(id);
-  if (r == nullptr || r->kind != 'I')
-    throw std::runtime_error("no individual " + std::string(id));
+  if (r == nullptr || r->kind != 'I') throw std::runtime_error("no individual " + std::string(id));
   return ged.individual[static_cast<std::size_t>(r->pos)];
 }
 inline Family& Fam(std::string_view id) {
   const RecordRef* r = HashLookup(id);
-  if (r == nullptr || r->kind != 'F')
-    throw std::runtime_error("no family " + std::string(id));
+  if (r == nullptr || r->kind != 'F') throw std::runtime_error("no family " + std::string(id));
   return ged.family[static_cast<std::size_t>(r->pos)];
 }
 
 // Sets the split name of a person directly; the key follows the usual forms
 // (surname first, "~" when the surname does not begin with a letter).
-inline void SetName(Individual& p, std::string_view surname,
-                    std::string_view given, std::string_view title = "") {
+inline void SetName(Individual& p, std::string_view surname, std::string_view given,
+                    std::string_view title = "") {
   p.surname = AddNamePart(surname);
   p.given_names = AddNamePart(given);
   p.title = allocstr(title);
@@ -75,9 +73,8 @@ inline void SetName(Individual& p, std::string_view surname,
   for (char& c : key) c = AsciiUpper(c);
   p.sort_key = allocstr(key);
   const unsigned char first = static_cast<unsigned char>(key[0]);
-  ged.alpha_usage[IsAsciiLetter(first)
-                      ? static_cast<std::size_t>(AsciiUpper(key[0]) - 'A')
-                      : 26] = 1;
+  ged.alpha_usage[IsAsciiLetter(first) ? static_cast<std::size_t>(AsciiUpper(key[0]) - 'A') : 26] =
+      1;
 }
 
 // A plain split of ASCII NAME values for every valid person: given names up
@@ -92,10 +89,8 @@ inline void SplitAsciiNames() {
     std::string title(Str(p.title));
     if (s1 != std::string_view::npos) {
       const std::size_t s2 = name.find('/', s1 + 1);
-      surname =
-          name.substr(s1 + 1, s2 == std::string_view::npos ? s2 : s2 - s1 - 1);
-      if (s2 != std::string_view::npos)
-        title += std::string(name.substr(s2 + 1));
+      surname = name.substr(s1 + 1, s2 == std::string_view::npos ? s2 : s2 - s1 - 1);
+      if (s2 != std::string_view::npos) title += std::string(name.substr(s2 + 1));
     }
     SetName(p, surname, given, title);
     if (name.empty()) p.valid = 'N';
@@ -118,15 +113,13 @@ inline void ShowIn(std::string_view id, long e) {
 inline void SortByKey() {
   ged.SortCtr = 0;
   for (const Individual& p : ged.individual) {
-    if (p.valid == 'Y')
-      ged.individual_sort[static_cast<std::size_t>(ged.SortCtr++)] = p.index;
+    if (p.valid == 'Y') ged.individual_sort[static_cast<std::size_t>(ged.SortCtr++)] = p.index;
   }
-  std::stable_sort(
-      ged.individual_sort.begin(), ged.individual_sort.begin() + ged.SortCtr,
-      [](std::int32_t a, std::int32_t b) {
-        return Str(ged.individual[static_cast<std::size_t>(a)].sort_key) <
-               Str(ged.individual[static_cast<std::size_t>(b)].sort_key);
-      });
+  std::stable_sort(ged.individual_sort.begin(), ged.individual_sort.begin() + ged.SortCtr,
+                   [](std::int32_t a, std::int32_t b) {
+                     return Str(ged.individual[static_cast<std::size_t>(a)].sort_key) <
+                            Str(ged.individual[static_cast<std::size_t>(b)].sort_key);
+                   });
 }
 
 // What the fragment writers put into a page, without any frame.
@@ -148,8 +141,7 @@ class ReportTest : public ::testing::Test {
   }
   // Loads the GEDCOM text (an ASCII header is put before it) and splits names.
   void Load(std::string_view records) {
-    LoadGedcomText("0 HEAD\n1 CHAR ASCII\n" + std::string(records) +
-                   "0 TRLR\n");
+    LoadGedcomText("0 HEAD\n1 CHAR ASCII\n" + std::string(records) + "0 TRLR\n");
     SplitAsciiNames();
   }
   // One person per NAME value, identifiers I0, I1, ... in that order, and
@@ -158,8 +150,7 @@ class ReportTest : public ::testing::Test {
     std::string text;
     int k = 0;
     for (std::string_view name : names) {
-      text += "0 @I" + std::to_string(k++) + "@ INDI\n1 NAME " +
-              std::string(name) + "\n";
+      text += "0 @I" + std::to_string(k++) + "@ INDI\n1 NAME " + std::string(name) + "\n";
     }
     Load(text + "0 @F1@ FAM\n");
     SortByKey();
@@ -173,9 +164,7 @@ class ReportTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::string Html(std::string_view file) {
-    return ReadFile(std::filesystem::path("html") / file);
-  }
+  std::string Html(std::string_view file) { return ReadFile(std::filesystem::path("html") / file); }
   bool Exists(std::string_view file) {
     return std::filesystem::exists(std::filesystem::path("html") / file);
   }

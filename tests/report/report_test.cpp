@@ -12,7 +12,9 @@
 namespace kinloom {
 namespace {
 
-void ClassicGendex(const PageModel& model) { MakeGendexTxt(model); }
+void ClassicGendex(const PageModel& model) {
+  MakeGendexTxt(model);
+}
 
 using testing::Crlf;
 using testing::kRule;
@@ -42,14 +44,13 @@ class ReportSequenceTest : public testing::ReportTest {
 };
 
 std::string Credit() {
-  return std::string(
-             "<center><p><i>This page was produced by KINLOOM version ") +
-         kVersion + " \ncompiled on Dec 22 2026 at 09:08:07.\n" + kNotice +
+  return std::string("<center><p><i>This page was produced by KINLOOM version ") + kVersion +
+         " \ncompiled on Dec 22 2026 at 09:08:07.\n" + kNotice +
          "\n\n\nFor more information about KINLOOM or the GNU General\n"
          "Public License, contact " +
-         kAuthorName + " at\n<a href=\"mailto:" + kAuthorEMail + "\">" +
-         kAuthorEMail + "</a>\nor visit the KINLOOM webpage at\n<a href=\"" +
-         kHomepage + "\">\n" + kHomepage + "</a>\n</i>.</p></center>\n";
+         kAuthorName + " at\n<a href=\"mailto:" + kAuthorEMail + "\">" + kAuthorEMail +
+         "</a>\nor visit the KINLOOM webpage at\n<a href=\"" + kHomepage + "\">\n" + kHomepage +
+         "</a>\n</i>.</p></center>\n";
 }
 
 TEST_F(ReportSequenceTest, TracedRunWritesEveryPageAndTheMainPageLast) {
@@ -64,34 +65,30 @@ TEST_F(ReportSequenceTest, TracedRunWritesEveryPageAndTheMainPageLast) {
   EXPECT_EQ(Produce(),
             "...Generating index files\n...Generating surname list\n"
             "...Generating data pages\n...Generating main page\n");
-  EXPECT_EQ(Files(),
-            (std::vector<std::string>{"dat0.htm", "idxj.htm", "idxs.htm",
-                                      "index.htm", "surname.htm"}));
-  EXPECT_EQ(Html("surname.htm"),
-            Crlf(PlainHead("Genealogy Surname List") +
-                 std::string(testing::kBackToIndex) + std::string(kRule) +
-                 "<a href=\"idxj.htm#jones\">Jones</a>(1),\n"
-                 "<a href=\"idxs.htm#smith\">Smith</a>(2)\n" +
-                 std::string(kTail)));
-  EXPECT_EQ(
-      Html("index.htm"),
-      Crlf(
-          PlainHead("Our Family") +
-          "<center><p>There are 3 individuals and 1 families \n"
-          "representing 2 surnames in this database.</p>\n"
-          "<p>These WWW pages were produced on Tue Dec 22 14:11:21 2026\n"
-          ".</p></center>\n"
-          "<center><h3>INDEX</h3></center>\n"
-          "<center>\nA B C D E F G H I <a href=\"idxj.htm\">J</a> \nK L M N O "
-          "P Q R "
-          "<a href=\"idxs.htm\">S</a> \nT U V W X Y Z (NONE)</center>\n"
-          "<center><h3><a href=\"surname.htm\">Surname List</a></h3></center>\n"
-          "<center><h3>Database Owner Contact Information</h3>\n"
-          "Jo Owner<br>\n"
-          "1 Main St<br>Springfield<br>USA<br>555-0100<br>"
-          "<a "
-          "href=\"mailto:jo@example.org\">jo@example.org</a><br></center>\n" +
-          std::string(kRule) + Credit() + std::string(kTail)));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"dat0.htm", "idxj.htm", "idxs.htm", "index.htm",
+                                               "surname.htm"}));
+  EXPECT_EQ(Html("surname.htm"), Crlf(PlainHead("Genealogy Surname List") +
+                                      std::string(testing::kBackToIndex) + std::string(kRule) +
+                                      "<a href=\"idxj.htm#jones\">Jones</a>(1),\n"
+                                      "<a href=\"idxs.htm#smith\">Smith</a>(2)\n" +
+                                      std::string(kTail)));
+  EXPECT_EQ(Html("index.htm"),
+            Crlf(PlainHead("Our Family") +
+                 "<center><p>There are 3 individuals and 1 families \n"
+                 "representing 2 surnames in this database.</p>\n"
+                 "<p>These WWW pages were produced on Tue Dec 22 14:11:21 2026\n"
+                 ".</p></center>\n"
+                 "<center><h3>INDEX</h3></center>\n"
+                 "<center>\nA B C D E F G H I <a href=\"idxj.htm\">J</a> \nK L M N O "
+                 "P Q R "
+                 "<a href=\"idxs.htm\">S</a> \nT U V W X Y Z (NONE)</center>\n"
+                 "<center><h3><a href=\"surname.htm\">Surname List</a></h3></center>\n"
+                 "<center><h3>Database Owner Contact Information</h3>\n"
+                 "Jo Owner<br>\n"
+                 "1 Main St<br>Springfield<br>USA<br>555-0100<br>"
+                 "<a "
+                 "href=\"mailto:jo@example.org\">jo@example.org</a><br></center>\n" +
+                 std::string(kRule) + Credit() + std::string(kTail)));
 }
 
 TEST_F(ReportSequenceTest, GendexStepWhenAskedFor) {
@@ -113,13 +110,11 @@ TEST_F(ReportSequenceTest, EmptyOwnerNameStillGivesItsLine) {
   LoadTraced();
   settings.UserHomepage = "http://example.org/";
   Produce();
-  EXPECT_NE(
-      Html("index.htm")
-          .find(
-              Crlf("<center><h3>Database Owner Contact Information</h3>\n<br>\n"
-                   "<a href=\"http://example.org/\">http://example.org/</a><br>"
-                   "</center>\n")),
-      std::string::npos);
+  EXPECT_NE(Html("index.htm")
+                .find(Crlf("<center><h3>Database Owner Contact Information</h3>\n<br>\n"
+                           "<a href=\"http://example.org/\">http://example.org/</a><br>"
+                           "</center>\n")),
+            std::string::npos);
 }
 
 TEST_F(ReportSequenceTest, NobodyValidGivesSurnameFrameAndMainPage) {
@@ -138,13 +133,12 @@ TEST_F(ReportSequenceTest, FailureStopsBeforeTheMainPage) {
   LoadTraced();
   std::filesystem::create_directory("html/dat0.htm");
   std::ostringstream out;
-  const Fatal f =
-      testing::ExpectFatal([&out] { ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex); });
+  const Fatal f = testing::ExpectFatal(
+      [&out] { ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(testing::Joined(f),
-            std::string(59, '*') +
-                "\nError opening file './html/dat0.htm' for "
-                "creation/write.\nKINLOOM aborted\n");
+  EXPECT_EQ(testing::Joined(f), std::string(59, '*') +
+                                    "\nError opening file './html/dat0.htm' for "
+                                    "creation/write.\nKINLOOM aborted\n");
   EXPECT_EQ(out.str(),
             "...Generating index files\n...Generating surname "
             "list\n...Generating data pages\n");

@@ -20,23 +20,21 @@ using testing::PlainHead;
 class SurnamesTest : public testing::ReportTest {
  protected:
   static std::string Page(std::string_view body) {
-    return Crlf(PlainHead("Genealogy Surname List") +
-                std::string(kBackToIndex) + std::string(kRule) +
-                std::string(body) + std::string(kTail));
+    return Crlf(PlainHead("Genealogy Surname List") + std::string(kBackToIndex) +
+                std::string(kRule) + std::string(body) + std::string(kTail));
   }
 };
 
 TEST_F(SurnamesTest, OneEntryPerRunOfSurnames) {
-  LoadNames({"John /Smith/", "Adam /van/", "Ann /SMITH/", "Bob /van Dyke/",
-             "Kim", "Zed /van/", "Bo /smith/", "Al /1st/", "Lee"});
+  LoadNames({"John /Smith/", "Adam /van/", "Ann /SMITH/", "Bob /van Dyke/", "Kim", "Zed /van/",
+             "Bo /smith/", "Al /1st/", "Lee"});
   MakeSurname(testing::ClassicModel());
-  EXPECT_EQ(Html("surname.htm"),
-            Page("<a href=\"idxs.htm#smith\">SMITH</a>(3),\n"
-                 "<a href=\"idxv.htm#van\">van</a>(1),\n"
-                 "<a href=\"idxv.htm#van dyke\">van Dyke</a>(1),\n"
-                 "<a href=\"idxv.htm#van\">van</a>(1),\n"
-                 "<a href=\"idx0.htm\">(none)</a>(2),\n"
-                 "<a href=\"idx0.htm#1st\">1st</a>(1)\n"));
+  EXPECT_EQ(Html("surname.htm"), Page("<a href=\"idxs.htm#smith\">SMITH</a>(3),\n"
+                                      "<a href=\"idxv.htm#van\">van</a>(1),\n"
+                                      "<a href=\"idxv.htm#van dyke\">van Dyke</a>(1),\n"
+                                      "<a href=\"idxv.htm#van\">van</a>(1),\n"
+                                      "<a href=\"idx0.htm\">(none)</a>(2),\n"
+                                      "<a href=\"idx0.htm#1st\">1st</a>(1)\n"));
   EXPECT_EQ(ged.num_surnames, 5);
 }
 
@@ -47,9 +45,7 @@ TEST_F(SurnamesTest, LastEntryHasNoComma) {
     long count;
   };
   const Case kCases[] = {
-      {{"Ann /Hill/", "Bo /Hill/"},
-       "<a href=\"idxh.htm#hill\">Hill</a>(2)\n",
-       1},
+      {{"Ann /Hill/", "Bo /Hill/"}, "<a href=\"idxh.htm#hill\">Hill</a>(2)\n", 1},
       {{"Ann /Hill/", "Bo"},
        "<a href=\"idxh.htm#hill\">Hill</a>(1),\n<a "
        "href=\"idx0.htm\">(none)</a>(1)\n",
@@ -72,8 +68,7 @@ TEST_F(SurnamesTest, IndexLetterFollowsTheSortKey) {
   testing::SetName(Indi("I0"), "&Uuml;ber", "Hans ");
   Indi("I0").sort_key = allocstr("~UBER HANS ");
   MakeSurname(testing::ClassicModel());
-  EXPECT_EQ(Html("surname.htm"),
-            Page("<a href=\"idx0.htm#&uuml;ber\">&Uuml;ber</a>(1)\n"));
+  EXPECT_EQ(Html("surname.htm"), Page("<a href=\"idx0.htm#&uuml;ber\">&Uuml;ber</a>(1)\n"));
   EXPECT_EQ(ged.num_surnames, 1);
 }
 
@@ -91,10 +86,9 @@ TEST_F(SurnamesTest, PageThatCannotBeCreatedEndsTheRun) {
   std::filesystem::create_directory("html/surname.htm");
   const Fatal f = testing::ExpectFatal([] { MakeSurname(testing::ClassicModel()); });
   EXPECT_EQ(f.status, 1);
-  EXPECT_EQ(testing::Joined(f),
-            std::string(59, '*') +
-                "\nError opening file './html/surname.htm' for "
-                "creation/write.\nKINLOOM aborted\n");
+  EXPECT_EQ(testing::Joined(f), std::string(59, '*') +
+                                    "\nError opening file './html/surname.htm' for "
+                                    "creation/write.\nKINLOOM aborted\n");
 }
 
 }  // namespace

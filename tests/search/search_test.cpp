@@ -46,7 +46,11 @@ TEST(SearchWords, KeyWordsThenWrittenWordsThatDiffer) {
       {"Muller", {"muller"}},
       {"M\xC3\xBCller", {"muller", "m\xC3\xBCller"}},
       {"MU\xCC\x88LLER", {"muller", "m\xC3\xBCller"}},  // decomposed on input
-      {"\xC5\xBB" "ak", {"zak", "\xC5\xBC" "ak"}},
+      {"\xC5\xBB"
+       "ak",
+       {"zak",
+        "\xC5\xBC"
+        "ak"}},
       {"\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80",
        {"vladimir", "\xD0\xB2\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80"}},
       {"\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97",
@@ -64,9 +68,14 @@ TEST(SearchYears, FirstRunOfThreeOrFourDigits) {
   const struct {
     std::string_view date, year;
   } cases[] = {
-      {"12 MAR 1850", "1850"}, {"ABT 850", "850"},        {"BET 1840 AND 1850", "1840"},
-      {"1750/51", "1750"},     {"@#DJULIAN@ 3 JAN 1700", "1700"},
-      {"MAR 12345", ""},       {"", ""},                   {"unknown", ""},
+      {"12 MAR 1850", "1850"},
+      {"ABT 850", "850"},
+      {"BET 1840 AND 1850", "1840"},
+      {"1750/51", "1750"},
+      {"@#DJULIAN@ 3 JAN 1700", "1700"},
+      {"MAR 12345", ""},
+      {"", ""},
+      {"unknown", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(YearOf(c.date), c.year) << c.date;
 }
@@ -99,9 +108,9 @@ std::vector<std::uint32_t> DecodePostings(std::string_view s) {
 TEST(SearchPostings, GapsAndRuns) {
   EXPECT_EQ(EncodePostings({}), "");
   EXPECT_EQ(EncodePostings({0}), "2");
-  EXPECT_EQ(EncodePostings({0, 1, 2}), "31");     // a run of three from gap 1
-  EXPECT_EQ(EncodePostings({40}), "YI");          // 82 = 2 * 32 + 18
-  EXPECT_EQ(EncodePostings({5, 7, 8}), "C50");    // gap 6, then gap 2 and a run of two
+  EXPECT_EQ(EncodePostings({0, 1, 2}), "31");   // a run of three from gap 1
+  EXPECT_EQ(EncodePostings({40}), "YI");        // 82 = 2 * 32 + 18
+  EXPECT_EQ(EncodePostings({5, 7, 8}), "C50");  // gap 6, then gap 2 and a run of two
   std::mt19937 random(7);
   for (int round = 0; round < 50; ++round) {
     std::vector<std::uint32_t> ids;
@@ -118,7 +127,9 @@ TEST(SearchFileNames, KeysAsFileNames) {
   EXPECT_EQ(KeyFileName("mu"), "mu");
   EXPECT_EQ(KeyFileName("m\xC3\xBC"), "m_fc_");
   EXPECT_EQ(KeyFileName("\xE6\x88\x90\xE5\x90\x89"), "_6210__5409_");
-  EXPECT_EQ(KeyFileName("\xF0\x9F\x98\x80" "1"), "_1f600_1");
+  EXPECT_EQ(KeyFileName("\xF0\x9F\x98\x80"
+                        "1"),
+            "_1f600_1");
 }
 
 class WriteSearchTest : public ::testing::Test {
@@ -179,10 +190,10 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   };
   WriteSearch("site", testing::BatchModel(), settings);
 
-  EXPECT_EQ(IndexFiles(), (std::vector<std::string>{
-                              "search-index.js", "search-p0.js", "search-w-ad.js",
-                              "search-w-an.js", "search-w-ha.js", "search-w-m_fc_.js",
-                              "search-w-ma.js", "search-w-mu.js", "search-w-zo.js"}));
+  EXPECT_EQ(IndexFiles(),
+            (std::vector<std::string>{"search-index.js", "search-p0.js", "search-w-ad.js",
+                                      "search-w-an.js", "search-w-ha.js", "search-w-m_fc_.js",
+                                      "search-w-ma.js", "search-w-mu.js", "search-w-zo.js"}));
   EXPECT_EQ(File("search-index.js"),
             "kinloomSearchData(\"i\",\"\",{\"n\":4,\"c\":2048,\"e\":20,\"k\":[\"ad\",\"an\",\"ha\","
             "\"ma\",\"mu\",\"m\xC3\xBC\",\"zo\"]});\n");
@@ -200,7 +211,8 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
 
   const std::string page = File("search.htm");
   EXPECT_NE(page.find("<a href=\"surname.htm\">surname list</a>"), std::string::npos);
-  EXPECT_NE(page.find("<a href=\"idxa.htm\">A</a> or <a href=\"idxm.htm\">M</a>."), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"idxa.htm\">A</a> or <a href=\"idxm.htm\">M</a>."),
+            std::string::npos);
   EXPECT_NE(page.find("<script src=\"search.js\"></script>"), std::string::npos);
 }
 
@@ -211,8 +223,9 @@ TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
   EXPECT_TRUE(std::filesystem::exists("site/search-p2.js"));
   EXPECT_FALSE(std::filesystem::exists("site/search-p3.js"));
   // The front coding starts again in each part.
-  EXPECT_TRUE(File("search-p1.js").starts_with(
-      "kinloomSearchData(\"p\",\"1\",[\"01KW,,,Smith, Given2048\",\"F1KX,,,9\","));
+  EXPECT_TRUE(
+      File("search-p1.js")
+          .starts_with("kinloomSearchData(\"p\",\"1\",[\"01KW,,,Smith, Given2048\",\"F1KX,,,9\","));
   EXPECT_EQ(File("search-w-sm.js"), "kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n");
 }
 
@@ -239,7 +252,8 @@ TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
   EXPECT_NE(people.find("\"00,,,Alive, Ann\""), std::string::npos);
   EXPECT_NE(people.find(",1871,1941,"), std::string::npos);
   EXPECT_NE(people.find(",1872,,"), std::string::npos);
-  for (const std::string& name : IndexFiles()) EXPECT_EQ(File(name).find("1971"), std::string::npos);
+  for (const std::string& name : IndexFiles())
+    EXPECT_EQ(File(name).find("1971"), std::string::npos);
   // Without --private the same person's years are there.
   ResetRun();
   std::filesystem::remove_all("site");

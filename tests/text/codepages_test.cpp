@@ -1,9 +1,9 @@
 #include "text/codepages.h"
 
-#include <gtest/gtest.h>
 #include <iconv.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "text/ansel.h"
 #include "text/unicode.h"

@@ -4,8 +4,6 @@
 // test's own for ANSEL), the pages' character references are undone, and both
 // sides are compared in NFC.
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "kinloom/batch.h"
 #include "test_util.h"
@@ -48,7 +48,8 @@ std::string Iconv(const std::string& from, const std::string& path) {
 std::string AnselToUtf8(std::string_view bytes) {
   static const char32_t kSpecial[] = U"\0ŁØĐÞÆŒʹ·♭®±ƠƯʼ\0ʻłøđþæœʺı£ð\0ơư□■°ℓ℗©♯¿¡ß€\0\0\0\0eoß";
   static const char32_t kMarks[] =
-      U"\u0309\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308\u030C\u030A\uFE20\uFE21\u0315\u030B\u0310"
+      U"\u0309\u0300\u0301\u0302\u0303\u0304\u0306\u0307\u0308\u030C\u030A\uFE20\uFE21\u0315\u030B"
+      U"\u0310"
       U"\u0327\u0328\u0323\u0324\u0325\u0333\u0332\u0326\u031C\u032E\uFE22\uFE23\0\0\u0313";
   std::string out;
   std::u32string marks;
@@ -74,7 +75,9 @@ std::string AnselToUtf8(std::string_view bytes) {
 // by other means: the byte-order mark, NUL bytes, the CHAR line.
 std::string DecodedFile(const std::string& path) {
   const std::string bytes = ReadFile(path);
-  const auto at = [&](std::size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0xAA; };
+  const auto at = [&](std::size_t i) {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0xAA;
+  };
   if (at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) return bytes.substr(3);
   if (at(0) == 0xFF && at(1) == 0xFE) return Iconv("UTF-16LE", path).substr(3);
   if (at(0) == 0xFE && at(1) == 0xFF) return Iconv("UTF-16BE", path).substr(3);
@@ -124,7 +127,8 @@ std::vector<Line> Lines(const std::string& text) {
     if (!s.empty()) s.remove_prefix(1);
     std::size_t blank = s.find(' ');
     std::string_view token = s.substr(0, blank);
-    std::string_view value = blank == std::string_view::npos ? std::string_view() : s.substr(blank + 1);
+    std::string_view value =
+        blank == std::string_view::npos ? std::string_view() : s.substr(blank + 1);
     if (!token.empty() && token[0] == '@') {
       blank = value.find(' ');
       l.record_indi = l.level == 0 && value.substr(0, blank) == "INDI";
@@ -187,7 +191,8 @@ std::string PlainPage(std::string_view html) {
       continue;
     }
     const std::size_t semi = html.find(';', i);
-    const std::string_view ref = html.substr(i + 1, semi == std::string_view::npos ? 0 : semi - i - 1);
+    const std::string_view ref =
+        html.substr(i + 1, semi == std::string_view::npos ? 0 : semi - i - 1);
     if (ref.size() > 1 && ref[0] == '#') {
       AppendUtf8(out, static_cast<char32_t>(std::stoul(std::string(ref.substr(1)))));
     } else if (ref == "amp" || ref == "lt" || ref == "gt" || ref == "quot") {
@@ -211,7 +216,8 @@ std::vector<std::string> IndexEntries(const fs::path& site) {
     for (std::size_t at = page.find("<a href=\"dat"); at != std::string::npos;
          at = page.find("<a href=\"dat", at + 1)) {
       const std::size_t open = page.find('>', at) + 1;
-      entries.push_back(PlainPage(std::string_view(page).substr(open, page.find("</a>", open) - open)));
+      entries.push_back(
+          PlainPage(std::string_view(page).substr(open, page.find("</a>", open) - open)));
     }
   }
   return entries;
@@ -220,7 +226,8 @@ std::vector<std::string> IndexEntries(const fs::path& site) {
 class SharedSites : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SharedSites, ShowEveryNameAndPlaceAsTheFileHasIt) {
-  if (GetParam() == testing::kNoSharedFolder) GTEST_SKIP() << "shared GEDCOM folder not found: " << KINLOOM_SHARED_GEDCOM;
+  if (GetParam() == testing::kNoSharedFolder)
+    GTEST_SKIP() << "shared GEDCOM folder not found: " << KINLOOM_SHARED_GEDCOM;
   const std::string path = (fs::path(KINLOOM_SHARED_GEDCOM) / GetParam()).string();
   ScopedTempDir tmp;
   BatchOptions options;
@@ -240,7 +247,8 @@ TEST_P(SharedSites, ShowEveryNameAndPlaceAsTheFileHasIt) {
   const std::vector<std::string> entries = IndexEntries("site");
   std::string data;
   for (const auto& entry : fs::directory_iterator("site")) {
-    if (entry.path().filename().string().rfind("dat", 0) == 0) data += PlainPage(ReadFile(entry.path()));
+    if (entry.path().filename().string().rfind("dat", 0) == 0)
+      data += PlainPage(ReadFile(entry.path()));
   }
   long names = 0, places = 0;
   for (const Person& p : people) {
@@ -251,7 +259,8 @@ TEST_P(SharedSites, ShowEveryNameAndPlaceAsTheFileHasIt) {
       const std::size_t open = p.name.find('/');
       const std::string given = p.name.substr(0, open);
       std::string surname;
-      if (open != std::string::npos) surname = p.name.substr(open + 1, p.name.find('/', open + 1) - open - 1);
+      if (open != std::string::npos)
+        surname = p.name.substr(open + 1, p.name.find('/', open + 1) - open - 1);
       const std::string shown = surname + ", " + given;
       const bool found = std::any_of(entries.begin(), entries.end(),
                                      [&](const std::string& e) { return e.rfind(shown, 0) == 0; });

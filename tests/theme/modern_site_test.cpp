@@ -16,11 +16,10 @@
 
 // Before kinloom.h: its kVersion would otherwise be shadowed by the option
 // parser's command kind of that name.
-#include "kinloom/batch.h"
-
 #include "assets.h"
-#include "diag/warnings.h"
 #include "core/kinloom.h"
+#include "diag/warnings.h"
+#include "kinloom/batch.h"
 #include "test_util.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"
@@ -57,7 +56,8 @@ std::map<std::string, std::string> Pages(const fs::path& dir, std::string_view s
   std::map<std::string, std::string> pages;
   for (const auto& e : fs::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (name.size() >= suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
       pages[name] = ReadFile(e.path());
   }
   return pages;
@@ -88,7 +88,8 @@ std::set<std::string> Attributes(const std::string& page, const std::string& att
 
 long Count(std::string_view text, std::string_view what) {
   long n = 0;
-  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) ++n;
+  for (std::size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1))
+    ++n;
   return n;
 }
 
@@ -96,25 +97,69 @@ std::string Between(const std::string& page, const std::string& open, const std:
   const std::size_t a = page.find(open);
   if (a == std::string::npos) return {};
   const std::size_t b = page.find(close, a + open.size());
-  return page.substr(a + open.size(), b == std::string::npos ? std::string::npos : b - a - open.size());
+  return page.substr(a + open.size(),
+                     b == std::string::npos ? std::string::npos : b - a - open.size());
 }
 
 // A family over three generations: parents born long ago, a son who is
 // taken for living under --private, his wife, and a person without a name.
 const std::string kFamily = testing::Lines({
-    "0 HEAD", "1 CHAR UTF-8",
-    "0 @I1@ INDI", "1 NAME John /Smith/", "1 SEX M", "1 BIRT", "2 DATE 1 JAN 1850", "2 PLAC Boston",
-    "1 DEAT", "2 DATE 3 MAR 1910", "1 FAMS @F1@",
-    "0 @I2@ INDI", "1 NAME Mary /Jones/", "1 SEX F", "1 BIRT", "2 DATE 1855", "1 DEAT", "1 FAMS @F1@",
-    "0 @I3@ INDI", "1 NAME Ann /Smith/", "1 BIRT", "2 DATE 1880", "1 DEAT", "1 FAMC @F1@",
-    "0 @I4@ INDI", "1 NAME Zoë /Żak/", "1 SEX M", "1 BIRT", "2 DATE 14 FEB 1990", "2 PLAC Gdańsk",
-    "1 FAMC @F1@", "1 FAMS @F2@",
-    "0 @I5@ INDI", "1 NAME Eve /O'Neill/", "1 BIRT", "2 DATE 2 MAY 1991", "2 PLAC Cork", "1 FAMS @F2@",
-    "0 @I6@ INDI", "1 SEX F",
-    "0 @I7@ INDI", "1 NAME <img src=x onerror=alert(1)> /\"Quote&Co\"/",
-    "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 MARR", "2 DATE 12 JUN 1878", "2 PLAC Salem",
-    "1 CHIL @I3@", "1 CHIL @I4@",
-    "0 @F2@ FAM", "1 HUSB @I4@", "1 WIFE @I5@", "1 MARR", "2 DATE 5 JUL 2015", "2 PLAC Dublin",
+    "0 HEAD",
+    "1 CHAR UTF-8",
+    "0 @I1@ INDI",
+    "1 NAME John /Smith/",
+    "1 SEX M",
+    "1 BIRT",
+    "2 DATE 1 JAN 1850",
+    "2 PLAC Boston",
+    "1 DEAT",
+    "2 DATE 3 MAR 1910",
+    "1 FAMS @F1@",
+    "0 @I2@ INDI",
+    "1 NAME Mary /Jones/",
+    "1 SEX F",
+    "1 BIRT",
+    "2 DATE 1855",
+    "1 DEAT",
+    "1 FAMS @F1@",
+    "0 @I3@ INDI",
+    "1 NAME Ann /Smith/",
+    "1 BIRT",
+    "2 DATE 1880",
+    "1 DEAT",
+    "1 FAMC @F1@",
+    "0 @I4@ INDI",
+    "1 NAME Zoë /Żak/",
+    "1 SEX M",
+    "1 BIRT",
+    "2 DATE 14 FEB 1990",
+    "2 PLAC Gdańsk",
+    "1 FAMC @F1@",
+    "1 FAMS @F2@",
+    "0 @I5@ INDI",
+    "1 NAME Eve /O'Neill/",
+    "1 BIRT",
+    "2 DATE 2 MAY 1991",
+    "2 PLAC Cork",
+    "1 FAMS @F2@",
+    "0 @I6@ INDI",
+    "1 SEX F",
+    "0 @I7@ INDI",
+    "1 NAME <img src=x onerror=alert(1)> /\"Quote&Co\"/",
+    "0 @F1@ FAM",
+    "1 HUSB @I1@",
+    "1 WIFE @I2@",
+    "1 MARR",
+    "2 DATE 12 JUN 1878",
+    "2 PLAC Salem",
+    "1 CHIL @I3@",
+    "1 CHIL @I4@",
+    "0 @F2@ FAM",
+    "1 HUSB @I4@",
+    "1 WIFE @I5@",
+    "1 MARR",
+    "2 DATE 5 JUL 2015",
+    "2 PLAC Dublin",
     "0 TRLR",
 });
 
@@ -139,7 +184,9 @@ TEST_F(ModernSiteTest, EveryPageHasTheFrame) {
   ASSERT_GE(pages.size(), 5u);
   for (const auto& [name, page] : pages) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<html lang=\"de-CH\">\n<head>\n<meta charset=\"utf-8\">\n", 0), 0u);
+    EXPECT_EQ(
+        page.rfind("<!DOCTYPE html>\n<html lang=\"de-CH\">\n<head>\n<meta charset=\"utf-8\">\n", 0),
+        0u);
     EXPECT_NE(page.find("<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"),
               std::string::npos);
     EXPECT_EQ(page.find('\r'), std::string::npos);
@@ -155,7 +202,8 @@ TEST_F(ModernSiteTest, EveryPageHasTheFrame) {
     EXPECT_NE(page.find("<label class=\"kl-hidden\" for=\"Q\">"), std::string::npos);
     EXPECT_NE(page.find("<input id=\"Q\" name=\"q\" type=\"search\""), std::string::npos);
     // Style comes from the stylesheet alone; anchors are identifiers.
-    for (const char* banned : {" style=", "<style", "<center", "<font", "bgcolor", "<a name=", "<br>\n<br>"})
+    for (const char* banned :
+         {" style=", "<style", "<center", "<font", "bgcolor", "<a name=", "<br>\n<br>"})
       EXPECT_EQ(page.find(banned), std::string::npos) << banned;
     EXPECT_EQ(page.find("<meta name=\"robots\""), std::string::npos);
     EXPECT_EQ(page.find("rel=\"canonical\""), std::string::npos);
@@ -188,7 +236,8 @@ TEST_F(ModernSiteTest, TitlesAndDescriptionsSayWhatEachPageHolds) {
     EXPECT_TRUE(titles.insert(t).second) << t;
     const std::string first = Between(page, "<h2>", "</h2>");
     EXPECT_EQ(t.rfind(first, 0), 0u) << t;
-    EXPECT_NE(Between(page, "<meta name=\"description\" content=\"", "\">").find(first), std::string::npos);
+    EXPECT_NE(Between(page, "<meta name=\"description\" content=\"", "\">").find(first),
+              std::string::npos);
   }
   EXPECT_EQ(titles.size(), 2u);  // 4 entries, 2 a page
 }
@@ -217,8 +266,9 @@ TEST_F(ModernSiteTest, OptionsAddOrLeaveOutTheirParts) {
   const auto pages = Pages("site");
   for (const auto& [name, page] : pages) {
     EXPECT_EQ(page.find("kl-search"), std::string::npos) << name;
-    EXPECT_NE(page.find("<link rel=\"canonical\" href=\"https://example.org/our family/" + name + "\">"),
-              std::string::npos)
+    EXPECT_NE(
+        page.find("<link rel=\"canonical\" href=\"https://example.org/our family/" + name + "\">"),
+        std::string::npos)
         << name;
   }
   const std::string sitemap = ReadFile("site/sitemap.xml");
@@ -226,8 +276,10 @@ TEST_F(ModernSiteTest, OptionsAddOrLeaveOutTheirParts) {
                           "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n",
                           0),
             0u);
-  EXPECT_EQ(Count(sitemap, "<url><loc>https://example.org/our family/"), static_cast<long>(pages.size()));
-  for (const auto& [name, page] : pages) EXPECT_NE(sitemap.find("/" + name + "</loc>"), std::string::npos);
+  EXPECT_EQ(Count(sitemap, "<url><loc>https://example.org/our family/"),
+            static_cast<long>(pages.size()));
+  for (const auto& [name, page] : pages)
+    EXPECT_NE(sitemap.find("/" + name + "</loc>"), std::string::npos);
   EXPECT_EQ(sitemap.find("search.htm"), std::string::npos);  // no search page to list
   EXPECT_EQ(ReadFile("site/robots.txt"),
             "User-agent: *\nDisallow:\n\nSitemap: https://example.org/our family/sitemap.xml\n");
@@ -262,7 +314,7 @@ TEST_F(ModernSiteTest, PrivateRunNamesNoLivingDatesOrPlacesToSearchEngines) {
     EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
   EXPECT_NE(shown.find("--living--"), std::string::npos);
   EXPECT_NE(shown.find("1 JAN 1850, Boston"), std::string::npos);  // the dead keep theirs
-  EXPECT_NE(shown.find("Żak, Zoë"), std::string::npos);           // names stay
+  EXPECT_NE(shown.find("Żak, Zoë"), std::string::npos);            // names stay
 }
 
 TEST_F(ModernSiteTest, NamesFromTheFileStayText) {
@@ -271,7 +323,8 @@ TEST_F(ModernSiteTest, NamesFromTheFileStayText) {
     EXPECT_EQ(page.find("<img"), std::string::npos) << name;
     EXPECT_EQ(page.find("\"Quote&Co\""), std::string::npos) << name;
   }
-  EXPECT_NE(ReadFile("site/idx0.htm").find("&quot;Quote&amp;Co&quot;, &lt;img src=x onerror=alert(1)&gt;"),
+  EXPECT_NE(ReadFile("site/idx0.htm")
+                .find("&quot;Quote&amp;Co&quot;, &lt;img src=x onerror=alert(1)&gt;"),
             std::string::npos);
 }
 
@@ -282,19 +335,22 @@ TEST_F(ModernSiteTest, DataPagesShowEntriesAsTheClassicPagesDo) {
   const std::string page = ReadFile("site/dat0.htm");
   // Mary heads entry 0 and shows her husband and Ann in full; Zoë is shown
   // with his wife.
-  const std::string mary = Between(page, "<article id=\"0\">\n<h2>Jones, Mary</h2>\n", "</article>");
+  const std::string mary =
+      Between(page, "<article id=\"0\">\n<h2>Jones, Mary</h2>\n", "</article>");
   ASSERT_FALSE(mary.empty()) << page;
-  EXPECT_NE(mary.find("<h3>Family with Smith, John</h3>\n<dl>\n"
-                      "<dt>Marriage</dt><dd>12 JUN 1878, Salem</dd>\n"
-                      "<dt>Spouse</dt><dd><b>Smith, John</b>\n<dl>\n"
-                      "<dt>Birth</dt><dd>1 JAN 1850, Boston</dd>\n<dt>Death</dt><dd>3 MAR 1910</dd>\n"
-                      "<dt>Gender</dt><dd>Male</dd>\n</dl>\n</dd>\n"),
-            std::string::npos)
+  EXPECT_NE(
+      mary.find("<h3>Family with Smith, John</h3>\n<dl>\n"
+                "<dt>Marriage</dt><dd>12 JUN 1878, Salem</dd>\n"
+                "<dt>Spouse</dt><dd><b>Smith, John</b>\n<dl>\n"
+                "<dt>Birth</dt><dd>1 JAN 1850, Boston</dd>\n<dt>Death</dt><dd>3 MAR 1910</dd>\n"
+                "<dt>Gender</dt><dd>Male</dd>\n</dl>\n</dd>\n"),
+      std::string::npos)
       << mary;
   EXPECT_NE(mary.find("<li><b>Smith, Ann</b>"), std::string::npos);
   EXPECT_NE(mary.find("<li><a href=\"dat0.htm#"), std::string::npos);
   EXPECT_NE(page.find("<b>Żak, Zoë</b>"), std::string::npos);
-  EXPECT_NE(page.find("<dt>Father</dt><dd><a href=\"dat0.htm#0\">Smith, John</a></dd>"), std::string::npos);
+  EXPECT_NE(page.find("<dt>Father</dt><dd><a href=\"dat0.htm#0\">Smith, John</a></dd>"),
+            std::string::npos);
   EXPECT_NE(page.find("<h2>(no name)</h2>"), std::string::npos);
 }
 
@@ -309,15 +365,19 @@ TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
   const SiteRun r = RunSite(o);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Count(r.err, "contrast"), 1) << r.err;
-  EXPECT_NE(r.err.find("text #777777 on background #FFFFFF has a contrast of 4.47:1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("text #777777 on background #FFFFFF has a contrast of 4.47:1"),
+            std::string::npos)
+      << r.err;
   const std::string css = ReadFile("site/kinloom.css");
   EXPECT_EQ(css.rfind(Asset("kinloom.css"), 0), 0u);
   const std::string own = css.substr(Asset("kinloom.css").size());
-  for (const char* line : {"  color-scheme: light;\n", "  --kl-bg: #FFFFFF;\n", "  --kl-text: #777777;\n",
-                           "  --kl-link: #0000EE;\n", "  --kl-vlink: #551A8B;\n",
-                           "  --kl-image: url(\"bg \\22 1\\22 .jpg\");\n"})
+  for (const char* line :
+       {"  color-scheme: light;\n", "  --kl-bg: #FFFFFF;\n", "  --kl-text: #777777;\n",
+        "  --kl-link: #0000EE;\n", "  --kl-vlink: #551A8B;\n",
+        "  --kl-image: url(\"bg \\22 1\\22 .jpg\");\n"})
     EXPECT_NE(own.find(line), std::string::npos) << line;
-  for (const auto& [name, page] : Pages("site")) EXPECT_EQ(page.find("bg "), std::string::npos) << name;
+  for (const auto& [name, page] : Pages("site"))
+    EXPECT_EQ(page.find("bg "), std::string::npos) << name;
 }
 
 TEST(ModernColours, ContrastRatiosAndWarnings) {
@@ -334,9 +394,12 @@ TEST(ModernColours, ContrastRatiosAndWarnings) {
   };
   const Case cases[] = {
       {"FFFFFF", "000000", "0000EE", 0, ""},
-      {"FFFFFF", "000000", "FF0000", 1, "link #FF0000 on background #FFFFFF has a contrast of 3.99:1"},
-      {"000000", "333333", "FFFF00", 1, "text #333333 on background #000000 has a contrast of 1.66:1"},
-      {"808080", "808080", "808080", 2, "text #808080 on background #808080 has a contrast of 1.00:1"},
+      {"FFFFFF", "000000", "FF0000", 1,
+       "link #FF0000 on background #FFFFFF has a contrast of 3.99:1"},
+      {"000000", "333333", "FFFF00", 1,
+       "text #333333 on background #000000 has a contrast of 1.66:1"},
+      {"808080", "808080", "808080", 2,
+       "text #808080 on background #808080 has a contrast of 1.00:1"},
   };
   for (const Case& c : cases) {
     ResetRun();
@@ -461,7 +524,8 @@ TEST_P(ModernRealFileTest, SameAddressesAsTheClassicSite) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, ModernRealFileTest, ::testing::ValuesIn(testing::SharedGedcomFiles()),
+INSTANTIATE_TEST_SUITE_P(Shared, ModernRealFileTest,
+                         ::testing::ValuesIn(testing::SharedGedcomFiles()),
                          [](const ::testing::TestParamInfo<std::string>& p) {
                            return testing::TestNameOf(p.param);
                          });

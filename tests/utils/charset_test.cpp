@@ -48,15 +48,15 @@ TEST_F(CharsetTest, AnselToHtmlMakesEntitiesOnlyOverLetters) {
       {"M\350uller", "M&uuml;ller"},
       {"\352a", "&aring;"},
       {"\360c", "&ccedil;"},
-      {"\350z", "&zuml;"},     // built whether or not HTML defines it
-      {"\342 x", " x"},        // no entity over a blank
-      {"\350&", "&amp;"},      // the base byte goes through the ordinary rules
+      {"\350z", "&zuml;"},  // built whether or not HTML defines it
+      {"\342 x", " x"},     // no entity over a blank
+      {"\350&", "&amp;"},   // the base byte goes through the ordinary rules
       {"\350<", "&lt;"},
       {"\342\350a", "&auml;"},  // the first diacritic is dropped
       {"\342\242", ""},         // a high base byte is dropped too
       {"\351c", "c"},           // a diacritic without an entity leaves its letter bare
       {"\242", ""},
-      {"ab\342", "ab"},         // a diacritic at the end gives nothing
+      {"ab\342", "ab"},  // a diacritic at the end gives nothing
       {"\"&<>", "&quot;&amp;&lt;&gt;"},
   };
   for (const Case& c : kCases) {

@@ -49,16 +49,14 @@ TEST_F(IdIndexTest, LongIdentifiersKeepTheBucketRule) {
   // The rule taken one character at a time, as the bucket number is defined.
   const auto by_rule = [](std::string_view id, long long size) {
     long long h = 0;
-    for (const char c : id)
-      h = (13 * h + 17 * static_cast<unsigned char>(c)) % size;
+    for (const char c : id) h = (13 * h + 17 * static_cast<unsigned char>(c)) % size;
     return static_cast<long>(h);
   };
   // Only the bucket count matters to Hash, so no table of that size is made.
   for (const long size : {10L, 2000006L, 1L << 31, 1L << 40}) {
     ged.index.hash_table_size = size;
     for (const std::string_view id :
-         {"I1", "I1234567", "F99999999999",
-          "@\x7f~ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
+         {"I1", "I1234567", "F99999999999", "@\x7f~ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ",
           "very long identifier of many characters that wraps often "
           "0123456789"}) {
       EXPECT_EQ(Hash(id), by_rule(id, size)) << id << " in " << size;
@@ -137,10 +135,8 @@ TEST_F(IdIndexTest, FindFamilyResolvesOrNamesThePerson) {
 
   p.name = allocstr("John /Smith/");
   f = ExpectFatal([&p] { FindFamily(allocstr("F9"), p); });
-  EXPECT_NE(
-      Joined(f).find(
-          "Individual \"John /Smith/\" (id \"I1\") refrences family \"F9\"\n"),
-      std::string::npos);
+  EXPECT_NE(Joined(f).find("Individual \"John /Smith/\" (id \"I1\") refrences family \"F9\"\n"),
+            std::string::npos);
 
   f = ExpectFatal([&p] { FindFamily(allocstr("I1"), p); });
   EXPECT_EQ(f.status, 1);
@@ -218,12 +214,9 @@ TEST_F(ResolvedTest, ResolvedReferencesGiveTheLookupsAnswers) {
     EXPECT_EQ(Joined(a), Joined(b));
     EXPECT_FALSE(Joined(a).empty());
   };
-  same_failure([&] { SpouseFamily(john, 1); },
-               [&] { FindFamily(Fams(john, 1), john); });
-  same_failure([&] { SpouseFamily(john, 2); },
-               [&] { FindFamily(Fams(john, 2), john); });
-  same_failure([&] { FamilyOfChild(nobody); },
-               [&] { FindFamily(nobody.famc, nobody); });
+  same_failure([&] { SpouseFamily(john, 1); }, [&] { FindFamily(Fams(john, 1), john); });
+  same_failure([&] { SpouseFamily(john, 2); }, [&] { FindFamily(Fams(john, 2), john); });
+  same_failure([&] { FamilyOfChild(nobody); }, [&] { FindFamily(nobody.famc, nobody); });
   same_failure([&] { ChildOf(f1, 1); }, [&] { FindIndi(Child(f1, 1)); });
   same_failure([&] { ChildOf(f1, 2); }, [&] { FindIndi(Child(f1, 2)); });
   same_failure([&] { WifeOf(f2); }, [&] { FindIndi(f2.wife); });

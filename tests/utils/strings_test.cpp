@@ -36,7 +36,8 @@ TEST_F(StringsTest, ArenaKeepsTextsAcrossChunks) {
   std::vector<Text> texts;
   const std::string big(700, 'x');
   for (int i = 0; i < 5000; ++i) texts.push_back(allocstr(big + std::to_string(i)));
-  for (int i = 0; i < 5000; ++i) ASSERT_EQ(Str(texts[static_cast<std::size_t>(i)]), big + std::to_string(i));
+  for (int i = 0; i < 5000; ++i)
+    ASSERT_EQ(Str(texts[static_cast<std::size_t>(i)]), big + std::to_string(i));
 }
 
 TEST_F(StringsTest, ReadDecimalReadsLikeAtol) {
@@ -44,8 +45,14 @@ TEST_F(StringsTest, ReadDecimalReadsLikeAtol) {
     const char* in;
     long want;
   };
-  const Case kCases[] = {{"12", 12},         {"12abc", 12},   {"  7", 7},     {"-5", -5},
-                         {"abc", 0},         {"", 0},         {"+3", 3},      {"99999999999", 2147483647},
+  const Case kCases[] = {{"12", 12},
+                         {"12abc", 12},
+                         {"  7", 7},
+                         {"-5", -5},
+                         {"abc", 0},
+                         {"", 0},
+                         {"+3", 3},
+                         {"99999999999", 2147483647},
                          {"-99999999999", -2147483648L}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);

@@ -37,21 +37,16 @@ std::string Crlf(const std::string& text) {
 
 TEST(CrlfWriter, EveryLineEndBecomesCrLfAtAnyBufferSize) {
   std::string text = "<html><head>\n\n\nabcdefghijklmnopqrstuvwxyz\n";
-  for (int k = 0; k < 50; ++k)
-    text += std::string(static_cast<std::size_t>(k), 'x') + "\n\r\n";
+  for (int k = 0; k < 50; ++k) text += std::string(static_cast<std::size_t>(k), 'x') + "\n\r\n";
   text += "no line end at the end";
-  for (const std::size_t capacity :
-       {0u, 1u, 2u, 3u, 7u, 8u, 9u, 17u, 64u, 65536u}) {
+  for (const std::size_t capacity : {0u, 1u, 2u, 3u, 7u, 8u, 9u, 17u, 64u, 65536u}) {
     // Pieces of every size, so that line ends fall on every buffer position.
     const std::string got = Capture(capacity, [&text](CrlfWriter& w) {
-      for (std::size_t at = 0, step = 1; at < text.size();
-           at += step, step = step % 13 + 1)
+      for (std::size_t at = 0, step = 1; at < text.size(); at += step, step = step % 13 + 1)
         w.Put(std::string_view(text).substr(at, step));
     });
     EXPECT_EQ(got, Crlf(text)) << capacity;
-    EXPECT_EQ(Capture(capacity, [&text](CrlfWriter& w) { w.Put(text); }),
-              Crlf(text))
-        << capacity;
+    EXPECT_EQ(Capture(capacity, [&text](CrlfWriter& w) { w.Put(text); }), Crlf(text)) << capacity;
   }
   EXPECT_EQ(Capture(64, [](CrlfWriter& w) { w.Put(""); }), "");
 }
@@ -106,8 +101,7 @@ TEST(CrlfWriter, AWriterNeverOpenedOrMovedFromIgnoresText) {
   const std::string got = Capture(64, [](CrlfWriter& first) {
     first.Put("a");
     CrlfWriter second(std::move(first));
-    first.Put(
-        "lost");  // NOLINT(bugprone-use-after-move): the point of the test
+    first.Put("lost");  // NOLINT(bugprone-use-after-move): the point of the test
     first.Put<"lost">();
     second.Put("b\n");
     first = std::move(second);
