@@ -1,5 +1,6 @@
 #include "process/page_model.h"
 
+#include <unordered_map>
 #include <unordered_set>
 
 #include "utils/charset.h"
@@ -79,6 +80,10 @@ PageModel::PageModel(const ModelRules& rules)
     return;
   }
   std::unordered_set<std::string> used;
+  // The next number to try for each base: every number below it was taken
+  // already and taken names are never given back, so the search goes on
+  // where it stopped and a run of clashing surnames costs linear time.
+  std::unordered_map<std::string, int> next_number;
   // Only the modern pages name the people under each letter.
   ForRuns(
       [this](const Individual& p) {
@@ -86,12 +91,17 @@ PageModel::PageModel(const ModelRules& rules)
         return std::string_view(Surname(p).written);
       },
       [](std::string_view a, std::string_view b) { return a == b; },
-      [&add, &used](long first, long count, std::string_view written) {
+      [&add, &used, &next_number](long first, long count, std::string_view written) {
         std::string anchor;
         if (!written.empty()) {
           const std::string base = AnchorOf(written);
           anchor = base;
-          for (int n = 2; !used.insert(anchor).second; ++n) anchor = base + "-" + std::to_string(n);
+          if (!used.insert(anchor).second) {
+            int& n = next_number.try_emplace(base, 2).first->second;
+            do {
+              anchor = base + "-" + std::to_string(n++);
+            } while (!used.insert(anchor).second);
+          }
         }
         add(first, count, std::move(anchor));
       });
