@@ -824,7 +824,7 @@ RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& link
   page.description = Escaped(shown ? VitalDescription(person, name, words) : name + ".");
 
   PageWriter w(links, words);
-  w.out() += "<article class=\"kl-person\">";
+  w.out() += "<div class=\"kl-person\">";
   Names(w, person, shown);
   if (shown) {
     Facts(w, person);
@@ -844,7 +844,7 @@ RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& link
   Associations(w, person, shown);
   Tree(w, person, name);
   w.Footnotes();
-  w.out() += "</article>";
+  w.out() += "</div>";
   page.body = std::move(w.out());
   return page;
 }
@@ -862,7 +862,7 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
   page.description = Escaped(description);
 
   PageWriter w(links, words);
-  w.out() += "<article class=\"kl-source\"><dl class=\"kl-source-fields\">";
+  w.out() += "<div class=\"kl-source\"><dl class=\"kl-source-fields\">";
   const std::pair<std::string_view, const std::string*> fields[] = {
       {"Title", &source.title},
       {"Author", &source.author},
@@ -936,7 +936,7 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
     }
     w.out() += "</ul></section>";
   }
-  w.out() += "</article>";
+  w.out() += "</div>";
   page.body = std::move(w.out());
   return page;
 }
