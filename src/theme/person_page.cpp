@@ -23,6 +23,26 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
+// A language tag a page may carry as its lang attribute ("en", "zh-Hans");
+// 5.5.1's language names ("English") are not, and are left out.
+bool IsLanguageTag(std::string_view s) {
+  std::size_t subtag = 0;
+  bool first = true;
+  for (std::size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == '-') {
+      if (subtag == 0 || subtag > 8 || (first && (subtag < 2 || subtag > 3))) return false;
+      subtag = 0;
+      first = false;
+      continue;
+    }
+    const char c = s[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && !(c >= '0' && c <= '9' && !first)) return false;
+    ++subtag;
+  }
+  return true;
+}
+
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
@@ -247,7 +267,7 @@ class PageWriter {
     for (const RecordNote& n : notes) {
       if (n.missing || n.text.empty()) continue;
       out_ += "<div class=\"kl-note\"";
-      if (!n.lang.empty() && n.lang.find('"') == std::string::npos) {
+      if (IsLanguageTag(n.lang)) {
         out_ += " lang=\"";
         Text(n.lang);
         out_ += '"';
@@ -305,6 +325,15 @@ class PageWriter {
         out_ += " <span class=\"kl-quality\">(";
         Text(quality);
         out_ += ")</span>";
+      }
+      if (!c.event.empty()) {
+        out_ += ", for the event ";
+        Text(c.event);
+        if (!c.role.empty()) {
+          out_ += " (role: ";
+          Text(c.role);
+          out_ += ')';
+        }
       }
       if (!c.data_date.empty()) {
         out_ += " recorded ";
@@ -411,14 +440,15 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
       for (const NameVariant& v : n.variants) {
         w.out() += "<li>";
         w.Text(VariantWords(v.form));
-        if (!v.type.empty()) {
+        const std::string& kind = v.type.empty() && v.form == "TRAN" ? v.lang : v.type;
+        if (!kind.empty()) {
           w.out() += " (";
-          w.Text(v.type);
+          w.Text(kind);
           w.out() += ')';
         }
         w.out() += ": <span class=\"kl-name\"";
         const std::string& lang = v.lang.empty() && v.form == "TRAN" ? v.type : v.lang;
-        if (!lang.empty()) {
+        if (IsLanguageTag(lang)) {
           w.out() += " lang=\"";
           w.Text(lang);
           w.out() += '"';
@@ -455,10 +485,15 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
     for (const Title& t : p.titles) {
       w.out() += "<li><span class=\"kl-title\">";
       w.Text(t.value);
-      w.out() += "</span> ";
-      w.Date(t.date, {});
-      w.out() += ' ';
-      w.Place(t.place, {}, {});
+      w.out() += "</span>";
+      if (!t.date.empty()) {
+        w.out() += ' ';
+        w.Date(t.date, {});
+      }
+      if (!t.place.empty()) {
+        w.out() += t.date.empty() ? " " : ", ";
+        w.Place(t.place, {}, {});
+      }
       w.Cites(t.citations);
       w.Notes(t.notes);
       w.out() += "</li>";
@@ -506,7 +541,7 @@ void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
     w.Date(f.date, f.date_phrase);
   }
   if (!f.place.empty() || !f.latitude.empty()) {
-    w.out() += ' ';
+    w.out() += f.date.empty() && f.date_phrase.empty() ? " " : ", ";
     w.Place(f.place, f.latitude, f.longitude);
   }
   // The age that the birth's days give, beside any the file states.
@@ -584,7 +619,7 @@ void FamilyFactLine(PageWriter& w, const Fact& f) {
     w.Date(f.date, f.date_phrase);
   }
   if (!f.place.empty() || !f.latitude.empty()) {
-    w.out() += ' ';
+    w.out() += f.date.empty() && f.date_phrase.empty() ? " " : ", ";
     w.Place(f.place, f.latitude, f.longitude);
   }
   w.out() += "</li>";
@@ -600,7 +635,8 @@ void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
       w.Text(pf.relationship);
       w.out() += ")</span>";
     }
-    w.out() += "</h3><ul class=\"kl-people\">";
+    w.out() += "</h3>";
+    if (!pf.father.empty() || !pf.mother.empty()) w.out() += "<ul class=\"kl-people\">";
     if (!pf.father.empty()) {
       w.out() += "<li>father: ";
       w.Person(pf.father);
@@ -611,7 +647,7 @@ void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
       w.Person(pf.mother);
       w.out() += "</li>";
     }
-    w.out() += "</ul>";
+    if (!pf.father.empty() || !pf.mother.empty()) w.out() += "</ul>";
     if (shown) {
       w.Cites(pf.citations);
       w.Notes(pf.notes);
@@ -667,7 +703,7 @@ void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
   w.out() += "</section>";
 }
 
-void Associations(PageWriter& w, const PersonRecord& p, bool shown) {
+void Associations(PageWriter& w, const PersonRecord& p) {
   if (p.associations.empty()) return;
   w.SectionStart("associates", "Associates", "kl-associates");
   w.out() += "<ul class=\"kl-people\">";
@@ -678,10 +714,8 @@ void Associations(PageWriter& w, const PersonRecord& p, bool shown) {
       w.out() += ", ";
       w.Text(a.relation);
     }
-    if (shown) {
-      w.Cites(a.citations);
-      w.Notes(a.notes);
-    }
+    w.Cites(a.citations);
+    w.Notes(a.notes);
     w.out() += "</li>";
   }
   w.out() += "</ul></section>";
@@ -841,7 +875,7 @@ RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& link
     }
   }
   FamilySection(w, person, shown);
-  Associations(w, person, shown);
+  if (shown) Associations(w, person);
   Tree(w, person, name);
   w.Footnotes();
   w.out() += "</div>";

@@ -100,6 +100,10 @@ const std::string kLouis = Lines({
     "2 NSFX XIV",
     "2 ROMN Ryui /Burubon/",
     "3 TYPE romaji",
+    "2 TRAN Людовик /Бурбон/",
+    "3 LANG ru",
+    "2 TRAN Louis /English/",
+    "3 LANG English",
     "1 NAME Louis /le Grand/",
     "2 TYPE aka",
     "1 _MARNM Louis /Habsburg/",
@@ -141,6 +145,8 @@ const std::string kLouis = Lines({
     "2 SOUR Gazette de France, 1654",
     "1 NOTE The longest reign",
     "2 CONC  of any monarch.",
+    "1 ASSO @I7@",
+    "2 RELA Witness",
     "1 FAMC @F0@",
     "2 PEDI adopted",
     "1 FAMS @F1@",
@@ -243,14 +249,17 @@ TEST(PersonPage, ShowsEverySection) {
                    "<span class=\"kl-name-type\">(birth name)</span>",
                    "<dt>prefix</dt><dd>King</dd>", "<dt>nickname</dt><dd>Sun King</dd>",
                    "<dt>suffix</dt><dd>XIV</dd>", "romanised (romaji): ",
-                   "Ryui Burubon", "(also known as)", "Louis Habsburg</span> "
+                   "Ryui Burubon", "(also known as)",
+                   "translation (ru): <span class=\"kl-name\" lang=\"ru\">Людовик Бурбон",
+                   "translation (English): <span class=\"kl-name\">Louis English",
+                   "Philippe of Orleans</a>, Witness", "Louis Habsburg</span> "
                    "<span class=\"kl-name-type\">(married name)",
                    "Dieudonne", "also known as <span class=\"kl-name\">Le Roi-Soleil",
                    "King of France</span> <span class=\"kl-date\">from 1643 to 1715</span>",
                    // facts, with place, map, age, details
                    "<a class=\"kl-map\" href=\"https://www.openstreetmap.org/?mlat=48.8989&amp;"
                    "mlon=2.0938#map=12/48.8989/2.0938\">Saint-Germain-en-Laye, Yvelines</a>",
-                   "<span class=\"kl-date\">1 September 1715</span> <span class=\"kl-place\">"
+                   "<span class=\"kl-date\">1 September 1715</span>, <span class=\"kl-place\">"
                    "Versailles</span>, <span class=\"kl-age\">aged 76</span>",
                    "<li>Cause: Gangrene</li>", "<li>Age: 76 years</li>",
                    "<li>Address: Basilique de Saint-Denis<br>1 rue de la Légion d'Honneur</li>",
@@ -345,7 +354,7 @@ TEST(PersonPage, PrivatePersonShowsNamesAndFamilyOnly) {
                 "Maria Theresa of Spain", "Louis le Grand Dauphin</a> "
                 "<span class=\"kl-years\">(1661–)</span>", "<h3>Ancestors</h3>"});
   ExpectNone(b, {"1638", "1715", "Versailles", "Saint-Germain", "Gangrene", "aged", "King of France",
-                 "Catholic", "Coronation", "longest reign", "family note", "Registre",
+                 "Catholic", "Coronation", "Witness", "longest reign", "family note", "Registre",
                  "kl-cite", "kl-ref", "kl-date", "kl-place", "Marriage",
                  // the hidden father's years
                  "1601"});
