@@ -2,87 +2,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "assets.h"
-#include "process/person_addresses.h"
-#include "records/record_index.h"
-#include "records/source_record.h"
 #include "test_util.h"
+#include "theme/page_site.h"
 
 namespace kinloom {
 namespace {
 
+using testing::FileSite;
 using testing::Lines;
-
-// A file held in memory, read record by record as the site would, with the
-// links a page needs made from the records themselves.
-class FileSite {
- public:
-  explicit FileSite(std::string text)
-      : text_(std::move(text)),
-        index_(IndexRecords(text_)),
-        source_(text_),
-        store_(index_, source_, AtSignRule::kLeading) {
-    links_.root = "../../";
-    links_.person = [this](std::string_view xref) -> std::optional<LinkedPerson> {
-      const RecordTree tree = store_.Find(xref);
-      if (tree.empty() || tree.Tag(tree.root()) != "INDI") return std::nullopt;
-      const PersonRecord p = ExtractPerson(tree, store_.Lookup());
-      LinkedPerson linked;
-      linked.address = PersonPagePath({p.uid, p.xref, 0});
-      linked.name = p.names.empty() ? std::string() : DisplayName(p.names[0].value);
-      linked.years = LifeYears(p);
-      linked.shown = hidden_.count(std::string(xref)) == 0;
-      if (!p.parents.empty()) linked.birth_family = p.parents[0].family;
-      for (const SpouseFamily& f : p.families) linked.spouse_families.push_back(f.family);
-      return linked;
-    };
-    links_.family = [this](std::string_view xref) -> std::optional<LinkedFamily> {
-      const RecordTree tree = store_.Find(xref);
-      if (tree.empty() || tree.Tag(tree.root()) != "FAM") return std::nullopt;
-      LinkedFamily f;
-      for (int c : tree.Children(tree.root())) {
-        if (tree.Tag(c) == "HUSB") f.husband = tree.Value(c);
-        if (tree.Tag(c) == "WIFE") f.wife = tree.Value(c);
-        if (tree.Tag(c) == "CHIL") f.children.emplace_back(tree.Value(c));
-      }
-      return f;
-    };
-    links_.source = [this](std::string_view xref) -> std::optional<LinkedSource> {
-      const RecordTree tree = store_.Find(xref);
-      if (tree.empty()) return std::nullopt;
-      const SourceRecord s = ExtractSource(tree, store_.Lookup());
-      return LinkedSource{SourcePagePath({"", s.xref, 0}), s.title};
-    };
-    links_.repository = [this](std::string_view xref) -> std::optional<RepositoryRecord> {
-      const RecordTree tree = store_.Find(xref);
-      if (tree.empty()) return std::nullopt;
-      return ExtractRepository(tree, store_.Lookup());
-    };
-  }
-
-  void Hide(std::string xref) { hidden_.insert(std::move(xref)); }
-  RecordPage Person(std::string_view xref, bool shown = true) const {
-    return PersonPageContent(ExtractPerson(store_.Find(xref), store_.Lookup()), links_, shown);
-  }
-  RecordPage Source(std::string_view xref, const SourceCiters& citers) const {
-    return SourcePageContent(ExtractSource(store_.Find(xref), store_.Lookup()), citers, links_);
-  }
-  const PersonLinks& links() const { return links_; }
-
- private:
-  std::string text_;
-  RecordIndex index_;
-  TextRecordSource source_;
-  RecordStore store_;
-  PersonLinks links_;
-  std::set<std::string> hidden_;
-};
 
 // Louis with every section of a page: three generations above him, a
 // sibling, a wife, a son and a grandson.
