@@ -128,6 +128,59 @@ std::string AgeWords(std::string_view age) {
   return any ? out : std::string(age);
 }
 
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+bool IsAsciiAlnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+struct WebAddress {
+  std::size_t start = 0;
+  std::size_t length = 0;  // 0: none
+};
+
+// The first http or https address in text from position from: it starts
+// after no letter or digit, has a host, and ends before a blank, a character
+// that no address holds unescaped, a stray '%', or the punctuation that
+// closes a sentence.
+WebAddress FindWebAddress(std::string_view text, std::size_t from) {
+  for (std::size_t at = text.find("http", from); at != std::string_view::npos;
+       at = text.find("http", at + 4)) {
+    if (at > 0 && IsAsciiAlnum(text[at - 1])) continue;
+    const std::string_view rest = text.substr(at);
+    const std::size_t scheme = rest.substr(0, 8) == "https://"  ? 8
+                               : rest.substr(0, 7) == "http://" ? 7
+                                                                : 0;
+    if (scheme == 0 || rest.size() <= scheme || !IsAsciiAlnum(rest[scheme])) continue;
+    std::size_t end = scheme;
+    while (end < rest.size()) {
+      const char c = rest[end];
+      if (static_cast<unsigned char>(c) <= ' ' ||
+          std::string_view("\"'<>\\^`{|}").find(c) != std::string_view::npos)
+        break;
+      if (c == '%' && (end + 2 >= rest.size() || !IsHex(rest[end + 1]) || !IsHex(rest[end + 2])))
+        break;
+      ++end;
+    }
+    // A closing parenthesis ends the address unless the address opened it.
+    while (true) {
+      const char last = rest[end - 1];
+      if (last == ')') {
+        const std::string_view url = rest.substr(0, end);
+        if (std::count(url.begin(), url.end(), '(') >= std::count(url.begin(), url.end(), ')'))
+          break;
+      } else if (std::string_view(".,;:!?]").find(last) == std::string_view::npos) {
+        break;
+      }
+      --end;
+    }
+    return {at, end};
+  }
+  return {};
+}
+
 class PageWriter {
  public:
   PageWriter(const PersonLinks& links, const DateWords& words) : links_(links), words_(words) {}
@@ -229,38 +282,18 @@ class PageWriter {
   void Linkified(std::string_view line) {
     std::size_t at = 0;
     while (at < line.size()) {
-      std::size_t http = line.find("http", at);
-      std::size_t len = 0;
-      while (http != std::string_view::npos) {
-        const std::string_view rest = line.substr(http);
-        const bool scheme = rest.substr(0, 7) == "http://" || rest.substr(0, 8) == "https://";
-        const bool starts = http == 0 || !std::isalnum(static_cast<unsigned char>(line[http - 1]));
-        if (scheme && starts) {
-          std::size_t e = http;
-          while (e < line.size() && static_cast<unsigned char>(line[e]) > ' ' &&
-                 line[e] != '"' && line[e] != '<' && line[e] != '>' && line[e] != '\'')
-            ++e;
-          while (e > http && std::string_view(".,;:!?)]").find(line[e - 1]) != std::string_view::npos)
-            --e;
-          len = e - http;
-          if (len > std::string_view(rest.substr(0, 8) == "https://" ? "https://" : "http://").size())
-            break;
-        }
-        http = line.find("http", http + 4);
-      }
-      if (http == std::string_view::npos) {
-        Text(line.substr(at));
-        return;
-      }
-      Text(line.substr(at, http - at));
-      const std::string_view url = line.substr(http, len);
+      const WebAddress url = FindWebAddress(line, at);
+      if (url.length == 0) break;
+      Text(line.substr(at, url.start - at));
+      const std::string_view address = line.substr(url.start, url.length);
       out_ += "<a href=\"";
-      Text(url);
+      Text(address);
       out_ += "\">";
-      Text(url);
+      Text(address);
       out_ += "</a>";
-      at = http + len;
+      at = url.start + url.length;
     }
+    Text(line.substr(at));
   }
 
   void Notes(const std::vector<RecordNote>& notes) {

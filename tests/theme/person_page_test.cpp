@@ -264,6 +264,34 @@ TEST(PersonPage, NotesKeepLinesAndLinkOnlyWebAddresses) {
   ExpectNone(b, {"<script", "<b>", "<i>", "href=\"javascript"});
 }
 
+TEST(PersonPage, WebAddressesInNotes) {
+  struct Case {
+    std::string note;
+    std::string link;  // the address linked; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"(see https://example.org/x_(1).)", "https://example.org/x_(1)"},
+      {"(at https://example.org/y).", "https://example.org/y"},
+      {"at http://a.test/b%20c?d=e#f, then", "http://a.test/b%20c?d=e#f"},
+      {"bad escape http://a.test/100%zz", "http://a.test/100"},
+      {"braces http://a.test/{x}", "http://a.test/"},
+      {"no host http:// and https://.", ""},
+      {"inside a word xhttp://a.test", ""},
+      {"other schemes ftp://a.test javascript:alert(1) data:text/html,x", ""},
+  };
+  for (const Case& c : cases) {
+    const FileSite site(Lines({"0 @I1@ INDI", "1 NAME Ann /Roe/", "1 NOTE " + c.note, "0 TRLR"}));
+    const std::string b = site.Person("I1").body;
+    const std::size_t href = b.find("<a href=\"http");
+    if (c.link.empty()) {
+      EXPECT_EQ(href, std::string::npos) << c.note;
+    } else {
+      EXPECT_NE(b.find("<a href=\"" + c.link + "\">" + c.link + "</a>"), std::string::npos)
+          << c.note << "\n" << b;
+    }
+  }
+}
+
 TEST(PersonPage, HostileTextIsInert) {
   const FileSite site(Lines({
       "0 @I1@ INDI", "1 NAME <script>alert(\"x\")</script> /O'Hara\"/", "1 BIRT",
