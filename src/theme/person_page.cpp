@@ -9,17 +9,27 @@
 #include "dates/gedcom_date.h"
 #include "places/place_text.h"
 #include "records/note_text.h"
+#include "text/controls.h"
 #include "text/escape.h"
 
 namespace kinloom {
 
 namespace {
 
-void Esc(std::string& out, std::string_view text) { AppendUtf8Html(out, text); }
+// Escaped, and without the control characters that no page may hold (line
+// breaks are turned into markup before text gets here).
+void Esc(std::string& out, std::string_view text) {
+  if (!HasControls(text)) {
+    AppendUtf8Html(out, text);
+    return;
+  }
+  long dropped = 0;
+  AppendUtf8Html(out, DropControls(text, &dropped));
+}
 
 std::string Escaped(std::string_view text) {
   std::string out;
-  AppendUtf8Html(out, text);
+  Esc(out, text);
   return out;
 }
 

@@ -294,12 +294,14 @@ TEST(PersonPage, WebAddressesInNotes) {
 
 TEST(PersonPage, HostileTextIsInert) {
   const FileSite site(Lines({
-      "0 @I1@ INDI", "1 NAME <script>alert(\"x\")</script> /O'Hara\"/", "1 BIRT",
+      "0 @I1@ INDI", "1 NAME <script>alert(\"x\")</script> /O'Hara\"/",
+      "1 NOTE bell\a, tab\v, escape\x1b, end", "1 BIRT",
       "2 DATE <b>1900</b>", "2 PLAC \"><img src=x onerror=alert(1)>", "3 MAP",
       "4 LATI N1\"><x", "4 LONG E1", "1 OCCU <iframe>", "2 SOUR @\"S@", "0 TRLR"}));
   const RecordPage page = site.Person("I1");
   const std::string all = page.title + page.description + page.body;
-  ExpectNone(all, {"<script", "<img", "<iframe", "<b>", "<x", "\"O"});
+  ExpectNone(all, {"<script", "<img", "<iframe", "<b>", "<x", "\"O", "\a", "\v", "\x1b"});
+  EXPECT_NE(all.find("bell, tab, escape, end"), std::string::npos);
   ExpectAll(all, {"&lt;script&gt;alert(&quot;x&quot;)&lt; script&gt; O'Hara&quot;",
                   "&quot;&gt;&lt;img src=x onerror=alert(1)&gt;"});
 }
