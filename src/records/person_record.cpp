@@ -264,6 +264,7 @@ Fact FactOf(const RecordTree& t, int n, bool in_family, const RecordLookup& look
       f.address = AddressText(t, k);
     } else if (c == "AGE") {
       f.age = TextOf(t, k);
+      f.age_phrase = TextOf(t, t.Child(k, "PHRASE"));
     } else if (c == "HUSB") {
       f.husband_age = TextOf(t, t.Child(k, "AGE"));
     } else if (c == "WIFE") {
@@ -377,7 +378,11 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup,
       Association a;
       a.person = t.IsPointer(k) ? Own(t.Value(k)) : std::string();
       a.relation = TextOf(t, t.Child(k, "RELA"));
-      if (a.relation.empty()) a.relation = TextOf(t, t.Child(k, "ROLE"));
+      if (a.relation.empty()) {
+        const int role = t.Child(k, "ROLE");
+        a.relation = TextOf(t, t.Child(role, "PHRASE"));
+        if (a.relation.empty()) a.relation = TextOf(t, role);
+      }
       Collect(t, k, false, lookup, a);
       p.associations.push_back(std::move(a));
     } else if (tag == "TITL") {

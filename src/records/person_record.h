@@ -91,7 +91,7 @@ struct Alias {
 
 struct Association {
   std::string person;    // ASSO's individual
-  std::string relation;  // RELA, or GEDCOM 7's ROLE
+  std::string relation;  // RELA, or GEDCOM 7's ROLE (its PHRASE where it has one)
   std::vector<RecordNote> notes;
   std::vector<Citation> citations;
 };
@@ -114,7 +114,7 @@ struct Fact {
   std::string date, date_phrase;
   std::string place, latitude, longitude;
   std::string address;
-  std::string age, husband_age, wife_age;
+  std::string age, age_phrase, husband_age, wife_age;
   std::string cause, agency, religion;
   std::string temple, status;  // LDS ordinances
   std::string restriction;     // RESN: "confidential", "locked", "privacy"

@@ -152,7 +152,7 @@ class RecordStore {
   RecordTree Read(std::size_t record) const;
   // The record with identifier xref, an empty tree without one.
   RecordTree Find(std::string_view xref) const;
-  // Find, as the extraction asks for records.
+  // Find, as the extraction asks for records; valid while the store lives.
   std::function<RecordTree(std::string_view)> Lookup() const {
     return [this](std::string_view xref) { return Find(xref); };
   }
