@@ -607,7 +607,9 @@ void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
   std::string details;
   std::swap(details, w.out());
   Detail(w, "Address", f.address);
-  Detail(w, "Age", f.age.empty() ? std::string() : AgeWords(f.age));
+  std::string age = f.age.empty() ? std::string() : AgeWords(f.age);
+  if (!f.age_phrase.empty()) age += age.empty() ? f.age_phrase : " (" + f.age_phrase + ")";
+  Detail(w, "Age", age);
   Detail(w, "Husband's age", f.husband_age.empty() ? std::string() : AgeWords(f.husband_age));
   Detail(w, "Wife's age", f.wife_age.empty() ? std::string() : AgeWords(f.wife_age));
   Detail(w, "Cause", f.cause);

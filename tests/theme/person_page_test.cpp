@@ -63,6 +63,7 @@ const std::string kLouis = Lines({
     "2 PLAC Versailles",
     "2 CAUS Gangrene",
     "2 AGE 76y",
+    "3 PHRASE in his 77th year",
     "1 BURI",
     "2 DATE 9 SEP 1715",
     "2 PLAC Saint-Denis",
@@ -194,7 +195,7 @@ TEST(PersonPage, ShowsEverySection) {
                    "mlon=2.0938#map=12/48.8989/2.0938\">Saint-Germain-en-Laye, Yvelines</a>",
                    "<span class=\"kl-date\">1 September 1715</span>, <span class=\"kl-place\">"
                    "Versailles</span>, <span class=\"kl-age\">aged 76</span>",
-                   "<li>Cause: Gangrene</li>", "<li>Age: 76 years</li>",
+                   "<li>Cause: Gangrene</li>", "<li>Age: 76 years (in his 77th year)</li>",
                    "<li>Address: Basilique de Saint-Denis<br>1 rue de la Légion d'Honneur</li>",
                    "<li>Agency: Grand Chamberlain</li>",
                    "<span class=\"kl-fact-label\">Religion</span> "

@@ -16,6 +16,7 @@
 #include "dates/gedcom_date.h"
 #include "places/place_text.h"
 #include "records/note_text.h"
+#include "text/controls.h"
 #include "text/decode.h"
 #include "text/escape.h"
 #include "theme/page_site.h"
@@ -66,8 +67,10 @@ class Expectations {
   void Text(const std::string& kind, std::string_view plain) {
     if (plain.empty()) return;
     ++looked_[kind];
+    // The page leaves out control characters, as every page does.
+    long dropped = 0;
     std::string escaped;
-    AppendUtf8Html(escaped, plain);
+    AppendUtf8Html(escaped, DropControls(plain, &dropped));
     if (html_.find(escaped) != std::string::npos) return;
     ++missing_[kind];
     if (examples_.size() < 10) examples_.push_back(who_ + ": " + kind + " \"" + escaped + "\"");
