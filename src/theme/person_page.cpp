@@ -53,6 +53,13 @@ bool IsLanguageTag(std::string_view s) {
   return true;
 }
 
+// A text of several lines as one, for a title or a link.
+std::string OneLine(std::string_view s) {
+  std::string out(s);
+  std::replace(out.begin(), out.end(), '\n', ' ');
+  return out;
+}
+
 bool IsBlank(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
@@ -345,11 +352,11 @@ class PageWriter {
         if (s && !s->address.empty()) {
           out_ += "<cite>";
           Href(s->address);
-          Text(s->title.empty() ? std::string_view("untitled source") : s->title);
+          Text(s->title.empty() ? std::string("untitled source") : OneLine(s->title));
           out_ += "</a></cite>";
         } else if (s) {
           out_ += "<cite>";
-          Text(s->title.empty() ? std::string_view("untitled source") : s->title);
+          Text(s->title.empty() ? std::string("untitled source") : OneLine(s->title));
           out_ += "</cite>";
         } else {
           out_ += "<span class=\"kl-unknown\">unknown source</span>";
@@ -931,7 +938,7 @@ RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& link
 RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& citers,
                              const PersonLinks& links, const DateWords& words) {
   RecordPage page;
-  std::string title = !source.title.empty()          ? DisplayName(source.title)
+  std::string title = !source.title.empty()          ? OneLine(source.title)
                       : !source.abbreviation.empty() ? source.abbreviation
                                                      : "Source " + source.xref;
   page.title = Escaped(title);

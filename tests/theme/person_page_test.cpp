@@ -147,7 +147,8 @@ const std::string kLouis = Lines({
     "1 HUSB @I11@",
     "1 CHIL @I10@",
     "0 @S1@ SOUR",
-    "1 TITL Registre de Saint-Germain",
+    "1 TITL Registre de Saint-Germain,",
+    "2 CONT 1638/1639",
     "1 AUTH Curé de Saint-Germain",
     "1 PUBL Manuscript",
     "1 ABBR RSG",
@@ -207,7 +208,7 @@ TEST(PersonPage, ShowsEverySection) {
                    // citations as footnotes
                    "<sup class=\"kl-ref\"><a href=\"#kl-cite-1\" id=\"kl-ref-1\">1</a></sup>",
                    "<li id=\"kl-cite-1\"><cite><a href=\"../../sources/",
-                   "/s1.htm\">Registre de Saint-Germain</a></cite>, folio 12 "
+                   "/s1.htm\">Registre de Saint-Germain, 1638/1639</a></cite>, folio 12 "
                    "<span class=\"kl-quality\">(direct and primary evidence)</span> recorded "
                    "<span class=\"kl-date\">6 September 1638</span>",
                    "<p>Baptised the next day</p>", "<p>Seen in the register</p>",
@@ -330,8 +331,9 @@ TEST(SourcePage, ShowsTheRecordAndWhoCitesIt) {
   citers.people.push_back(*site.links().person("I1"));
   citers.families.push_back({"people/000/i1.htm", "Louis and Maria <Theresa>", "", true, "", {}});
   const RecordPage page = site.Source("S1", citers);
-  EXPECT_EQ(page.title, "Registre de Saint-Germain");
-  EXPECT_EQ(page.description, "Source: Registre de Saint-Germain, by Curé de Saint-Germain.");
+  EXPECT_EQ(page.title, "Registre de Saint-Germain, 1638/1639");
+  EXPECT_EQ(page.description,
+            "Source: Registre de Saint-Germain, 1638/1639, by Curé de Saint-Germain.");
   ExpectAll(page.body, {"<dt>Author</dt><dd>Curé de Saint-Germain</dd>",
                         "<dt>Publication</dt><dd>Manuscript</dd>", "<dt>Abbreviation</dt><dd>RSG</dd>",
                         "<blockquote><p>Le cinquième jour</p></blockquote>",
