@@ -6,11 +6,11 @@
 
 #include "dates/calendars.h"
 #include "dates/day_range.h"
-#include "dates/gedcom_date.h"
 #include "places/place_text.h"
 #include "records/note_text.h"
 #include "text/controls.h"
 #include "text/escape.h"
+#include "utils/strings.h"
 
 namespace kinloom {
 
@@ -248,10 +248,16 @@ class PageWriter {
     return links_.family(xref);
   }
 
-  void Date(std::string_view value, std::string_view phrase) {
+  // counted: false for a date the page shows a second time.
+  void Date(std::string_view value, std::string_view phrase, bool counted = true) {
     if (value.empty() && phrase.empty()) return;
+    const GedcomDate date = ParseGedcomDate(value, phrase);
+    if (counted && links_.unread_date && date.problem != DateProblem::kNone &&
+        date.problem != DateProblem::kEmpty) {
+      links_.unread_date(date.problem);
+    }
     out_ += "<span class=\"kl-date\">";
-    Text(WriteDate(ParseGedcomDate(value, phrase), words_));
+    Text(WriteDate(date, words_));
     out_ += "</span>";
   }
 
@@ -466,13 +472,14 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
     w.out() += "<li><span class=\"kl-name\">";
     w.Text(DisplayName(n.value));
     w.out() += "</span>";
+    // A TYPE of the program's own words ("Religious") is shown as written.
     std::string type;
     if (!n.type_phrase.empty()) {
       type = n.type_phrase;
-    } else if (n.type != NameType::kUnspecified && n.type != NameType::kOther) {
-      type = NameTypeWords(n.type);
-    } else if (!n.type_text.empty()) {
+    } else if (n.type == NameType::kOther && !EqualsIgnoreAsciiCase(n.type_text, "other")) {
       type = n.type_text;
+    } else if (n.type != NameType::kUnspecified) {
+      type = NameTypeWords(n.type);
     } else if (n.tag == "_MARNM") {
       type = NameTypeWords(NameType::kMarried);
     } else if (n.tag == "_AKA") {
@@ -668,7 +675,7 @@ void FamilyFactLine(PageWriter& w, const Fact& f) {
   w.Text(f.label);
   if (!f.date.empty() || !f.date_phrase.empty()) {
     w.out() += ' ';
-    w.Date(f.date, f.date_phrase);
+    w.Date(f.date, f.date_phrase, false);
   }
   if (!f.place.empty() || !f.latitude.empty()) {
     w.out() += f.date.empty() && f.date_phrase.empty() ? " " : ", ";

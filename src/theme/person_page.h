@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dates/date_words.h"
+#include "dates/gedcom_date.h"
 #include "records/person_record.h"
 #include "records/source_record.h"
 
@@ -45,6 +46,9 @@ struct PersonLinks {
   std::function<std::optional<LinkedFamily>(std::string_view xref)> family;
   std::function<std::optional<LinkedSource>(std::string_view xref)> source;
   std::function<std::optional<RepositoryRecord>(std::string_view xref)> repository;
+  // Told of each date that the page shows as written because it does not
+  // parse, once a date, so that the run can count them by kind; may be empty.
+  std::function<void(DateProblem)> unread_date;
   // From the page being written to the site's root: "../../".
   std::string root;
 };

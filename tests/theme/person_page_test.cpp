@@ -39,6 +39,10 @@ const std::string kLouis = Lines({
     "3 LANG English",
     "1 NAME Louis /le Grand/",
     "2 TYPE aka",
+    "1 NAME Frère /Louis/",
+    "2 TYPE Religious",
+    "1 NAME Le /Dieudonné/",
+    "2 TYPE other",
     "1 _MARNM Louis /Habsburg/",
     "1 _AKA Dieudonne",
     "1 ALIA Le Roi-Soleil",
@@ -184,7 +188,9 @@ TEST(PersonPage, ShowsEverySection) {
                    "<span class=\"kl-name-type\">(birth name)</span>",
                    "<dt>prefix</dt><dd>King</dd>", "<dt>nickname</dt><dd>Sun King</dd>",
                    "<dt>suffix</dt><dd>XIV</dd>", "romanised (romaji): ",
-                   "Ryui Burubon", "(also known as)",
+                   "Ryui Burubon", "(also known as)", "Frère Louis</span> "
+                   "<span class=\"kl-name-type\">(Religious)", "Le Dieudonné</span> "
+                   "<span class=\"kl-name-type\">(other name)",
                    "translation (ru): <span class=\"kl-name\" lang=\"ru\">Людовик Бурбон",
                    "translation (English): <span class=\"kl-name\">Louis English",
                    "Philippe of Orleans</a>, Witness", "Louis Habsburg</span> "
@@ -235,8 +241,16 @@ TEST(PersonPage, FactsInDateOrderUndatedLastInFileOrder) {
       "1 BIRT", "2 DATE ABT 1650", "1 OCCU Undated second", "1 BIRT", "2 DATE 12 MAR 1649",
       "1 CENS", "2 DATE BET 1680 AND 1690", "1 EVEN Never parsed", "2 TYPE Oddity",
       "2 DATE sometime", "1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR",
-      "2 DATE 1 JAN 1675", "0 TRLR"}));
-  const std::string b = site.Person("I1").body;
+      "2 DATE 1 JAN 1675", "1 DIV", "2 DATE 31 FEB 1690", "0 TRLR"}));
+  std::vector<DateProblem> unread;
+  PersonLinks links = site.links();
+  links.unread_date = [&unread](DateProblem p) { unread.push_back(p); };
+  const std::string b =
+      PersonPageContent(ExtractPerson(site.store().Find("I1"), site.store().Lookup()), links, true)
+          .body;
+  // Dates that do not parse are shown as written and told once each, though
+  // the divorce is shown twice (with the facts and with the family).
+  EXPECT_EQ(unread, (std::vector<DateProblem>{DateProblem::kNotADate, DateProblem::kImpossible}));
   const std::vector<std::string> order = {"12 March 1649", "about 1650",      "1 January 1675",
                                           "between 1680 and 1690", "<span class=\"kl-date\">1700",
                                           "Undated first", "Undated second", "sometime"};
