@@ -9,8 +9,12 @@ namespace {
 constexpr std::size_t kKeptChars = 40;
 constexpr std::size_t kHashChars = 8;
 
-bool IsUpperOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
+bool IsUpperOrDigit(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+bool IsLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
 
 // Names that Windows keeps for devices, whatever their case or extension.
 bool IsDeviceName(std::string_view name) {
@@ -104,7 +108,11 @@ int PageFolder(std::string_view name) {
   return static_cast<int>(Fnv1a64(name) % static_cast<std::uint64_t>(kPageFolders));
 }
 
-std::string PersonPagePath(const RecordKey& key) { return PagePath("people", key); }
-std::string SourcePagePath(const RecordKey& key) { return PagePath("sources", key); }
+std::string PersonPagePath(const RecordKey& key) {
+  return PagePath("people", key);
+}
+std::string SourcePagePath(const RecordKey& key) {
+  return PagePath("sources", key);
+}
 
 }  // namespace kinloom

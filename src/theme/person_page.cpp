@@ -129,7 +129,7 @@ std::string AgeWords(std::string_view age) {
     const std::string_view number = age.substr(i, digits - i);
     const bool one = number == "1";
     const char unit = age[digits];
-    const char* word = unit == 'y' ? (one ? " year" : " years")
+    const char* word = unit == 'y'   ? (one ? " year" : " years")
                        : unit == 'm' ? (one ? " month" : " months")
                        : unit == 'w' ? (one ? " week" : " weeks")
                        : unit == 'd' ? (one ? " day" : " days")
@@ -346,8 +346,9 @@ class PageWriter {
 
   void Footnotes() {
     if (cited_.empty()) return;
-    out_ += "<section class=\"kl-sources\" aria-labelledby=\"kl-h-sources\">"
-            "<h2 id=\"kl-h-sources\">Sources</h2><ol>";
+    out_ +=
+        "<section class=\"kl-sources\" aria-labelledby=\"kl-h-sources\">"
+        "<h2 id=\"kl-h-sources\">Sources</h2><ol>";
     for (std::size_t i = 0; i < cited_.size(); ++i) {
       const Citation& c = *cited_[i];
       const std::string n = std::to_string(i + 1);
@@ -401,7 +402,8 @@ class PageWriter {
         out_ += "</blockquote>";
       }
       Notes(c.notes);
-      out_ += " <a class=\"kl-back\" href=\"#kl-ref-" + n + "\" aria-label=\"back to the text\">↩</a>";
+      out_ +=
+          " <a class=\"kl-back\" href=\"#kl-ref-" + n + "\" aria-label=\"back to the text\">↩</a>";
       out_ += "</li>";
     }
     out_ += "</ol></section>";
@@ -447,8 +449,9 @@ std::string_view VariantWords(std::string_view form) {
 
 void NameParts(PageWriter& w, const NamePieces& p) {
   const std::pair<std::string_view, const std::string*> parts[] = {
-      {"prefix", &p.prefix},   {"given", &p.given},       {"nickname", &p.nickname},
-      {"surname prefix", &p.surname_prefix}, {"surname", &p.surname}, {"suffix", &p.suffix}};
+      {"prefix", &p.prefix},     {"given", &p.given},
+      {"nickname", &p.nickname}, {"surname prefix", &p.surname_prefix},
+      {"surname", &p.surname},   {"suffix", &p.suffix}};
   bool any = false;
   for (const auto& [label, value] : parts) {
     if (value->empty()) continue;
@@ -576,6 +579,11 @@ void Detail(PageWriter& w, std::string_view label, std::string_view value) {
   w.out() += "</li>";
 }
 
+bool ShowsPlace(const Fact& f) {
+  return !CleanPlace(f.place).empty() ||
+         (ParseLatitude(f.latitude).has_value() && ParseLongitude(f.longitude).has_value());
+}
+
 void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
              const std::optional<DayRange>& birth) {
   w.out() += "<li class=\"kl-fact\"><span class=\"kl-fact-label\">";
@@ -588,17 +596,21 @@ void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
       w.Person(family->spouse);
     }
   }
+  // Value, date and place, one after the other with commas between them.
+  const char* gap = " ";
   if (!f.value.empty() && f.value != "Y") {
     w.out() += " <span class=\"kl-fact-value\">";
     w.NoteLine(f.value);
     w.out() += "</span>";
+    gap = ", ";
   }
   if (!f.date.empty() || !f.date_phrase.empty()) {
-    w.out() += ' ';
+    w.out() += gap;
     w.Date(f.date, f.date_phrase);
+    gap = ", ";
   }
-  if (!f.place.empty() || !f.latitude.empty()) {
-    w.out() += f.date.empty() && f.date_phrase.empty() ? " " : ", ";
+  if (ShowsPlace(f)) {
+    w.out() += gap;
     w.Place(f.place, f.latitude, f.longitude);
   }
   // The age that the birth's days give, beside any the file states.
@@ -677,7 +689,7 @@ void FamilyFactLine(PageWriter& w, const Fact& f) {
     w.out() += ' ';
     w.Date(f.date, f.date_phrase, false);
   }
-  if (!f.place.empty() || !f.latitude.empty()) {
+  if (ShowsPlace(f)) {
     w.out() += f.date.empty() && f.date_phrase.empty() ? " " : ", ";
     w.Place(f.place, f.latitude, f.longitude);
   }
@@ -851,8 +863,7 @@ void Tree(PageWriter& w, const PersonRecord& p, std::string_view name) {
 
 // "Born 5 September 1638 in Saint-Germain-en-Laye; died 1 September 1715 in
 // Versailles."
-std::string VitalDescription(const PersonRecord& p, std::string_view name,
-                             const DateWords& words) {
+std::string VitalDescription(const PersonRecord& p, std::string_view name, const DateWords& words) {
   std::string text(name);
   const std::pair<std::string_view, std::string_view> vitals[] = {{"BIRT", "born"},
                                                                   {"DEAT", "died"}};

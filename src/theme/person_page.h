@@ -22,10 +22,10 @@ namespace kinloom {
 
 // Another person as a page names them (plain text, unescaped).
 struct LinkedPerson {
-  std::string address;  // their page, from the site's root; empty: no link
-  std::string name;     // "Louis de Bourbon"
-  std::string years;    // "1638–1715"; empty where unknown
-  bool shown = true;    // false: their years are never written
+  std::string address;                       // their page, from the site's root; empty: no link
+  std::string name;                          // "Louis de Bourbon"
+  std::string years;                         // "1638–1715"; empty where unknown
+  bool shown = true;                         // false: their years are never written
   std::string birth_family;                  // the family of their parents
   std::vector<std::string> spouse_families;  // in their order
 };

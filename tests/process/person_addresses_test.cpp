@@ -54,8 +54,8 @@ TEST(PersonAddresses, NamesOfEachKindOfKey) {
 }
 
 TEST(PersonAddresses, KeysThatFoldAlikeGetDistinctNames) {
-  const std::vector<std::string> keys = {"I1",  "i1",  "I_1", "I-1", "I 1", "i_1", "I1_",
-                                         "_I1", "I@1", "U_I1", "N_1", "n_1"};
+  const std::vector<std::string> keys = {"I1",  "i1",  "I_1", "I-1",  "I 1", "i_1",
+                                         "I1_", "_I1", "I@1", "U_I1", "N_1", "n_1"};
   std::set<std::string> names;
   for (const std::string& k : keys) names.insert(RecordPageName({"", k, 0}));
   // A UID and an identifier with the same letters, and unidentified records.

@@ -22,7 +22,9 @@ namespace kinloom::testing {
 class FileSite {
  public:
   explicit FileSite(std::string text)
-      : text_(std::move(text)), index_(IndexRecords(text_)), source_(text_),
+      : text_(std::move(text)),
+        index_(IndexRecords(text_)),
+        source_(text_),
         store_(index_, source_, RuleOf(index_, source_)) {
     links_.root = "../../";
     links_.person = [this](std::string_view xref) -> std::optional<LinkedPerson> {
@@ -64,7 +66,7 @@ class FileSite {
   }
   const PersonLinks& links() const { return links_; }
 
- const RecordIndex& index() const { return index_; }
+  const RecordIndex& index() const { return index_; }
   const RecordStore& store() const { return store_; }
 
  private:

@@ -186,29 +186,38 @@ TEST(PersonPage, ShowsEverySection) {
                    // names
                    "<span class=\"kl-name\">Louis de Bourbon</span> "
                    "<span class=\"kl-name-type\">(birth name)</span>",
-                   "<dt>prefix</dt><dd>King</dd>", "<dt>nickname</dt><dd>Sun King</dd>",
-                   "<dt>suffix</dt><dd>XIV</dd>", "romanised (romaji): ",
-                   "Ryui Burubon", "(also known as)", "Frère Louis</span> "
-                   "<span class=\"kl-name-type\">(Religious)", "Le Dieudonné</span> "
+                   "<dt>prefix</dt><dd>King</dd>",
+                   "<dt>nickname</dt><dd>Sun King</dd>",
+                   "<dt>suffix</dt><dd>XIV</dd>",
+                   "romanised (romaji): ",
+                   "Ryui Burubon",
+                   "(also known as)",
+                   "Frère Louis</span> "
+                   "<span class=\"kl-name-type\">(Religious)",
+                   "Le Dieudonné</span> "
                    "<span class=\"kl-name-type\">(other name)",
                    "translation (ru): <span class=\"kl-name\" lang=\"ru\">Людовик Бурбон",
                    "translation (English): <span class=\"kl-name\">Louis English",
-                   "Philippe of Orleans</a>, Witness", "Louis Habsburg</span> "
+                   "Philippe of Orleans</a>, Witness",
+                   "Louis Habsburg</span> "
                    "<span class=\"kl-name-type\">(married name)",
-                   "Dieudonne", "also known as <span class=\"kl-name\">Le Roi-Soleil",
+                   "Dieudonne",
+                   "also known as <span class=\"kl-name\">Le Roi-Soleil",
                    "King of France</span> <span class=\"kl-date\">from 1643 to 1715</span>",
                    // facts, with place, map, age, details
                    "<a class=\"kl-map\" href=\"https://www.openstreetmap.org/?mlat=48.8989&amp;"
                    "mlon=2.0938#map=12/48.8989/2.0938\">Saint-Germain-en-Laye, Yvelines</a>",
                    "<span class=\"kl-date\">1 September 1715</span>, <span class=\"kl-place\">"
                    "Versailles</span>, <span class=\"kl-age\">aged 76</span>",
-                   "<li>Cause: Gangrene</li>", "<li>Age: 76 years (in his 77th year)</li>",
+                   "<li>Cause: Gangrene</li>",
+                   "<li>Age: 76 years (in his 77th year)</li>",
                    "<li>Address: Basilique de Saint-Denis<br>1 rue de la Légion d'Honneur</li>",
                    "<li>Agency: Grand Chamberlain</li>",
                    "<span class=\"kl-fact-label\">Religion</span> "
                    "<span class=\"kl-fact-value\">Catholic</span>",
                    "<span class=\"kl-fact-label\">Coronation</span> "
-                   "<span class=\"kl-fact-value\">Coronation at Reims</span>",
+                   "<span class=\"kl-fact-value\">Coronation at Reims</span>, "
+                   "<span class=\"kl-date\">7 June 1654</span>, <span class=\"kl-age\">",
                    "<span class=\"kl-fact-label\">Marriage</span> with <a href=\"../../people/",
                    "<p>The longest reign of any monarch.</p>",
                    // citations as footnotes
@@ -217,31 +226,57 @@ TEST(PersonPage, ShowsEverySection) {
                    "/s1.htm\">Registre de Saint-Germain, 1638/1639</a></cite>, folio 12 "
                    "<span class=\"kl-quality\">(direct and primary evidence)</span> recorded "
                    "<span class=\"kl-date\">6 September 1638</span>",
-                   "<p>Baptised the next day</p>", "<p>Seen in the register</p>",
+                   "<p>Baptised the next day</p>",
+                   "<p>Seen in the register</p>",
                    "<li id=\"kl-cite-2\"><span class=\"kl-source-text\">Gazette de France, 1654",
                    // family
                    "<h3>Parents <span class=\"kl-relationship\">(adopted)</span></h3>",
-                   "father: <a href=\"../../people/", "i2.htm\">Louis XIII</a> "
+                   "father: <a href=\"../../people/",
+                   "i2.htm\">Louis XIII</a> "
                    "<span class=\"kl-years\">(1601–1643)</span>",
-                   "<h4>Siblings</h4>", "Philippe of Orleans", "<h3>Spouse: <a",
-                   "Maria Theresa of Spain", "<ul class=\"kl-family-facts\"><li>Marriage "
+                   "<h4>Siblings</h4>",
+                   "Philippe of Orleans",
+                   "<h3>Spouse: <a",
+                   "Maria Theresa of Spain",
+                   "<ul class=\"kl-family-facts\"><li>Marriage "
                    "<span class=\"kl-date\">9 June 1660</span>",
-                   "<p>A family note</p>", "<h4>Children</h4>",
+                   "<p>A family note</p>",
+                   "<h4>Children</h4>",
                    "Louis le Grand Dauphin</a> <span class=\"kl-years\">(1661–)</span>",
                    // the tree: three generations up, two down
-                   "<h3>Ancestors</h3>", "Antoine de Bourbon", "Louis of Burgundy",
+                   "<h3>Ancestors</h3>",
+                   "Antoine de Bourbon",
+                   "Louis of Burgundy",
                });
   // Great-great-grandparents are beyond the chart.
   ExpectNone(b, {"Charles de Vendome", "<script", "@S1@"});
 }
 
 TEST(PersonPage, FactsInDateOrderUndatedLastInFileOrder) {
-  const FileSite site(Lines({
-      "0 @I1@ INDI", "1 NAME Ann /Roe/", "1 RESI Undated first", "1 DEAT", "2 DATE 1700",
-      "1 BIRT", "2 DATE ABT 1650", "1 OCCU Undated second", "1 BIRT", "2 DATE 12 MAR 1649",
-      "1 CENS", "2 DATE BET 1680 AND 1690", "1 EVEN Never parsed", "2 TYPE Oddity",
-      "2 DATE sometime", "1 FAMS @F1@", "0 @F1@ FAM", "1 WIFE @I1@", "1 MARR",
-      "2 DATE 1 JAN 1675", "1 DIV", "2 DATE 31 FEB 1690", "0 TRLR"}));
+  const FileSite site(Lines({"0 @I1@ INDI",
+                             "1 NAME Ann /Roe/",
+                             "1 RESI Undated first",
+                             "1 DEAT",
+                             "2 DATE 1700",
+                             "1 BIRT",
+                             "2 DATE ABT 1650",
+                             "1 OCCU Undated second",
+                             "2 PLAC , ,",
+                             "1 BIRT",
+                             "2 DATE 12 MAR 1649",
+                             "1 CENS",
+                             "2 DATE BET 1680 AND 1690",
+                             "1 EVEN Never parsed",
+                             "2 TYPE Oddity",
+                             "2 DATE sometime",
+                             "1 FAMS @F1@",
+                             "0 @F1@ FAM",
+                             "1 WIFE @I1@",
+                             "1 MARR",
+                             "2 DATE 1 JAN 1675",
+                             "1 DIV",
+                             "2 DATE 31 FEB 1690",
+                             "0 TRLR"}));
   std::vector<DateProblem> unread;
   PersonLinks links = site.links();
   links.unread_date = [&unread](DateProblem p) { unread.push_back(p); };
@@ -251,26 +286,33 @@ TEST(PersonPage, FactsInDateOrderUndatedLastInFileOrder) {
   // Dates that do not parse are shown as written and told once each, though
   // the divorce is shown twice (with the facts and with the family).
   EXPECT_EQ(unread, (std::vector<DateProblem>{DateProblem::kNotADate, DateProblem::kImpossible}));
-  const std::vector<std::string> order = {"12 March 1649", "about 1650",      "1 January 1675",
-                                          "between 1680 and 1690", "<span class=\"kl-date\">1700",
-                                          "Undated first", "Undated second", "sometime"};
+  const std::vector<std::string> order = {"12 March 1649",
+                                          "about 1650",
+                                          "1 January 1675",
+                                          "between 1680 and 1690",
+                                          "<span class=\"kl-date\">1700",
+                                          "Undated first",
+                                          "Undated second",
+                                          "sometime"};
   std::size_t last = 0;
   for (const std::string& s : order) {
     const std::size_t at = b.find(s, last);
     ASSERT_NE(at, std::string::npos) << s << " after position " << last;
     last = at;
   }
+  // A place of empty parts is no place.
+  EXPECT_NE(b.find("Undated second</span></li>"), std::string::npos);
   // The first birth in the file gives the age.
   EXPECT_NE(b.find("aged 49 or 50"), std::string::npos);
 }
 
 TEST(PersonPage, NotesKeepLinesAndLinkOnlyWebAddresses) {
-  const FileSite site(Lines({
-      "0 HEAD", "1 GEDC", "2 VERS 7.0", "0 @I1@ INDI", "1 NAME Ann /Roe/",
-      "1 NOTE First line, see https://example.org/a?b=1&c=2.", "2 CONT second line",
-      "2 CONT", "2 CONT New paragraph: http://x.test/\"onmouseover=alert(1)", "2 CONT javascript:alert(1)",
-      "1 NOTE <p>Fine &amp; <script>alert(1)</script><b>bold</b></p>", "2 MIME text/html",
-      "1 SNOTE @N1@", "0 @N1@ SNOTE A shared <i>note</i>", "0 TRLR"}));
+  const FileSite site(Lines(
+      {"0 HEAD", "1 GEDC", "2 VERS 7.0", "0 @I1@ INDI", "1 NAME Ann /Roe/",
+       "1 NOTE First line, see https://example.org/a?b=1&c=2.", "2 CONT second line", "2 CONT",
+       "2 CONT New paragraph: http://x.test/\"onmouseover=alert(1)", "2 CONT javascript:alert(1)",
+       "1 NOTE <p>Fine &amp; <script>alert(1)</script><b>bold</b></p>", "2 MIME text/html",
+       "1 SNOTE @N1@", "0 @N1@ SNOTE A shared <i>note</i>", "0 TRLR"}));
   const std::string b = site.Person("I1").body;
   ExpectAll(b, {"<p>First line, see <a href=\"https://example.org/a?b=1&amp;c=2\">"
                 "https://example.org/a?b=1&amp;c=2</a>.<br>second line</p>"
@@ -303,17 +345,18 @@ TEST(PersonPage, WebAddressesInNotes) {
       EXPECT_EQ(href, std::string::npos) << c.note;
     } else {
       EXPECT_NE(b.find("<a href=\"" + c.link + "\">" + c.link + "</a>"), std::string::npos)
-          << c.note << "\n" << b;
+          << c.note << "\n"
+          << b;
     }
   }
 }
 
 TEST(PersonPage, HostileTextIsInert) {
-  const FileSite site(Lines({
-      "0 @I1@ INDI", "1 NAME <script>alert(\"x\")</script> /O'Hara\"/",
-      "1 NOTE bell\a, tab\v, escape\x1b, end", "1 BIRT",
-      "2 DATE <b>1900</b>", "2 PLAC \"><img src=x onerror=alert(1)>", "3 MAP",
-      "4 LATI N1\"><x", "4 LONG E1", "1 OCCU <iframe>", "2 SOUR @\"S@", "0 TRLR"}));
+  const FileSite site(
+      Lines({"0 @I1@ INDI", "1 NAME <script>alert(\"x\")</script> /O'Hara\"/",
+             "1 NOTE bell\a, tab\v, escape\x1b, end", "1 BIRT", "2 DATE <b>1900</b>",
+             "2 PLAC \"><img src=x onerror=alert(1)>", "3 MAP", "4 LATI N1\"><x", "4 LONG E1",
+             "1 OCCU <iframe>", "2 SOUR @\"S@", "0 TRLR"}));
   const RecordPage page = site.Person("I1");
   const std::string all = page.title + page.description + page.body;
   ExpectNone(all, {"<script", "<img", "<iframe", "<b>", "<x", "\"O", "\a", "\v", "\x1b"});
@@ -330,11 +373,13 @@ TEST(PersonPage, PrivatePersonShowsNamesAndFamilyOnly) {
   EXPECT_EQ(page.description, "Louis de Bourbon.");
   const std::string& b = page.body;
   ExpectAll(b, {"Louis de Bourbon", "Louis le Grand", "Le Roi-Soleil", "Louis XIII</a>",
-                "Maria Theresa of Spain", "Louis le Grand Dauphin</a> "
-                "<span class=\"kl-years\">(1661–)</span>", "<h3>Ancestors</h3>"});
-  ExpectNone(b, {"1638", "1715", "Versailles", "Saint-Germain", "Gangrene", "aged", "King of France",
-                 "Catholic", "Coronation", "Witness", "longest reign", "family note", "Registre",
-                 "kl-cite", "kl-ref", "kl-date", "kl-place", "Marriage",
+                "Maria Theresa of Spain",
+                "Louis le Grand Dauphin</a> "
+                "<span class=\"kl-years\">(1661–)</span>",
+                "<h3>Ancestors</h3>"});
+  ExpectNone(b, {"1638", "1715", "Versailles", "Saint-Germain", "Gangrene", "aged",
+                 "King of France", "Catholic", "Coronation", "Witness", "longest reign",
+                 "family note", "Registre", "kl-cite", "kl-ref", "kl-date", "kl-place", "Marriage",
                  // the hidden father's years
                  "1601"});
 }
@@ -348,14 +393,15 @@ TEST(SourcePage, ShowsTheRecordAndWhoCitesIt) {
   EXPECT_EQ(page.title, "Registre de Saint-Germain, 1638/1639");
   EXPECT_EQ(page.description,
             "Source: Registre de Saint-Germain, 1638/1639, by Curé de Saint-Germain.");
-  ExpectAll(page.body, {"<dt>Author</dt><dd>Curé de Saint-Germain</dd>",
-                        "<dt>Publication</dt><dd>Manuscript</dd>", "<dt>Abbreviation</dt><dd>RSG</dd>",
-                        "<blockquote><p>Le cinquième jour</p></blockquote>",
-                        "<span class=\"kl-repository\">Archives des Yvelines</span><address>"
-                        "2 avenue de Lunca",
-                        "call number GG 12", "<p>Microfilmed in 1970</p>",
-                        "Louis de Bourbon</a> <span class=\"kl-years\">(1638–1715)</span>",
-                        "Louis and Maria &lt;Theresa&gt;"});
+  ExpectAll(
+      page.body,
+      {"<dt>Author</dt><dd>Curé de Saint-Germain</dd>", "<dt>Publication</dt><dd>Manuscript</dd>",
+       "<dt>Abbreviation</dt><dd>RSG</dd>", "<blockquote><p>Le cinquième jour</p></blockquote>",
+       "<span class=\"kl-repository\">Archives des Yvelines</span><address>"
+       "2 avenue de Lunca",
+       "call number GG 12", "<p>Microfilmed in 1970</p>",
+       "Louis de Bourbon</a> <span class=\"kl-years\">(1638–1715)</span>",
+       "Louis and Maria &lt;Theresa&gt;"});
 }
 
 // The Nu HTML Checker on a page with every section, in a minimal document
@@ -378,15 +424,20 @@ TEST(PersonPage, PassesTheHtmlChecker) {
   testing::ScopedTempDir tmp;
   SourceCiters citers;
   citers.people.push_back(*site.links().person("I1"));
-  const RecordPage pages[] = {site.Person("I1"), site.Person("I1", false), site.Source("S1", citers)};
+  const RecordPage pages[] = {site.Person("I1"), site.Person("I1", false),
+                              site.Source("S1", citers)};
   std::string files;
   for (std::size_t i = 0; i < std::size(pages); ++i) {
     const std::string name = "page" + std::to_string(i) + ".htm";
-    testing::WriteFile(name, "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                             "<title>" + pages[i].title + "</title><meta name=\"description\" "
-                             "content=\"" + pages[i].description + "\"><style>\n" +
-                             std::string(Asset("person.css")) + "</style></head><body><main><h1>" +
-                             pages[i].title + "</h1>" + pages[i].body + "</main></body></html>\n");
+    testing::WriteFile(name,
+                       "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                       "<title>" +
+                           pages[i].title +
+                           "</title><meta name=\"description\" "
+                           "content=\"" +
+                           pages[i].description + "\"><style>\n" +
+                           std::string(Asset("person.css")) + "</style></head><body><main><h1>" +
+                           pages[i].title + "</h1>" + pages[i].body + "</main></body></html>\n");
     files += " " + name;
   }
   const std::string command = "java -Xss8m -jar '" + vnu.string() +

@@ -158,8 +158,8 @@ TEST_P(SharedPersonPagesTest, EveryPersonsPageShowsTheirWholeRecord) {
         want.Text("fact value", std::string_view(f.value).substr(0, f.value.find('\n')));
       }
       if (!f.date.empty() || !f.date_phrase.empty()) {
-        want.Text("fact date", WriteDate(ParseGedcomDate(f.date, f.date_phrase),
-                                         EnglishDateWords()));
+        want.Text("fact date",
+                  WriteDate(ParseGedcomDate(f.date, f.date_phrase), EnglishDateWords()));
       }
       want.Text("fact place", CleanPlace(f.place));
       want.Notes(f.notes);
