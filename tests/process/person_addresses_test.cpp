@@ -1,11 +1,16 @@
 #include "process/person_addresses.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "records/record_index.h"
+#include "test_util.h"
 
 namespace kinloom {
 namespace {
@@ -98,6 +103,71 @@ TEST(PersonAddresses, TenMillionPeopleFitFiftyThousandPagesAFolder) {
   // Even spread: within a few percent of 9,766 either way.
   EXPECT_LE(most, 10'300);
   EXPECT_GE(least, 9'200);
+}
+
+}  // namespace
+}  // namespace kinloom
+
+namespace kinloom {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every person's page address in a GEDCOM text, in file order, with the key
+// it was made from.
+std::vector<std::pair<std::string, std::string>> Addresses(const std::string& text) {
+  const RecordIndex index = IndexRecords(text);
+  const TextRecordSource source(text);
+  const RecordStore store(index, source, AtSignRule::kEveryDoubled);
+  std::vector<std::pair<std::string, std::string>> out;
+  std::size_t unidentified = 0;
+  for (std::size_t r = 0; r < index.size(); ++r) {
+    if (index.kind(r) != RecordKind::kIndi) continue;
+    const RecordTree tree = store.Read(r);
+    std::string uid(tree.ChildValue(tree.root(), "UID"));
+    if (uid.empty()) uid = tree.ChildValue(tree.root(), "_UID");
+    const std::string xref(tree.Xref(tree.root()));
+    const RecordKey key{uid, xref, uid.empty() && xref.empty() ? unidentified++ : 0};
+    out.emplace_back(uid.empty() ? "x " + xref : "u " + uid, PersonPagePath(key));
+  }
+  return out;
+}
+
+TEST(PersonAddresses, RealFilesKeepEveryAddressWhenACoupleIsAddedFirst) {
+  const fs::path shared = fs::path(KINLOOM_SHARED_GEDCOM).parent_path();
+  if (!fs::is_directory(shared / "gedcom")) GTEST_SKIP() << "no shared GEDCOM folder";
+  int files = 0;
+  for (const char* folder : {"gedcom", "gedcom7"}) {
+    for (const auto& e : fs::directory_iterator(shared / folder)) {
+      const std::string text = testing::ReadFile(e.path());
+      const std::size_t first = text.find("\n0 ");
+      if (first == std::string::npos) continue;
+      const auto before = Addresses(text);
+      if (before.empty()) continue;
+      ++files;
+      // Distinct keys, distinct addresses (case-blind, as some file systems
+      // are); a key the file gives twice is the file's own clash.
+      std::map<std::string, std::string> by_address;
+      for (const auto& [key, address] : before) {
+        const auto [at, fresh] = by_address.emplace(address, key);
+        EXPECT_TRUE(fresh || at->second == key)
+            << e.path().filename() << ": " << key << " and " << at->second << " at " << address;
+      }
+      const std::string couple =
+          "\n0 @NEW1@ INDI\n1 NAME Adam /New/\n1 FAMS @NEWF@\n0 @NEW2@ INDI\n1 NAME Eve /New/\n"
+          "1 FAMS @NEWF@\n0 INDI\n1 NAME Nobody /New/\n0 @NEWF@ FAM\n1 HUSB @NEW1@\n"
+          "1 WIFE @NEW2@";
+      const auto after = Addresses(text.substr(0, first) + couple + text.substr(first));
+      ASSERT_EQ(after.size(), before.size() + 3) << e.path();
+      for (std::size_t i = 0; i < before.size(); ++i) {
+        // A person with neither UID nor identifier is named by their place
+        // among such people, which the new one before them all shifts.
+        if (before[i].first == "x ") continue;
+        EXPECT_EQ(after[i + 3].second, before[i].second) << e.path() << " " << before[i].first;
+      }
+    }
+  }
+  EXPECT_GT(files, 0);
 }
 
 }  // namespace
