@@ -794,21 +794,31 @@ void Associations(PageWriter& w, const PersonRecord& p) {
 
 // The ancestors as nested lists, three generations up; every person is
 // visited once, so a loop of parents in a bad file ends at once.
-void Ancestors(PageWriter& w, std::string_view xref, int depth, std::set<std::string>& seen) {
+void Ancestors(PageWriter& w, std::string_view birth_family, int depth,
+               std::set<std::string>& seen) {
   if (depth == 0) return;
-  const std::optional<LinkedPerson> person = w.Linked(xref);
-  if (!person) return;
-  const std::optional<LinkedFamily> family = w.Family(person->birth_family);
+  const std::optional<LinkedFamily> family = w.Family(birth_family);
   if (!family || (family->husband.empty() && family->wife.empty())) return;
   w.out() += "<ul>";
   for (const std::string* parent : {&family->husband, &family->wife}) {
     if (parent->empty() || !seen.insert(*parent).second) continue;
     w.out() += "<li>";
     w.Person(*parent);
-    Ancestors(w, *parent, depth - 1, seen);
+    if (const std::optional<LinkedPerson> linked = w.Linked(*parent)) {
+      Ancestors(w, linked->birth_family, depth - 1, seen);
+    }
     w.out() += "</li>";
   }
   w.out() += "</ul>";
+}
+
+// The family a person's own page draws their ancestors from: the first of
+// their birth, else the first of any kind.
+std::string_view BirthFamily(const PersonRecord& p) {
+  for (const ParentFamily& f : p.parents) {
+    if (f.relationship.empty() && !f.family.empty()) return f.family;
+  }
+  return p.parents.empty() ? std::string_view() : std::string_view(p.parents[0].family);
 }
 
 void Descendants(PageWriter& w, const std::vector<std::string>& families, std::string_view self,
@@ -837,7 +847,7 @@ void Tree(PageWriter& w, const PersonRecord& p, std::string_view name) {
   std::string ancestors, descendants;
   std::set<std::string> seen = {p.xref};
   std::swap(ancestors, w.out());
-  Ancestors(w, p.xref, 3, seen);
+  Ancestors(w, BirthFamily(p), 3, seen);
   std::swap(ancestors, w.out());
   std::vector<std::string> families;
   for (const SpouseFamily& f : p.families) {

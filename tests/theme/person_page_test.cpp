@@ -306,6 +306,23 @@ TEST(PersonPage, FactsInDateOrderUndatedLastInFileOrder) {
   EXPECT_NE(b.find("aged 49 or 50"), std::string::npos);
 }
 
+TEST(PersonPage, TreeNeedsNoIdentifierAndEndsOnLoops) {
+  // A person without identifier, whose father is his own grandson's son: a
+  // loop that a bad file can hold.
+  const FileSite site(Lines({"0 INDI", "1 NAME Nameless /One/", "1 FAMC @F1@", "0 @I2@ INDI",
+                             "1 NAME Ann /Two/", "1 FAMS @F1@", "1 FAMC @F2@", "0 @I3@ INDI",
+                             "1 NAME Bob /Three/", "1 FAMS @F2@", "1 FAMC @F1@", "0 @F1@ FAM",
+                             "1 WIFE @I2@", "1 CHIL @I3@", "0 @F2@ FAM", "1 HUSB @I3@",
+                             "1 CHIL @I2@", "0 TRLR"}));
+  std::size_t nameless = 0;
+  while (site.index().kind(nameless) != RecordKind::kIndi) ++nameless;
+  const PersonRecord p = ExtractPerson(site.store().Read(nameless), site.store().Lookup());
+  const std::string b = PersonPageContent(p, site.links(), true).body;
+  ExpectAll(b, {"<h3>Ancestors</h3>", "Ann Two</a>", "Bob Three</a>"});
+  const std::size_t tree = b.find("<h3>Ancestors</h3>");
+  EXPECT_EQ(b.find("Ann Two", tree), b.rfind("Ann Two"));
+}
+
 TEST(PersonPage, NotesKeepLinesAndLinkOnlyWebAddresses) {
   const FileSite site(Lines(
       {"0 HEAD", "1 GEDC", "2 VERS 7.0", "0 @I1@ INDI", "1 NAME Ann /Roe/",
