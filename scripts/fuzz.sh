@@ -13,7 +13,7 @@ command -v clang++-14 >/dev/null && ls /usr/lib/llvm-14/lib/clang/*/lib/linux/li
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKINLOOM_TESTS=OFF -DKINLOOM_FUZZ=ON -DKINLOOM_WERROR=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates \
-  fuzz_records
+  fuzz_records fuzz_person_pages
 
 # Seeds: the test fixtures, the demo file and the shared real files, copied at
 # run time (the shared files are never part of the repository).
@@ -36,7 +36,7 @@ mkdir -p "$date_seeds"
 { cat "$seeds"/* | tr '\r' '\n' | grep -aoE ' DATE .*' || true; } | cut -c7- | sort -u |
   awk 'NR <= 5000' | split -l 1 -a 4 - "$date_seeds/date-"
 
-for target in fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates fuzz_records; do
+for target in fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates fuzz_records fuzz_person_pages; do
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
   # Longer seeds are cut to this length. Every form of line fits in 4 KiB.
