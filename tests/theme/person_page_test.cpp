@@ -306,6 +306,20 @@ TEST(PersonPage, FactsInDateOrderUndatedLastInFileOrder) {
   EXPECT_NE(b.find("aged 49 or 50"), std::string::npos);
 }
 
+TEST(PersonPage, StatedAgesInWords) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"76y 3m", "76 years 3 months"}, {"> 60y", "more than 60 years"},
+      {"<1y", "less than 1 year"},     {"1m 2w 1d", "1 month 2 weeks 1 day"},
+      {"CHILD", "a child"},            {"STILLBORN", "stillborn"},
+      {"about 40", "about 40"},        {"40", "40"},
+  };
+  for (const auto& [age, words] : cases) {
+    const FileSite site(Lines({"0 @I1@ INDI", "1 DEAT", "2 AGE " + age, "0 TRLR"}));
+    EXPECT_NE(site.Person("I1").body.find("<li>Age: " + words + "</li>"), std::string::npos)
+        << age;
+  }
+}
+
 TEST(PersonPage, TreeNeedsNoIdentifierAndEndsOnLoops) {
   // A person without identifier, whose father is his own grandson's son: a
   // loop that a bad file can hold.
