@@ -12,7 +12,8 @@ build="$(pwd)/build/fuzz"
 command -v clang++-14 >/dev/null && ls /usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || scripts/deps.sh --all
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKINLOOM_TESTS=OFF -DKINLOOM_FUZZ=ON -DKINLOOM_WERROR=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates fuzz_media fuzz_records
+cmake --build "$build" -j "$(nproc)" --target fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates \
+  fuzz_media fuzz_records fuzz_person_pages
 
 # Seeds: the test fixtures, the demo file and the shared real files, copied at
 # run time (the shared files are never part of the repository).
@@ -35,7 +36,7 @@ mkdir -p "$date_seeds"
 { cat "$seeds"/* | tr '\r' '\n' | grep -aoE ' DATE .*' || true; } | cut -c7- | sort -u |
   awk 'NR <= 5000' | split -l 1 -a 4 - "$date_seeds/date-"
 
-for target in fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates fuzz_media fuzz_records; do
+for target in fuzz_tokenizer fuzz_pipeline fuzz_decoder fuzz_dates fuzz_media fuzz_records fuzz_person_pages; do
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
   # Longer seeds are cut to this length. Every form of line fits in 4 KiB.
