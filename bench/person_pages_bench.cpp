@@ -22,6 +22,7 @@
 #include "records/source_record.h"
 #include "text/decode.h"
 #include "theme/person_page.h"
+#include "utils/file_closer.h"
 
 namespace {
 
@@ -29,17 +30,13 @@ double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-struct Closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 }  // namespace
 
 namespace kinloom {
 
 int RunPersonPagesBench(const char* path) {
-  std::unique_ptr<std::FILE, Closer> in(std::fopen(path, "rb"));
-  std::unique_ptr<std::FILE, Closer> text(std::tmpfile());
+  OwnedFile in(std::fopen(path, "rb"));
+  OwnedFile text(std::tmpfile());
   if (!in || !text) {
     std::fprintf(stderr, "cannot open %s or a temporary file\n", path);
     return 1;

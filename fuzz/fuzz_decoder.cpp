@@ -12,12 +12,9 @@
 
 #include "text/decode.h"
 #include "text/utf8.h"
+#include "utils/file_closer.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -58,7 +55,7 @@ long LineEnds(const std::uint8_t* data, std::size_t size, const kinloom::Encodin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+  kinloom::OwnedFile file(std::tmpfile());
   if (!file) return 0;
   if (size > 0 && std::fwrite(data, 1, size, file.get()) != size) return 0;
   std::rewind(file.get());

@@ -16,12 +16,9 @@
 #include "records/person_record.h"
 #include "records/record_index.h"
 #include "records/source_record.h"
+#include "utils/file_closer.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 void Check(bool ok) {
   if (!ok) std::abort();
@@ -48,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(r == 0 || index.offset(r) > index.offset(r - 1));
   }
 
-  std::unique_ptr<std::FILE, FileCloser> file(std::tmpfile());
+  kinloom::OwnedFile file(std::tmpfile());
   Check(file != nullptr);
   std::fwrite(data, 1, size, file.get());
   std::fflush(file.get());

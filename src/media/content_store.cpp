@@ -7,14 +7,12 @@
 #include <unistd.h>
 #include <vector>
 
+#include "utils/file_closer.h"
+
 namespace fs = std::filesystem;
 
 namespace kinloom {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 // A temporary file in the site's folder, removed unless it was renamed.
 class TempFile {
@@ -116,7 +114,7 @@ std::optional<StoredFile> StoreContent(const fs::path& dir, std::string_view ext
 std::optional<StoredFile> StoreFile(const fs::path& dir, const fs::path& source,
                                     std::string_view extension) {
   const ContentProducer read = [&](const std::function<void(std::string_view)>& sink) {
-    std::unique_ptr<std::FILE, FileCloser> in(std::fopen(source.c_str(), "rb"));
+    OwnedFile in(std::fopen(source.c_str(), "rb"));
     if (!in) return false;
     std::vector<char> buf(1 << 16);
     for (;;) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "media/media_path.h"
+#include "utils/file_closer.h"
 #include "utils/strings.h"
 
 namespace fs = std::filesystem;
@@ -13,10 +14,6 @@ namespace kinloom {
 namespace {
 
 constexpr std::size_t kMostTrailingParts = 32;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 fs::path CanonicalFolder(const fs::path& dir) {
   if (dir.empty()) return {};
@@ -74,7 +71,7 @@ MediaLookup TryFile(const fs::path& root, const fs::path& candidate) {
     return out;
   }
   if (!fs::is_regular_file(real, ec)) return out;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(real.c_str(), "rb"));
+  OwnedFile file(std::fopen(real.c_str(), "rb"));
   if (!file) return out;
   std::string head(kSniffBytes, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), file.get()));

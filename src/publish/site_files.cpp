@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "publish/publish.h"
+#include "utils/file_closer.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -21,10 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = OwnedFile;
 
 constexpr std::string_view kCredit = "This page was produced by KINLOOM version";
 // A main page holds a title, a letter bar and the owner's lines; a file far
