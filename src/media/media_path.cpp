@@ -101,7 +101,9 @@ ReferencePath ParseReference(std::string_view ref, bool decode) {
     if (!part.empty() && part != ".") {
       std::optional<std::string> decoded;
       if (decode) decoded = PercentDecoded(part);
-      path.parts.push_back(decoded ? *decoded : std::string(part));
+      std::string text = decoded ? std::move(*decoded) : std::string(part);
+      // "%2e" is "." once decoded: dropped like a written one.
+      if (text != ".") path.parts.push_back(std::move(text));
     }
     start = end + 1;
   }
