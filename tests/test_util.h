@@ -43,21 +43,39 @@ inline NameTable::Handle AddNamePart(std::string_view raw,
   return ged.names.Add(std::move(part));
 }
 
-// The .ged files (the ending in any case) of the shared GEDCOM folder,
-// sorted; kNoSharedFolder alone when there are none, for a test that skips.
+// The .ged files (the ending in any case) of a folder beside the shared
+// GEDCOM folder ("gedcom" itself by default), sorted; kNoSharedFolder alone
+// when there are none, for a test that skips.
 inline constexpr const char* kNoSharedFolder = "(no shared GEDCOM folder)";
-inline std::vector<std::string> SharedGedcomFiles() {
+inline std::vector<std::string> GedcomFilesIn(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(KINLOOM_SHARED_GEDCOM, ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
     std::string ext = name.size() >= 4 ? name.substr(name.size() - 4) : "";
     for (char& c : ext) c = AsciiLower(c);
     if (entry.is_regular_file(ec) && ext == ".ged") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
+  return names;
+}
+inline std::vector<std::string> SharedGedcomFiles() {
+  std::vector<std::string> names = GedcomFilesIn(KINLOOM_SHARED_GEDCOM);
   if (names.empty()) names.emplace_back(kNoSharedFolder);
   return names;
+}
+// The files of both shared folders, the real files' and the GEDCOM 7 ones,
+// as "gedcom/NAME" and "gedcom7/NAME".
+inline std::vector<std::string> SharedGedcomPaths() {
+  const std::filesystem::path shared = std::filesystem::path(KINLOOM_SHARED_GEDCOM).parent_path();
+  std::vector<std::string> paths;
+  for (const char* folder : {"gedcom", "gedcom7"}) {
+    for (const std::string& name : GedcomFilesIn(shared / folder))
+      paths.push_back(std::string(folder) + "/" + name);
+  }
+  std::sort(paths.begin(), paths.end());
+  if (paths.empty()) paths.emplace_back(kNoSharedFolder);
+  return paths;
 }
 
 // A parameterised test's name made from text: ASCII letters and digits as
@@ -172,6 +190,7 @@ inline std::string Joined(const Fatal& f) {
 #include "load/loader.h"
 #include "load/prescan.h"
 #include "parser/tokenizer.h"
+#include "text/decode.h"
 
 namespace kinloom::testing {
 
@@ -191,6 +210,21 @@ inline std::string LoadGedcomText(std::string_view bytes) {
   std::fclose(f);
   if (ged.char_set != 2) ged.char_set = 1;
   return out.str();
+}
+
+// A whole file decoded to UTF-8 as the batch mode reads it; empty when it
+// cannot be opened.
+inline std::string DecodedFile(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.string().c_str(), "rb");
+  if (f == nullptr) return {};
+  const EncodingChoice choice = ChooseEncoding(f);
+  DecodingSource source(f, choice);
+  std::string text;
+  char buf[1 << 15];
+  std::size_t n;
+  while ((n = source.Read(buf, sizeof buf)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
 }
 
 }  // namespace kinloom::testing

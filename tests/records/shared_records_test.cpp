@@ -20,6 +20,7 @@
 
 #include "records/person_record.h"
 #include "records/record_index.h"
+#include "test_util.h"
 #include "text/decode.h"
 
 namespace kinloom {
@@ -27,37 +28,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNoSharedFolder = "(no shared GEDCOM folder)";
+using testing::kNoSharedFolder;
 
 std::vector<std::string> SharedFiles() {
-  std::vector<std::string> paths;
-  const fs::path shared = fs::path(KINLOOM_SHARED_GEDCOM).parent_path();
-  for (const char* folder : {"gedcom", "gedcom7"}) {
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(shared / folder, ec)) {
-      std::string ext = e.path().extension().string();
-      for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-      if (e.is_regular_file() && ext == ".ged") {
-        paths.push_back(std::string(folder) + "/" + e.path().filename().string());
-      }
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  if (paths.empty()) paths.emplace_back(kNoSharedFolder);
-  return paths;
+  return testing::SharedGedcomPaths();
 }
-
 std::string Decoded(const fs::path& path) {
-  std::FILE* f = std::fopen(path.string().c_str(), "rb");
-  if (f == nullptr) return {};
-  const EncodingChoice choice = ChooseEncoding(f);
-  DecodingSource source(f, choice);
-  std::string text;
-  char buf[1 << 15];
-  std::size_t n;
-  while ((n = source.Read(buf, sizeof buf)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
+  return testing::DecodedFile(path);
 }
 
 // The test's own reading of the lines, kept apart from the module's.
