@@ -19,6 +19,7 @@
 #include "core/kinloom.h"
 #include "kinloom/driver.h"
 #include "process/page_model.h"
+#include "report/frame.h"
 #include "utils/fatal.h"
 #include "utils/strings.h"
 
@@ -26,6 +27,11 @@ namespace kinloom::testing {
 
 // The page model of the tables as they stand, by the dialogue's rules or by
 // a batch run's (written surnames, the places of the living hidden).
+// The option texts as the dialogue's pages write them.
+inline ClassicTexts DialogueTexts() {
+  return ClassicTextsOf(settings, AppendAsWritten);
+}
+
 inline PageModel ClassicModel() {
   return PageModel(ModelRules{});
 }

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& datestring) {
+void FillSettings(const BatchOptions& o, const std::string& datestring) {
   RunSettings& s = settings;
   s.InFileName = o.file;
   s.idx_per_page = o.per_page;
@@ -40,14 +40,15 @@ void FillSettings(const BatchOptions& o, const Rules& rules, const std::string& 
   s.Colors_link = o.colors[2];
   s.Colors_vlink = o.colors[3];
   s.IndexFileName = o.main_page;
-  s.BackgroundImage = rules.option_text(o.background);
-  s.MainPageName = rules.option_text(o.title);
-  s.UserName = rules.option_text(o.owner);
+  // As given: each page form escapes them as it writes them.
+  s.BackgroundImage = o.background;
+  s.MainPageName = o.title;
+  s.UserName = o.owner;
   for (std::size_t k = 0; k < o.address.size() && k < s.UserAddress.size(); ++k)
-    s.UserAddress[k] = rules.option_text(o.address[k]);
-  s.UserPhone = rules.option_text(o.phone);
-  s.UserEMail = rules.option_text(o.email);
-  s.UserHomepage = rules.option_text(o.homepage);
+    s.UserAddress[k] = o.address[k];
+  s.UserPhone = o.phone;
+  s.UserEMail = o.email;
+  s.UserHomepage = o.homepage;
   s.datestring = datestring;
 }
 
@@ -111,7 +112,7 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   Console console(*env.err, env.err_is_terminal, o.quiet);
   Warnings warnings(env.err, o.verbose);
   for (const std::string& w : o.warnings) warnings.Warn("options", w);
-  FillSettings(o, rules, env.datestring);
+  FillSettings(o, env.datestring);
 
   BatchConsole steps(console, InputName(o.file));
   BatchPublisher site(PublishTarget{fs::path(o.output), fs::path(o.file), o.wait}, o.force);

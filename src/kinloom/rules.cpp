@@ -53,16 +53,6 @@ void BatchCounts(const PrescanFacts& facts, const LoadRules& load) {
     Die(1, {"kinloom: " + *why + "\n"});
 }
 
-std::string AsWritten(std::string_view text) {
-  return std::string(text);
-}
-template <void (*Append)(std::string&, std::string_view)>
-std::string AsPageText(std::string_view text) {
-  std::string out;
-  Append(out, text);
-  return out;
-}
-
 void ClassicNames(Warnings&) {
   BreakNames();
 }
@@ -78,11 +68,12 @@ void ClassicGendex(const PageModel& model) {
 }
 
 void ClassicSite(const SiteRun& run) {
-  ProducePages(run.lines, run.model, run.build, ClassicGendex, run.progress);
+  ProducePages(run.lines, run.model, run.build, ClassicGendex, AppendAsWritten, run.progress);
 }
 
 void ClassicThemeSite(const SiteRun& run) {
-  ProducePages(run.lines, run.model, run.build, WriteGendexUtf8, run.progress);
+  ProducePages(run.lines, run.model, run.build, WriteGendexUtf8, AppendNumericRefHtml,
+               run.progress);
 }
 
 ModernOptions ModernOptionsOf(const BatchOptions& o) {
@@ -108,7 +99,7 @@ void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
 
 Rules ClassicRules() {
   return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts,
-               AsWritten,    ClassicNames, ModelRules{},       ClassicSite};
+               ClassicNames, ModelRules{}, ClassicSite};
 }
 
 Rules BatchRules(const BatchOptions& o) {
@@ -120,7 +111,6 @@ Rules BatchRules(const BatchOptions& o) {
                  DecodedSource,
                  BatchLoadRules(references, NumericRefHtml, InputName(o.file)),
                  BatchCounts,
-                 AsPageText<AppendNumericRefHtml>,
                  NumericRefNames,
                  model,
                  ClassicThemeSite};
@@ -132,14 +122,10 @@ Rules BatchRules(const BatchOptions& o) {
   } else {
     site = [modern](const SiteRun& run) { ModernSiteWithSearch(modern, run); };
   }
-  return Rules{OpenInputFile,
-               DecodedSource,
-               BatchLoadRules(references, Utf8Html, InputName(o.file)),
-               BatchCounts,
-               AsPageText<AppendUtf8Html>,
-               Utf8Names,
-               model,
-               std::move(site)};
+  return Rules{
+      OpenInputFile,  DecodedSource, BatchLoadRules(references, Utf8Html, InputName(o.file)),
+      BatchCounts,    Utf8Names,     model,
+      std::move(site)};
 }
 
 }  // namespace kinloom

@@ -45,8 +45,6 @@ struct Rules {
   LoadRules load;
   // After pass 1: the refusal, if the file cannot make a site.
   void (*check_counts)(const PrescanFacts& facts, const LoadRules& load);
-  // Texts of the options as the pages hold them.
-  std::string (*option_text)(std::string_view text);
   // Names, sort keys and index letters.
   void (*break_names)(Warnings& warnings);
   // The runs of the index pages, and what the privacy hides beyond the dates.

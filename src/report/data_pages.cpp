@@ -152,7 +152,7 @@ void LookAhead(long e) {
 
 }  // namespace
 
-void MakePages(const PageModel& model, const EntriesWritten& progress) {
+void MakePages(const PageModel& model, const ClassicTexts& texts, const EntriesWritten& progress) {
   CrlfWriter page;
   for (long e = 0; e < model.entries(); ++e) {
     const EntryAddress a = model.EntryOf(e);
@@ -161,7 +161,8 @@ void MakePages(const PageModel& model, const EntriesWritten& progress) {
         HTMLClose(page);
         if (progress) progress(e);
       }
-      page = HTMLOpen(settings.OutputDir + PageModel::DataFile(a.file), "Genealogy Data");
+      page = HTMLOpen(settings.OutputDir + PageModel::DataFile(a.file), "Genealogy Data",
+                      texts.background);
     }
     LookAhead(e);
     MakeIndividual(page, model, e);

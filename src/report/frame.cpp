@@ -7,7 +7,28 @@
 
 namespace kinloom {
 
-CrlfWriter HTMLOpen(const std::string& path, std::string_view title) {
+void AppendAsWritten(std::string& out, std::string_view text) {
+  out += text;
+}
+
+ClassicTexts ClassicTextsOf(const RunSettings& s, TextForm form) {
+  const auto in_form = [form](const std::string& text) {
+    std::string out;
+    form(out, text);
+    return out;
+  };
+  ClassicTexts t;
+  t.title = in_form(s.MainPageName);
+  t.background = in_form(s.BackgroundImage);
+  t.owner = in_form(s.UserName);
+  for (std::size_t k = 0; k < t.address.size(); ++k) t.address[k] = in_form(s.UserAddress[k]);
+  t.phone = in_form(s.UserPhone);
+  t.email = in_form(s.UserEMail);
+  t.homepage = in_form(s.UserHomepage);
+  return t;
+}
+
+CrlfWriter HTMLOpen(const std::string& path, std::string_view title, std::string_view background) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     Die(1, {std::string(59, '*') + "\n",
@@ -31,9 +52,9 @@ CrlfWriter HTMLOpen(const std::string& path, std::string_view title) {
     head += settings.Colors_vlink;
     head += '"';
   }
-  if (!settings.BackgroundImage.empty()) {
+  if (!background.empty()) {
     head += " background=\"";
-    head += settings.BackgroundImage;
+    head += background;
     head += '"';
   }
   head += ">\n<center><h2>";

@@ -11,11 +11,12 @@
 namespace kinloom {
 
 // A letter as IndexLetter gives it.
-CrlfWriter OpenLetterPage(char letter, bool first) {
+CrlfWriter OpenLetterPage(char letter, bool first, const ClassicTexts& texts) {
   CrlfWriter page;
   if (letter != '0') {
     page = HTMLOpen(settings.OutputDir + PageModel::LetterFile(letter),
-                    Format("Genealogy Index for surnames beginning with %c", AsciiUpper(letter)));
+                    Format("Genealogy Index for surnames beginning with %c", AsciiUpper(letter)),
+                    texts.background);
   } else {
     // The shorter title when this is the very first index page is intended.
     page = HTMLOpen(settings.OutputDir + PageModel::LetterFile('0'),
@@ -23,17 +24,18 @@ CrlfWriter OpenLetterPage(char letter, bool first) {
                             "non-alphabetic character"
                           : "Genealogy Index for surnames beginning with "
                             "nothing or non-alphabetic "
-                            "character");
+                            "character",
+                    texts.background);
   }
   HTMLLinkToBase(page);
   HTMLBreak(page);
   return page;
 }
 
-void MakeIndex(const PageModel& model) {
+void MakeIndex(const PageModel& model, const ClassicTexts& texts) {
   if (model.runs().empty()) return;
   char letter = model.ListedOn(model.runs().front(), 0);
-  CrlfWriter page = OpenLetterPage(letter, true);
+  CrlfWriter page = OpenLetterPage(letter, true, texts);
   std::string line;
   for (const SurnameRun& run : model.runs()) {
     for (long k = run.first; k < run.first + run.count; ++k) {
@@ -43,7 +45,7 @@ void MakeIndex(const PageModel& model) {
       if (l != letter) {
         letter = l;
         HTMLClose(page);
-        page = OpenLetterPage(letter, false);
+        page = OpenLetterPage(letter, false, texts);
       }
       // A run's identifier stands once, before its first member, also when
       // the run goes on over the next page.

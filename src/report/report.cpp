@@ -14,20 +14,20 @@ namespace kinloom {
 
 namespace {
 
-void PutContactBlock(CrlfWriter& page) {
+void PutContactBlock(CrlfWriter& page, const ClassicTexts& texts) {
   std::string block = "<center><h3>Database Owner Contact Information</h3>\n";
-  block += settings.UserName;
+  block += texts.owner;
   block += "<br>\n";
   // The address, phone, e-mail and homepage items share one line.
-  for (const std::string& line : settings.UserAddress) {
+  for (const std::string& line : texts.address) {
     if (!line.empty()) block += line + "<br>";
   }
-  if (!settings.UserPhone.empty()) block += settings.UserPhone + "<br>";
-  if (!settings.UserEMail.empty()) {
-    block += "<a href=\"mailto:" + settings.UserEMail + "\">" + settings.UserEMail + "</a><br>";
+  if (!texts.phone.empty()) block += texts.phone + "<br>";
+  if (!texts.email.empty()) {
+    block += "<a href=\"mailto:" + texts.email + "\">" + texts.email + "</a><br>";
   }
-  if (!settings.UserHomepage.empty()) {
-    block += "<a href=\"" + settings.UserHomepage + "\">" + settings.UserHomepage + "</a><br>";
+  if (!texts.homepage.empty()) {
+    block += "<a href=\"" + texts.homepage + "\">" + texts.homepage + "</a><br>";
   }
   block += "</center>\n";
   page.Put(block);
@@ -56,9 +56,9 @@ void PutCredit(CrlfWriter& page, const BuildStamp& build) {
 
 }  // namespace
 
-void MakeMainPage(const BuildStamp& build) {
+void MakeMainPage(const ClassicTexts& texts, const BuildStamp& build) {
   CrlfWriter page =
-      HTMLOpen(settings.OutputDir + settings.IndexFileName + ".htm", settings.MainPageName);
+      HTMLOpen(settings.OutputDir + settings.IndexFileName + ".htm", texts.title, texts.background);
   page.PutF("<center><p>There are %li individuals and %li families \n", ged.SortCtr, ged.NumFamily);
   page.PutF("representing %li surnames in this database.</p>\n", ged.num_surnames);
   // The date text ends with its own line end, so the full stop opens a new
@@ -68,26 +68,27 @@ void MakeMainPage(const BuildStamp& build) {
   page.Put(".</p></center>\n<center><h3>INDEX</h3></center>\n");
   HTMLAlphabet(page);
   page.Put("<center><h3><a href=\"surname.htm\">Surname List</a></h3></center>\n");
-  PutContactBlock(page);
+  PutContactBlock(page, texts);
   HTMLBreak(page);
   PutCredit(page, build);
   HTMLClose(page);
 }
 
 int ProducePages(std::ostream& out, const PageModel& model, const BuildStamp& build,
-                 GendexWriter gendex, const EntriesWritten& progress) {
+                 GendexWriter gendex, TextForm text_form, const EntriesWritten& progress) {
+  const ClassicTexts texts = ClassicTextsOf(settings, text_form);
   out << "...Generating index files\n";
-  MakeIndex(model);
+  MakeIndex(model, texts);
   out << "...Generating surname list\n";
-  MakeSurname(model);
+  MakeSurname(model, texts);
   out << "...Generating data pages\n";
-  MakePages(model, progress);
+  MakePages(model, texts, progress);
   if (settings.Gendex_yn == 'Y') {
     out << "...Generating gendex.txt file\n";
     gendex(model);
   }
   out << "...Generating main page\n";
-  MakeMainPage(build);
+  MakeMainPage(texts, build);
   return 1;
 }
 

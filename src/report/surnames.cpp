@@ -6,9 +6,10 @@
 
 namespace kinloom {
 
-void MakeSurname(const PageModel& model) {
+void MakeSurname(const PageModel& model, const ClassicTexts& texts) {
   ged.num_surnames = 0;
-  CrlfWriter page = HTMLOpen(settings.OutputDir + "surname.htm", "Genealogy Surname List");
+  CrlfWriter page =
+      HTMLOpen(settings.OutputDir + "surname.htm", "Genealogy Surname List", texts.background);
   HTMLLinkToBase(page);
   HTMLBreak(page);
   std::string line;

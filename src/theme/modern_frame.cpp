@@ -67,7 +67,7 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
   out += page.title;
   if (!is_main && !settings.MainPageName.empty()) {
     out += " \xE2\x80\x93 ";  // en dash
-    out += settings.MainPageName;
+    AppendUtf8Html(out, settings.MainPageName);
   }
   out += "</title>\n<meta name=\"description\" content=\"";
   out += page.description;
@@ -85,7 +85,8 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
       "<header>\n<div class=\"kl-band\">\n<p class=\"kl-site\"><a href=\"";
   AppendUtf8Html(out, MainPageFile());
   out += "\">";
-  out += settings.MainPageName.empty() ? std::string("Main page") : settings.MainPageName;
+  AppendUtf8Html(out, settings.MainPageName.empty() ? std::string_view("Main page")
+                                                    : std::string_view(settings.MainPageName));
   out += "</a></p>\n";
   AppendLetterBar(out, is_main ? parts.letter_people : nullptr);
   if (options.search) AppendSearchForm(out);

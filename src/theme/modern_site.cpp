@@ -27,6 +27,12 @@ namespace fs = std::filesystem;
 // sitemaps.org: at most this many addresses in one sitemap file.
 constexpr std::size_t kSitemapLimit = 50000;
 
+std::string PageText(std::string_view text) {
+  std::string out;
+  AppendUtf8Html(out, text);
+  return out;
+}
+
 const Individual& Sorted(long k) {
   return PageModel::Sorted(k);
 }
@@ -257,8 +263,9 @@ void LookAhead(long e) {
   }
 }
 
+// The site's name in page form.
 std::string SiteTitle() {
-  return settings.MainPageName;
+  return PageText(settings.MainPageName);
 }
 
 // "Smith, John to Jones, Mary": what a data page's title and description
@@ -446,16 +453,18 @@ void ModernWriter::MainPage(const BuildStamp& build) {
     if (!owner.empty()) owner += "<br>\n";
     owner += text;
   };
-  if (!settings.UserName.empty()) line(settings.UserName);
+  if (!settings.UserName.empty()) line(PageText(settings.UserName));
   for (const std::string& address : settings.UserAddress) {
-    if (!address.empty()) line(address);
+    if (!address.empty()) line(PageText(address));
   }
-  if (!settings.UserPhone.empty()) line(settings.UserPhone);
+  if (!settings.UserPhone.empty()) line(PageText(settings.UserPhone));
   if (!settings.UserEMail.empty()) {
-    line("<a href=\"mailto:" + settings.UserEMail + "\">" + settings.UserEMail + "</a>");
+    const std::string email = PageText(settings.UserEMail);
+    line("<a href=\"mailto:" + email + "\">" + email + "</a>");
   }
   if (!settings.UserHomepage.empty()) {
-    line("<a href=\"" + settings.UserHomepage + "\">" + settings.UserHomepage + "</a>");
+    const std::string homepage = PageText(settings.UserHomepage);
+    line("<a href=\"" + homepage + "\">" + homepage + "</a>");
   }
   if (!owner.empty()) {
     body += "<h2>Database owner contact information</h2>\n<address class=\"kl-owner\">\n" + owner +
@@ -611,7 +620,7 @@ std::string ModernStylesheet(const ModernOptions& options) {
   }
   if (image) {
     css += "  --kl-image: url(";
-    AppendCssString(css, PlainFromHtml(settings.BackgroundImage));
+    AppendCssString(css, settings.BackgroundImage);
     css += ");\n";
   }
   css += "}\n";

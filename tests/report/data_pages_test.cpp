@@ -48,7 +48,7 @@ TEST_F(DataPagesTest, TracedRunEntry) {
   Head("I2", 0);
   ShowIn("I1", 0);
   ShowIn("I3", 0);
-  MakePages(testing::ClassicModel());
+  MakePages(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Html("dat0.htm"),
             Crlf(PlainHead("Genealogy Data") + "<blockquote>\n" + std::string(kBackToIndex) +
                  "<a name=\"0\">\n<b>Jones, Mary   </b></a><br>\n"
@@ -63,7 +63,7 @@ TEST_F(DataPagesTest, TracedRunEntry) {
 
 TEST_F(DataPagesTest, RulesAndAnchorsAtTwentyPerPage) {
   LoadHeads(45);
-  MakePages(testing::ClassicModel());
+  MakePages(testing::ClassicModel(), testing::DialogueTexts());
   const auto count = [](const std::string& s, std::string_view what) {
     long n = 0;
     for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
@@ -95,7 +95,7 @@ TEST_F(DataPagesTest, RulesAndAnchorsAtTwentyPerPage) {
 TEST_F(DataPagesTest, OneEntryPerPageHasNoRuleAfterIt) {
   settings.idx_per_page = 1;
   LoadHeads(3);
-  MakePages(testing::ClassicModel());
+  MakePages(testing::ClassicModel(), testing::DialogueTexts());
   for (int k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     const std::string name = "P" + std::to_string(k);
@@ -109,7 +109,7 @@ TEST_F(DataPagesTest, OneEntryPerPageHasNoRuleAfterIt) {
 
 TEST_F(DataPagesTest, NoEntryWritesNoFile) {
   Load("0 @I1@ INDI\n0 @F1@ FAM\n");
-  MakePages(testing::ClassicModel());
+  MakePages(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_FALSE(Exists("dat0.htm"));
 }
 
@@ -230,7 +230,8 @@ TEST_F(DataPagesTest, UnknownChildEndsTheRun) {
       "0 @I1@ INDI\n1 NAME John /Smith/\n1 FAMS @F1@\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I9@\n");
   Head("I1", 0);
-  const Fatal f = testing::ExpectFatal([] { MakePages(testing::ClassicModel()); });
+  const Fatal f =
+      testing::ExpectFatal([] { MakePages(testing::ClassicModel(), testing::DialogueTexts()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f),
             "\nStructural problem in GEDCOM file.  A family references\n"
@@ -244,7 +245,8 @@ TEST_F(DataPagesTest, FailedCloseOfADataPageEndsTheRun) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
   LoadHeads(1);
   std::filesystem::create_symlink("/dev/full", "html/dat0.htm");
-  const Fatal f = testing::ExpectFatal([] { MakePages(testing::ClassicModel()); });
+  const Fatal f =
+      testing::ExpectFatal([] { MakePages(testing::ClassicModel(), testing::DialogueTexts()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f), std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n");
 }

@@ -17,7 +17,7 @@ using testing::ReadFile;
 class FrameTest : public testing::ReportTest {};
 
 TEST_F(FrameTest, PlainPageIsHeadRuleAndTail) {
-  CrlfWriter page = HTMLOpen("./html/dat0.htm", "Genealogy Data");
+  CrlfWriter page = HTMLOpen("./html/dat0.htm", "Genealogy Data", "");
   HTMLClose(page);
   EXPECT_EQ(Html("dat0.htm"),
             "<html><head>\r\n<title>Genealogy Data</title>\r\n</head><body>\r\n"
@@ -46,8 +46,7 @@ TEST_F(FrameTest, BodyTagTakesColoursBeforeImage) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.body);
     settings.Colors_yn = c.colors;
-    settings.BackgroundImage = c.image;
-    CrlfWriter page = HTMLOpen("./html/t.htm", "T 100% <i>");
+    CrlfWriter page = HTMLOpen("./html/t.htm", "T 100% <i>", c.image);
     HTMLClose(page);
     // The title goes in twice, unconverted; no line end before the body tag.
     EXPECT_EQ(Html("t.htm"),
@@ -63,7 +62,7 @@ TEST_F(FrameTest, OtherColoursAreWrittenAsSet) {
   settings.Colors_text = "202020";
   settings.Colors_link = "303030";
   settings.Colors_vlink = "404040";
-  CrlfWriter page = HTMLOpen("./html/t.htm", "T");
+  CrlfWriter page = HTMLOpen("./html/t.htm", "T", "");
   HTMLClose(page);
   EXPECT_NE(Html("t.htm").find("</head><body BGCOLOR=\"101010\" TEXT=\"202020\" "
                                "LINK=\"303030\" VLINK=\"404040\">\r\n"),
@@ -101,7 +100,7 @@ TEST_F(FrameTest, AlphabetLinksLettersInUse) {
 
 TEST_F(FrameTest, PageThatCannotBeCreatedEndsTheRun) {
   std::filesystem::create_directory("html/surname.htm");
-  const Fatal f = ExpectFatal([] { HTMLOpen("./html/surname.htm", "Genealogy Surname List"); });
+  const Fatal f = ExpectFatal([] { HTMLOpen("./html/surname.htm", "Genealogy Surname List", ""); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f), std::string(59, '*') +
                                     "\nError opening file './html/surname.htm' for "
@@ -111,7 +110,7 @@ TEST_F(FrameTest, PageThatCannotBeCreatedEndsTheRun) {
 TEST_F(FrameTest, FailedCloseEndsTheRun) {
   // A device that refuses every write makes the close report the failure.
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
-  CrlfWriter page = HTMLOpen("/dev/full", "T");
+  CrlfWriter page = HTMLOpen("/dev/full", "T", "");
   const Fatal f = ExpectFatal([&page] { HTMLClose(page); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f), std::string(59, '*') + "\nError closing file, KINLOOM aborted.\n");

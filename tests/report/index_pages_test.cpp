@@ -34,7 +34,7 @@ class IndexPagesTest : public testing::ReportTest {
 TEST_F(IndexPagesTest, PagesPerLetterWithSurnameAnchors) {
   LoadHeads({"John /Smith/", "Adam /van/", "Ann /SMITH/", "Bob /van Dyke/", "Kim", "Zed /van/",
              "Bo /smith/", "Al /1st/"});
-  MakeIndex(testing::ClassicModel());
+  MakeIndex(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Files(), (std::vector<std::string>{"idx0.htm", "idxs.htm", "idxv.htm"}));
   // Equal surnames but for case share one anchor, named by the first of them.
   EXPECT_EQ(Html("idxs.htm"), Page("Genealogy Index for surnames beginning with S",
@@ -60,7 +60,7 @@ TEST_F(IndexPagesTest, PagesPerLetterWithSurnameAnchors) {
 
 TEST_F(IndexPagesTest, OnlyNonLetterKeysGiveTheShortTitle) {
   LoadHeads({"Kim", "Al /'t Hooft/"});
-  MakeIndex(testing::ClassicModel());
+  MakeIndex(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Files(), std::vector<std::string>{"idx0.htm"});
   EXPECT_EQ(Html("idx0.htm"), Page("Index for surnames beginning with nothing or non-alphabetic "
                                    "character",
@@ -72,7 +72,7 @@ TEST_F(IndexPagesTest, OnlyNonLetterKeysGiveTheShortTitle) {
 TEST_F(IndexPagesTest, DatesOnIndexLines) {
   settings.DatesOnIndex_yn = 'Y';
   LoadHeads({"Quin /Quay/"});
-  MakeIndex(testing::ClassicModel());
+  MakeIndex(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Html("idxq.htm"), Page("Genealogy Index for surnames beginning with Q",
                                    "<a name=\"quay\"> </a>\n"
                                    "<a href=\"dat0.htm#0\">Quay, Quin  </a> (-)<br>\n"));
@@ -83,7 +83,7 @@ TEST_F(IndexPagesTest, RememberedSurnameCarriesOverToTheNextPage) {
   // Filed elsewhere by its key, but the surname is the one just anchored.
   Indi("I1").sort_key = allocstr("~ZED BO ");
   testing::SortByKey();
-  MakeIndex(testing::ClassicModel());
+  MakeIndex(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Html("idx0.htm"), Page("Genealogy Index for surnames beginning with nothing or "
                                    "non-alphabetic character",
                                    "<a href=\"dat0.htm#1\">zed, Bo  </a><br>\n"));
@@ -96,7 +96,7 @@ TEST_F(IndexPagesTest, LongSurnamesAreComparedWhole) {
   testing::SetName(Indi("I0"), stem + "b", "Al ");
   testing::SetName(Indi("I1"), stem + "c", "Bo ");
   testing::SortByKey();
-  MakeIndex(testing::ClassicModel());
+  MakeIndex(testing::ClassicModel(), testing::DialogueTexts());
   const std::string page = Html("idxa.htm");
   EXPECT_NE(page.find("<a name=\"" + stem + "b\"> </a>\r\n"), std::string::npos);
   EXPECT_NE(page.find("<a name=\"" + stem + "c\"> </a>\r\n"), std::string::npos);
@@ -106,7 +106,7 @@ TEST_F(IndexPagesTest, NoValidIndividualWritesNoIndexPage) {
   Load("0 @I1@ INDI\n0 @F1@ FAM\n");
   testing::SortByKey();
   ASSERT_EQ(ged.SortCtr, 0);
-  MakeIndex(testing::ClassicModel());
+  MakeIndex(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_TRUE(Files().empty());
 }
 

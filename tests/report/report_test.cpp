@@ -38,7 +38,9 @@ class ReportSequenceTest : public testing::ReportTest {
   }
   std::string Produce() {
     std::ostringstream out;
-    EXPECT_EQ(ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex), 1);
+    EXPECT_EQ(ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex,
+                           AppendAsWritten),
+              1);
     return out.str();
   }
 };
@@ -133,8 +135,9 @@ TEST_F(ReportSequenceTest, FailureStopsBeforeTheMainPage) {
   LoadTraced();
   std::filesystem::create_directory("html/dat0.htm");
   std::ostringstream out;
-  const Fatal f = testing::ExpectFatal(
-      [&out] { ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex); });
+  const Fatal f = testing::ExpectFatal([&out] {
+    ProducePages(out, testing::ClassicModel(), testing::kTestBuild, ClassicGendex, AppendAsWritten);
+  });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f), std::string(59, '*') +
                                     "\nError opening file './html/dat0.htm' for "

@@ -28,7 +28,7 @@ class SurnamesTest : public testing::ReportTest {
 TEST_F(SurnamesTest, OneEntryPerRunOfSurnames) {
   LoadNames({"John /Smith/", "Adam /van/", "Ann /SMITH/", "Bob /van Dyke/", "Kim", "Zed /van/",
              "Bo /smith/", "Al /1st/", "Lee"});
-  MakeSurname(testing::ClassicModel());
+  MakeSurname(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Html("surname.htm"), Page("<a href=\"idxs.htm#smith\">SMITH</a>(3),\n"
                                       "<a href=\"idxv.htm#van\">van</a>(1),\n"
                                       "<a href=\"idxv.htm#van dyke\">van Dyke</a>(1),\n"
@@ -56,7 +56,7 @@ TEST_F(SurnamesTest, LastEntryHasNoComma) {
     SCOPED_TRACE(c.body);
     SetUp();
     LoadNames(c.names);
-    MakeSurname(testing::ClassicModel());
+    MakeSurname(testing::ClassicModel(), testing::DialogueTexts());
     EXPECT_EQ(Html("surname.htm"), Page(c.body));
     EXPECT_EQ(ged.num_surnames, c.count);
   }
@@ -67,7 +67,7 @@ TEST_F(SurnamesTest, IndexLetterFollowsTheSortKey) {
   // An entity first: the person stands on idx0.htm, so the link goes there too.
   testing::SetName(Indi("I0"), "&Uuml;ber", "Hans ");
   Indi("I0").sort_key = allocstr("~UBER HANS ");
-  MakeSurname(testing::ClassicModel());
+  MakeSurname(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Html("surname.htm"), Page("<a href=\"idx0.htm#&uuml;ber\">&Uuml;ber</a>(1)\n"));
   EXPECT_EQ(ged.num_surnames, 1);
 }
@@ -76,7 +76,7 @@ TEST_F(SurnamesTest, NoValidIndividualGivesTheFrameOnly) {
   Load("0 @I1@ INDI\n0 @F1@ FAM\n");
   testing::SortByKey();
   ged.num_surnames = 7;
-  MakeSurname(testing::ClassicModel());
+  MakeSurname(testing::ClassicModel(), testing::DialogueTexts());
   EXPECT_EQ(Html("surname.htm"), Page(""));
   EXPECT_EQ(ged.num_surnames, 0);
 }
@@ -84,7 +84,8 @@ TEST_F(SurnamesTest, NoValidIndividualGivesTheFrameOnly) {
 TEST_F(SurnamesTest, PageThatCannotBeCreatedEndsTheRun) {
   LoadNames({"Ann /Hill/"});
   std::filesystem::create_directory("html/surname.htm");
-  const Fatal f = testing::ExpectFatal([] { MakeSurname(testing::ClassicModel()); });
+  const Fatal f =
+      testing::ExpectFatal([] { MakeSurname(testing::ClassicModel(), testing::DialogueTexts()); });
   EXPECT_EQ(f.status, 1);
   EXPECT_EQ(testing::Joined(f), std::string(59, '*') +
                                     "\nError opening file './html/surname.htm' for "

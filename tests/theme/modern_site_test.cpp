@@ -295,6 +295,37 @@ TEST_F(ModernSiteTest, OptionsAddOrLeaveOutTheirParts) {
   EXPECT_FALSE(fs::exists("hidden/robots.txt"));
 }
 
+// Option texts are kept as given and escaped by the page form that writes
+// them, so markup in them stays text in both themes.
+TEST_F(ModernSiteTest, OptionTextsStayTextInBothThemes) {
+  struct Case {
+    const char* theme;
+    const char* title;  // as the pages must show it
+    const char* owner;
+  };
+  for (const Case& c :
+       {Case{"modern", "A &amp; B &lt;i&gt;", "&lt;b&gt;Ann&lt;/b&gt; &amp; Co"},
+        Case{"classic", "A &amp; B &lt;i&gt;", "&lt;b&gt;Ann&lt;/b&gt; &amp; Co"}}) {
+    SCOPED_TRACE(c.theme);
+    BatchOptions o = Options(std::string("site-") + c.theme);
+    o.theme = c.theme;
+    o.title = "A & B <i>";
+    o.owner = "<b>Ann</b> & Co";
+    o.email = "ann\"@x.org";
+    o.homepage = "https://x.org/?a=1&b=2";
+    ASSERT_EQ(RunSite(o).status, 0);
+    const std::string main = ReadFile(o.output + "/index.htm");
+    EXPECT_NE(main.find(c.title), std::string::npos) << main;
+    EXPECT_NE(main.find(c.owner), std::string::npos) << main;
+    EXPECT_NE(main.find("mailto:ann&quot;@x.org"), std::string::npos) << main;
+    EXPECT_NE(main.find("https://x.org/?a=1&amp;b=2"), std::string::npos) << main;
+    for (const auto& [name, page] : Pages(o.output)) {
+      EXPECT_EQ(page.find("<b>Ann"), std::string::npos) << name;
+      EXPECT_EQ(page.find("B <i>"), std::string::npos) << name;
+    }
+  }
+}
+
 TEST_F(ModernSiteTest, PrivateRunNamesNoLivingDatesOrPlacesToSearchEngines) {
   BatchOptions o = Options();
   o.is_private = true;
