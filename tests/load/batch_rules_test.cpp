@@ -168,6 +168,8 @@ TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
                                       "1 HUSB @I2@", "1 HUSB @I1@", "0 TRLR"}),
                                ReferenceRule::kStrict);
   EXPECT_EQ(two.warnings,
+            "kinloom: warning: t.ged:3: family @F1@ names husband @I1@, whose record does not "
+            "name the family; joined both ways\n"
             "kinloom: warning: t.ged:5: family @F1@ names a second husband @I2@; left out, the "
             "husband is @I1@\n");
   EXPECT_EQ(Str(Fam(0).husband), "I1");
@@ -181,6 +183,8 @@ TEST_F(BatchRulesTest, ASecondHusbandStandsInForAFirstThatIsNoRecord) {
       r.warnings,
       "kinloom: warning: t.ged:2: person @I1@ names parents' family @F7@, which is no record; "
       "left out\n"
+      "kinloom: warning: t.ged:6: family @F1@ names husband @I2@, whose record does not name "
+      "the family; joined both ways\n"
       "kinloom: warning: t.ged:7: family @F1@ names husband @I7@, which is no record; left "
       "out\n");
   EXPECT_EQ(Str(Fam(0).husband), "I2");
@@ -258,7 +262,9 @@ TEST_F(BatchRulesTest, PastTheCapTheFirstByLineAreShownAndTheOthersCounted) {
   for (int k = 1; k <= 12; ++k) file += Format("1 FAMS @G%d@\n", k);
   file += Lines({"0 @I2@ INDI", "1 FAMS @G13@", "1 FAMC @G14@", "0 @I3@ INDI", "0 TRLR"});
   const Loaded r = LoadBatch(file, ReferenceRule::kLenient, 1 << 16, false);
-  std::string want;
+  std::string want =
+      "kinloom: warning: t.ged:1: family @F1@ names husband @I3@, whose record does not name the "
+      "family; joined both ways (6 links given from one side only in all)\n";
   for (int k = 1; k <= 6; ++k) {
     want += Format(
         "kinloom: warning: t.ged:%d: family @F%d@ names child @C%d@, which is no record; "
