@@ -316,8 +316,8 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
       case Event::kNone: break;
       }
     } else if (level == 2 && head == Head::kGedc && token == "VERS") {
-      pass.at_signs = !value.empty() && value.front() == '7' ? AtSignRule::kLeading
-                                                             : AtSignRule::kEveryDoubled;
+      pass.at_signs =
+          !value.empty() && value.front() == '7' ? AtSignRule::kLeading : AtSignRule::kEveryDoubled;
     }
 
     level = in.ReadStatment();
