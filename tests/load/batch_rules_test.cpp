@@ -1,12 +1,15 @@
 // Both passes by the batch mode's rules: what is read, what wins, what is left
 // out and the exact warnings, and what is refused.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -571,6 +574,40 @@ TEST_F(BatchRulesTest, OneSidedLinksAreJoinedBothWays) {
     if (std::string_view(c.warnings).find("used again") != std::string_view::npos) continue;
     ResetRun();
     EXPECT_EQ(LoadBatch(c.file, ReferenceRule::kStrict).warnings, c.warnings);
+  }
+}
+
+// The GEDCOM 7 files load without the old faults: no warning for @VOID@, no
+// record without identifier passed over, no "@@" left in a stored value.
+TEST_F(BatchRulesTest, TheSharedGedcom7FilesLoadWithoutFaults) {
+  const std::filesystem::path shared = std::filesystem::path(KINLOOM_SHARED_GEDCOM).parent_path();
+  std::vector<std::filesystem::path> files;
+  for (const std::string& name : testing::GedcomFilesIn(shared / "gedcom7"))
+    files.push_back(shared / "gedcom7" / name);
+  if (files.empty()) GTEST_SKIP() << "shared GEDCOM 7 files not found beside " << shared;
+  files.push_back(std::filesystem::path(KINLOOM_SHARED_GEDCOM) / "voidptr.ged");
+  for (const std::filesystem::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const std::string text = testing::DecodedFile(path);
+    long records = 0;  // INDI records, with or without identifier
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      const std::string_view line(text.data() + at, end - at);
+      if (line.starts_with("0 INDI") || (line.starts_with("0 @") && line.ends_with(" INDI")))
+        ++records;
+      at = end + 1;
+    }
+    ResetRun();
+    const Loaded r = LoadBatch(text);
+    EXPECT_EQ(r.warnings.find("broken"), std::string::npos) << r.warnings;
+    EXPECT_EQ(r.warnings.find("VOID"), std::string::npos) << r.warnings;
+    EXPECT_EQ(ged.NumIndivid, records);
+    for (long i = 0; i < ged.NumIndivid; ++i) {
+      for (const Text t : {Indi(i).name, Indi(i).title, Indi(i).birth_date, Indi(i).birth_place,
+                           Indi(i).death_date, Indi(i).death_place})
+        EXPECT_EQ(Str(t).find("@@"), std::string_view::npos) << Str(t);
+    }
+    EXPECT_TRUE(ged.NumIndivid == 0 || EveryReferenceResolved());
   }
 }
 
