@@ -118,36 +118,59 @@ class Joiner {
   }
 
   // HUSB and WIFE against FAMS. A family has two places, so a byte per family
-  // says which of them its spouse names back.
+  // says which of them its spouse names back. People whose SEX says neither
+  // take their places last, so that those it names find theirs free.
   void Spouses() {
     const auto families = static_cast<std::size_t>(ged.NumFamily);
-    std::vector<std::uint8_t> named_back(families, 0);  // 1: by the husband, 2: by the wife
+    std::vector<std::uint8_t> named_back(families, 0);         // 1: by the husband, 2: by the wife
+    std::vector<std::pair<std::int32_t, std::int32_t>> later;  // person, family
     for (long slot = 0; slot < ged.NumIndivid; ++slot) {
       Individual& p = ged.individual[static_cast<std::size_t>(slot)];
+      const bool sexed = p.sex == 'M' || p.sex == 'm' || p.sex == 'F' || p.sex == 'f';
       for (std::int32_t k = 0; k < p.fams_count; ++k) {
         const std::int32_t f = SlotOf(PeekSpouseFamily(p, k), Fams(p, k));
         if (f < 0 || static_cast<std::size_t>(f) >= families) continue;
-        Family& fam = ged.family[static_cast<std::size_t>(f)];
-        const bool husband = SlotOf(PeekHusbandOf(fam), fam.husband) == p.index;
-        const bool wife = SlotOf(PeekWifeOf(fam), fam.wife) == p.index;
-        if (husband) named_back[static_cast<std::size_t>(f)] |= 1;
-        if (wife) named_back[static_cast<std::size_t>(f)] |= 2;
-        if (husband || wife) continue;
-        Text* place = FreePlace(fam, p.sex);
-        if (place == nullptr || !OwnsId(p)) continue;
-        *place = p.id;
-        named_back[static_cast<std::size_t>(f)] |= place == &fam.husband ? 1 : 2;
-        Joined(LineSite{'I', p.index, 0, 0}, [&] {
-          return "person " + QuotedId(p.id) + " names spouse family " + QuotedId(fam.id) +
-                 ", which does not name the person";
-        });
+        if (NamedBack(p, f, named_back)) continue;
+        if (sexed) {
+          TakePlace(p, f, named_back);
+        } else {
+          later.emplace_back(p.index, f);
+        }
       }
+    }
+    for (const auto& [p, f] : later) {
+      Individual& person = ged.individual[static_cast<std::size_t>(p)];
+      if (!NamedBack(person, f, named_back)) TakePlace(person, f, named_back);
     }
     for (std::size_t f = 0; f < families; ++f) {
       Family& fam = ged.family[f];
       if ((named_back[f] & 1) == 0) Spouse(fam, SlotOf(PeekHusbandOf(fam), fam.husband), "husband");
       if ((named_back[f] & 2) == 0) Spouse(fam, SlotOf(PeekWifeOf(fam), fam.wife), "wife");
     }
+  }
+
+  // Whether family f names p as its husband or wife, noted in named_back.
+  static bool NamedBack(const Individual& p, std::int32_t f,
+                        std::vector<std::uint8_t>& named_back) {
+    const Family& fam = ged.family[static_cast<std::size_t>(f)];
+    const bool husband = SlotOf(PeekHusbandOf(fam), fam.husband) == p.index;
+    const bool wife = SlotOf(PeekWifeOf(fam), fam.wife) == p.index;
+    if (husband) named_back[static_cast<std::size_t>(f)] |= 1;
+    if (wife) named_back[static_cast<std::size_t>(f)] |= 2;
+    return husband || wife;
+  }
+
+  // p names family f, which does not name them: they take its free place.
+  void TakePlace(const Individual& p, std::int32_t f, std::vector<std::uint8_t>& named_back) {
+    Family& fam = ged.family[static_cast<std::size_t>(f)];
+    Text* place = FreePlace(fam, p.sex);
+    if (place == nullptr || !OwnsId(p)) return;
+    *place = p.id;
+    named_back[static_cast<std::size_t>(f)] |= place == &fam.husband ? 1 : 2;
+    Joined(LineSite{'I', p.index, 0, 0}, [&] {
+      return "person " + QuotedId(p.id) + " names spouse family " + QuotedId(fam.id) +
+             ", which does not name the person";
+    });
   }
 
   // The family names the person in slot p as its husband or wife, and the

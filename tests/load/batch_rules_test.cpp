@@ -514,7 +514,7 @@ TEST_F(BatchRulesTest, OneSidedLinksAreJoinedBothWays) {
          EXPECT_EQ(FamilyOfChild(Indi(2)), &Fam(0));
          EXPECT_EQ(Indi(2).famc_count, 1);
        }},
-      {"FAMS without HUSB or WIFE: the place the sex suggests, else the free one",
+      {"FAMS without HUSB or WIFE: the place the SEX suggests, else the free one",
        Lines({"0 @I1@ INDI", "1 SEX F", "1 FAMS @F1@", "1 FAMS @F2@", "0 @I2@ INDI", "1 FAMS @F2@",
               "1 FAMS @F3@", "0 @I3@ INDI", "1 SEX M", "1 FAMS @F3@", "0 @F1@ FAM", "0 @F2@ FAM",
               "0 @F3@ FAM", "0 TRLR"}),
@@ -525,8 +525,10 @@ TEST_F(BatchRulesTest, OneSidedLinksAreJoinedBothWays) {
          EXPECT_FALSE(Fam(0).husband.present());
          EXPECT_EQ(WifeOf(Fam(1)), &Indi(0));
          EXPECT_EQ(HusbandOf(Fam(1)), &Indi(1));
-         EXPECT_EQ(HusbandOf(Fam(2)), &Indi(1));
-         EXPECT_EQ(WifeOf(Fam(2)), &Indi(2));  // the husband's place is taken
+         // I2, whose SEX says neither, comes last: the husband's place is
+         // I3's, whose SEX is M.
+         EXPECT_EQ(HusbandOf(Fam(2)), &Indi(2));
+         EXPECT_EQ(WifeOf(Fam(2)), &Indi(1));
        }},
       {"FAMC without CHIL, the further FAMC lines too",
        Lines({"0 @I1@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "0 @I2@ INDI", "1 FAMC @F2@",
