@@ -24,6 +24,10 @@ LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string
   rules.longest_name = kLongestName;
   rules.longest_page_value = kLongestPageValue;
   rules.drop_controls = true;
+  rules.decode_at_signs = true;
+  rules.keep_unidentified = true;
+  rules.void_pointer = true;
+  rules.join_one_sided = true;
   rules.file = std::move(file);
   return rules;
 }

@@ -53,6 +53,20 @@ struct LoadRules {
   std::size_t longest_page_value = std::string_view::npos;
   // Control characters are dropped from the stored values, with one warning.
   bool drop_controls = false;
+  // The escaped '@' of NAME, TITL, DATE and PLAC values read as the file's
+  // version writes it: GEDCOM 7 doubles a value's leading '@' only, earlier
+  // versions every '@'. The dialogue stores "@@" as read.
+  bool decode_at_signs = false;
+  // By the tag rule, INDI and FAM records without an identifier ("0 INDI")
+  // are loaded too, under an identifier of their own (load/unidentified.h).
+  bool keep_unidentified = false;
+  // A reference to @VOID@ that names no record is the empty pointer: left out
+  // without a warning.
+  bool void_pointer = false;
+  // A family link that only the person or only the family gives is joined
+  // both ways, with one warning that counts them, so that the pages, which
+  // follow the links from both ends, lose neither side.
+  bool join_one_sided = false;
   // The file as the warnings and refusals name it.
   std::string file;
 };
@@ -61,8 +75,9 @@ struct LoadRules {
 LoadRules ClassicLoadRules();
 
 // The batch mode's: whole lines ended by LF, CR LF or CR, the level first on
-// its line, records told by their tag, the first of several values, and
-// references by references (kStrict or kLenient). page_text makes the page
+// its line, records told by their tag, those without identifier kept, the
+// first of several values, '@' signs decoded, references by references
+// (kStrict or kLenient), @VOID@ empty and one-sided links joined. page_text makes the page
 // form of the decoded text (NumericRefHtml or Utf8Html).
 LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string_view),
                          std::string file);

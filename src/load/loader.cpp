@@ -10,7 +10,9 @@
 #include "load/progress.h"
 #include "load/record_tag.h"
 #include "load/references.h"
+#include "load/unidentified.h"
 #include "parser/tokenizer.h"
+#include "records/record_tree.h"
 #include "text/controls.h"
 #include "utils/charset.h"
 #include "utils/fatal.h"
@@ -64,6 +66,11 @@ struct LoadPass {
   long controls = 0;       // control characters dropped from values
   long first_control = 0;  // the line of the first of them
   std::string plain{};
+  // How the file escapes '@', known from its header's GEDC VERS.
+  AtSignRule at_signs = AtSignRule::kEveryDoubled;
+  std::string decoded{};
+  // Records of each kind without identifier so far.
+  long unidentified_people = 0, unidentified_families = 0;
   // Seen in the current record: a later event of the kind is not the record's.
   bool birth = false, death = false, marriage = false;
 
@@ -80,6 +87,25 @@ struct LoadPass {
     if (controls == 0) first_control = line;
     plain = DropControls(value, &controls);
     return plain;
+  }
+
+  // value with its escaped '@' signs read, when the rules read them.
+  std::string_view Decoded(std::string_view value) {
+    if (!rules.decode_at_signs || value.find("@@") == std::string_view::npos) return value;
+    decoded.clear();
+    AppendAtSignsDecoded(decoded, value, at_signs);
+    return decoded;
+  }
+
+  // value as it is stored: without control characters, '@' decoded.
+  std::string_view Stored(std::string_view value) { return Decoded(Plain(value)); }
+
+  // The identifier of a record that opens with token: its own, or one made
+  // for a record without.
+  Text RecordId(std::string_view token, char kind) {
+    if (rules.keep_unidentified && (token.empty() || token.front() != '@'))
+      return UnidentifiedId(kind, kind == 'I' ? unidentified_people++ : unidentified_families++);
+    return ExtractPtr(token.substr(0, rules.longest_name));
   }
 
   // value cut to the longest stored text of its kind, with a warning.
@@ -132,6 +158,9 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
   Individual* indi = nullptr;
   Family* fam = nullptr;
   Event event = Event::kNone;
+  // Where in the header the current line is: its GEDC structure holds the
+  // version, which tells how '@' is escaped.
+  enum class Head { kOutside, kHead, kGedc } head = Head::kOutside;
   ProgressDots dots(out);
   const bool first = pass.first_wins;
   // An identifier from a value, of a length the text store holds.
@@ -149,13 +178,14 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
     if (level < 0 && pass.skipped++ == 0) pass.first_skipped = pass.line;
     // Lines deeper than level 2, lines without a level and level-2 lines
     // outside an event of a record change nothing, so they are not cut.
-    const bool used =
-        level == 0 || level == 1 || (level == 2 && event != Event::kNone && (indi || fam));
+    const bool used = level == 0 || level == 1 ||
+                      (level == 2 && ((event != Event::kNone && (indi || fam)) ||
+                                      (head == Head::kGedc && rules.decode_at_signs)));
     const std::string_view token = used ? in.GetToken() : std::string_view();
     int code;
     std::string_view value;
     if (level == 0) {
-      code = RecordCode(rules.records, token, in, &value);
+      code = RecordCode(rules, token, in, &value);
     } else {
       code = token.empty() ? kTokOther
              : level == 2  ? DateOrPlace(token)
@@ -167,11 +197,12 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
       indi = nullptr;
       fam = nullptr;
       pass.birth = pass.death = pass.marriage = false;
+      head = token == "HEAD" ? Head::kHead : Head::kOutside;
       if (code == kTokIndiRecord) {
         const long p = ged.NumIndivid++;
         // The record and the index share one stored copy of the identifier.
         // The duplicate test comes before the overflow test.
-        const Text id = extract(token);
+        const Text id = pass.RecordId(token, 'I');
         EnterRecord(id, RecordRef{'I', static_cast<std::int32_t>(p)}, pass);
         if (p >= ged.MAX_INDIVIDUALS) Die(1, {"ERROR, INDIVIDUAL TABLE OVERFOW!\n"});
         indi = &ged.individual[static_cast<std::size_t>(p)];
@@ -181,7 +212,7 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         indi->id = id;
       } else if (code == kTokFamRecord) {
         const long p = ged.NumFamily++;
-        const Text id = extract(token);
+        const Text id = pass.RecordId(token, 'F');
         EnterRecord(id, RecordRef{'F', static_cast<std::int32_t>(p)}, pass);
         if (p >= ged.MAX_FAMILIES) Die(1, {"ERROR, family TABLE OVERFOW!\n"});
         fam = &ged.family[static_cast<std::size_t>(p)];
@@ -192,6 +223,7 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
       }
     } else if (level == 1) {
       event = Event::kNone;
+      if (head != Head::kOutside) head = token == "GEDC" ? Head::kGedc : Head::kHead;
       switch (code) {
       case kTokBirt:
         if (indi) indi->birth_flag = 'Y';
@@ -227,12 +259,12 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         break;
       case kTokName:
         if (indi && !pass.Keeps(indi->name))
-          indi->name = allocstr(pass.Fit(pass.Plain(value), rules.longest_name, "NAME", indi->id));
+          indi->name = allocstr(pass.Fit(pass.Stored(value), rules.longest_name, "NAME", indi->id));
         break;
       case kTokTitl:
         if (indi && !pass.Keeps(indi->title))
           indi->title = rules.page_text(
-              pass.Fit(pass.Plain(value), rules.longest_page_value, "TITL", indi->id));
+              pass.Fit(pass.Stored(value), rules.longest_page_value, "TITL", indi->id));
         break;
       case kTokHusb:
       case kTokWife:
@@ -256,7 +288,7 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
       // The field the value goes to; by the first-wins rule only while empty.
       const auto put = [&](Text& field) {
         if (pass.Keeps(field)) return;
-        field = rules.page_text(pass.Fit(pass.Plain(value), rules.longest_page_value,
+        field = rules.page_text(pass.Fit(pass.Stored(value), rules.longest_page_value,
                                          date ? "DATE" : "PLAC", indi ? indi->id : fam->id));
       };
       switch (event) {
@@ -283,6 +315,9 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
         break;
       case Event::kNone: break;
       }
+    } else if (level == 2 && head == Head::kGedc && token == "VERS") {
+      pass.at_signs =
+          !value.empty() && value.front() == '7' ? AtSignRule::kLeading : AtSignRule::kEveryDoubled;
     }
 
     level = in.ReadStatment();

@@ -43,7 +43,7 @@ PrescanFacts PreProcessGed(GedReader& in, std::ostream& out, const LoadRules& ru
     if (level >= 0) ++facts.level_lines;
     // Only record lines and the CHAR line count; deeper lines are not cut.
     if (level == 0) {
-      const int code = RecordCode(rules.records, in.GetToken(), in);
+      const int code = RecordCode(rules, in.GetToken(), in);
       if (code == kTokIndiRecord) ++ged.MAX_INDIVIDUALS;
       if (code == kTokFamRecord) ++ged.MAX_FAMILIES;
     } else if (level == 1 && in.GetToken() == "CHAR") {

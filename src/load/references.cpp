@@ -5,7 +5,9 @@
 
 #include "diag/warnings.h"
 #include "load/load_rules.h"
+#include "load/one_sided_links.h"
 #include "load/record_tag.h"
+#include "load/unidentified.h"
 #include "parser/tokenizer.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
@@ -100,17 +102,27 @@ class Mender {
     Die(1, std::move(message));
   }
 
+  // The empty pointer, where it names no record.
+  bool Void(Text id) const { return rules_.void_pointer && Str(id) == "VOID"; }
+
   // Whether reference k of code held by p resolves; a strict run ends when
-  // it does not, a lenient one warns.
+  // it does not, a lenient one warns. The empty pointer does not resolve and
+  // is no fault.
   bool FamilyRef(const Individual& p, int code, Text id, std::int32_t k, long line) {
     if (Resolve(id, 'F') >= 0) return true;
+    if (Void(id)) return false;
     const LineSite site{'I', p.index, code, k};
-    if (strict_) Refuse("person", p.id, code, id, line, site, NoFamilyLines(id, p));
+    if (strict_) {
+      Individual shown = p;  // the dialogue's message shows no made-up identifier
+      if (IsUnidentified(Str(p.id))) shown.id = Text{};
+      Refuse("person", p.id, code, id, line, site, NoFamilyLines(id, shown));
+    }
     Broken("person", p.id, code, id, line, site);
     return false;
   }
   bool PersonRef(const Family& f, int code, Text id, std::int32_t k, long line) {
     if (Resolve(id, 'I') >= 0) return true;
+    if (Void(id)) return false;
     const LineSite site{'F', f.index, code, k};
     if (strict_) Refuse("family", f.id, code, id, line, site, NoIndividualLines(id));
     Broken("family", f.id, code, id, line, site);
@@ -222,7 +234,7 @@ void FindLines(GedReader& in, const LoadRules& rules,
   for (int level = in.ReadStatment(); level != -1; level = in.ReadStatment()) {
     ++line;
     if (level == 0) {
-      const int code = RecordCode(rules.records, in.GetToken(), in);
+      const int code = RecordCode(rules, in.GetToken(), in);
       record = LineSite{};
       std::fill(std::begin(ordinals), std::end(ordinals), 0);
       if (code == kTokIndiRecord) record = {'I', static_cast<std::int32_t>(individuals++), 0, 0};
@@ -242,6 +254,7 @@ void FindLines(GedReader& in, const LoadRules& rules,
 }  // namespace
 
 std::string QuotedId(Text id) {
+  if (IsUnidentified(Str(id))) return "(no identifier)";
   std::string s(1, '@');
   s += Str(id);
   s += '@';
@@ -253,6 +266,7 @@ void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, War
       (!EveryReferenceResolved() || !load.extras.empty())) {
     Mender(rules.references == ReferenceRule::kStrict, load, in, rules).Run();
   }
+  if (rules.join_one_sided) JoinOneSidedLinks(load);
   std::vector<PendingWarning>& kept = load.warnings.kept();
   std::unordered_map<std::uint64_t, long> lines;
   for (const PendingWarning& w : kept) {

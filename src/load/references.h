@@ -93,7 +93,8 @@ struct BatchLoad {
 // only when a warning needs a line pass 2 did not keep.
 void CheckReferences(GedReader& in, const LoadRules& rules, BatchLoad& load, Warnings& warnings);
 
-// "@ID@", as the warnings name an identifier.
+// "@ID@", as the warnings name an identifier; "(no identifier)" for a record
+// without one.
 std::string QuotedId(Text id);
 
 }  // namespace kinloom

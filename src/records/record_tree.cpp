@@ -185,4 +185,8 @@ AtSignRule AtSignRuleOf(const RecordTree& head) {
                                                     : AtSignRule::kEveryDoubled;
 }
 
+void AppendAtSignsDecoded(std::string& out, std::string_view value, AtSignRule rule) {
+  AppendDecoded(out, value, rule);
+}
+
 }  // namespace kinloom

@@ -115,4 +115,8 @@ RecordTree ParseRecord(std::string_view text, AtSignRule rule = AtSignRule::kLea
 // starts with "7", else 5.5.1's.
 AtSignRule AtSignRuleOf(const RecordTree& head);
 
+// A line's value as the file means it, its escaped '@' signs read by rule;
+// appended to out.
+void AppendAtSignsDecoded(std::string& out, std::string_view value, AtSignRule rule);
+
 }  // namespace kinloom

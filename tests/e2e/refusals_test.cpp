@@ -1,7 +1,7 @@
 // Real files the dialogue refuses: the dialogue and --classic refuse them
 // alike (status 1, the same closing lines, on standard error for the batch
-// mode), --strict refuses those with broken references or duplicates, and
-// every other batch run makes a site.
+// mode), --strict refuses those with broken references or duplicates (not
+// for @VOID@, the empty pointer), and every other batch run makes a site.
 
 #include <cstdlib>
 #include <filesystem>
@@ -77,7 +77,7 @@ TEST_P(RefusedFile, ClassicRefusesAsTheDialogueStrictOnlyForBrokenLinks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shared, RefusedFile,
-    ::testing::Values(Refused{"Norse_Gods.ged", true}, Refused{"voidptr.ged", true},
+    ::testing::Values(Refused{"Norse_Gods.ged", true}, Refused{"voidptr.ged", false},
                       Refused{"duplicate-xref.ged", true}, Refused{"blank-lines.ged", false},
                       Refused{"TGC55C.ged", false}, Refused{"utf8-unicode.ged", false},
                       Refused{"sample55516le.ged", false}),

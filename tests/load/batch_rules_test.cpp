@@ -1,11 +1,15 @@
 // Both passes by the batch mode's rules: what is read, what wins, what is left
 // out and the exact warnings, and what is refused.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@
 #include "load/load_rules.h"
 #include "load/loader.h"
 #include "load/prescan.h"
+#include "load/unidentified.h"
 #include "parser/tokenizer.h"
 #include "process/pages.h"
 #include "test_util.h"
@@ -168,6 +173,8 @@ TEST_F(BatchRulesTest, StrictEndsWithTheDialoguesMessages) {
                                       "1 HUSB @I2@", "1 HUSB @I1@", "0 TRLR"}),
                                ReferenceRule::kStrict);
   EXPECT_EQ(two.warnings,
+            "kinloom: warning: t.ged:3: family @F1@ names husband @I1@, whose record does not "
+            "name the family; joined both ways\n"
             "kinloom: warning: t.ged:5: family @F1@ names a second husband @I2@; left out, the "
             "husband is @I1@\n");
   EXPECT_EQ(Str(Fam(0).husband), "I1");
@@ -181,6 +188,8 @@ TEST_F(BatchRulesTest, ASecondHusbandStandsInForAFirstThatIsNoRecord) {
       r.warnings,
       "kinloom: warning: t.ged:2: person @I1@ names parents' family @F7@, which is no record; "
       "left out\n"
+      "kinloom: warning: t.ged:6: family @F1@ names husband @I2@, whose record does not name "
+      "the family; joined both ways\n"
       "kinloom: warning: t.ged:7: family @F1@ names husband @I7@, which is no record; left "
       "out\n");
   EXPECT_EQ(Str(Fam(0).husband), "I2");
@@ -258,7 +267,9 @@ TEST_F(BatchRulesTest, PastTheCapTheFirstByLineAreShownAndTheOthersCounted) {
   for (int k = 1; k <= 12; ++k) file += Format("1 FAMS @G%d@\n", k);
   file += Lines({"0 @I2@ INDI", "1 FAMS @G13@", "1 FAMC @G14@", "0 @I3@ INDI", "0 TRLR"});
   const Loaded r = LoadBatch(file, ReferenceRule::kLenient, 1 << 16, false);
-  std::string want;
+  std::string want =
+      "kinloom: warning: t.ged:1: family @F1@ names husband @I3@, whose record does not name the "
+      "family; joined both ways (6 links given from one side only in all)\n";
   for (int k = 1; k <= 6; ++k) {
     want += Format(
         "kinloom: warning: t.ged:%d: family @F%d@ names child @C%d@, which is no record; "
@@ -362,6 +373,244 @@ TEST_F(BatchRulesTest, EverySharedFileWithAPersonLoads) {
     for (long i = 0; i < ged.NumIndivid; ++i) ASSERT_GE(Indi(i).page, 0) << name << " " << i;
   }
   EXPECT_GT(files, 50);
+}
+
+}  // namespace
+}  // namespace kinloom
+
+namespace kinloom {
+namespace {
+
+// GEDCOM 7 escapes only a value's leading '@'; earlier versions double every
+// '@' of a value. NAME, TITL, DATE and PLAC are stored decoded; the dialogue
+// keeps them as read.
+TEST_F(BatchRulesTest, EscapedAtSignsAreReadByTheFilesVersion) {
+  struct Case {
+    const char* version;  // nullptr: a header without GEDC
+    const char* name;
+    const char* place;
+    const char* title;
+    const char* want_name;
+    const char* want_place;
+    const char* want_title;
+  };
+  const Case kCases[] = {
+      {"7.0", "@@Joe /Roe/", "@@home", "a@@b", "@Joe /Roe/", "@home", "a@@b"},
+      {"5.5.1", "@@Joe /Roe/", "@@home", "a@@b@@@@c", "@Joe /Roe/", "@home", "a@b@@c"},
+      {nullptr, "Jo@@e /Roe/", "x@@", "@@", "Jo@e /Roe/", "x@", "@"},
+  };
+  for (const Case& c : kCases) {
+    const std::string file =
+        Lines({"0 HEAD", c.version ? "1 GEDC" : "1 CHAR UTF-8",
+               c.version ? std::string("2 VERS ") + c.version : "1 SOUR X", "0 @I1@ INDI",
+               std::string("1 NAME ") + c.name, std::string("1 TITL ") + c.title, "1 BIRT",
+               std::string("2 PLAC ") + c.place, "2 DATE @#DJULIAN@ 1 JAN 1700", "0 TRLR"});
+    ResetRun();
+    EXPECT_EQ(LoadBatch(file).warnings, "");
+    EXPECT_EQ(Str(Indi(0).name), c.want_name) << file;
+    EXPECT_EQ(Str(Indi(0).birth_place), c.want_place) << file;
+    EXPECT_EQ(Str(Indi(0).title), c.want_title) << file;
+    EXPECT_EQ(Str(Indi(0).birth_date), "@#DJULIAN@ 1 JAN 1700") << file;
+    ResetRun();
+    testing::LoadGedcomText(file);
+    EXPECT_EQ(Str(Indi(0).name), c.name);
+  }
+}
+
+// Records without identifier are loaded under one that no file can write,
+// which the index holds so that the links joined to them resolve, and which
+// is never shown as theirs.
+TEST_F(BatchRulesTest, RecordsWithoutIdentifierAreKept) {
+  const std::string file =
+      Lines({"0 HEAD", "1 GEDC", "2 VERS 7.0", "0 INDI", "1 NAME Ann /Lee/", "1 FAMC @F1@",
+             "1 FAMS @F9@", "0 @I0@ INDI", "1 NAME Bob /Lee/", "0 INDI", "1 NAME Cy /Lee/", "0 FAM",
+             "1 HUSB @I0@", "0 @F1@ FAM", "1 WIFE @I0@", "0 TRLR"});
+  const Loaded r = LoadBatch(file);
+  EXPECT_EQ(ged.MAX_INDIVIDUALS, 4);
+  EXPECT_EQ(ged.MAX_FAMILIES, 3);
+  ASSERT_EQ(ged.NumIndivid, 3);
+  ASSERT_EQ(ged.NumFamily, 2);
+  EXPECT_EQ(Str(Indi(0).id), "@I0");
+  EXPECT_EQ(Str(Indi(1).id), "I0");
+  EXPECT_EQ(Str(Indi(2).id), "@I1");
+  EXPECT_EQ(Str(Fam(0).id), "@F0");
+  EXPECT_EQ(WrittenId(Indi(0).id), "");
+  EXPECT_EQ(WrittenId(Indi(1).id), "I0");
+  EXPECT_EQ(UnidentifiedPosition(Str(Indi(2).id)), std::optional<std::size_t>(1));
+  EXPECT_EQ(UnidentifiedPosition("I0"), std::nullopt);
+  EXPECT_EQ(Str(Indi(2).name), "Cy /Lee/");
+  // The warnings name the record by its line, never by the made-up identifier.
+  EXPECT_EQ(r.warnings,
+            "kinloom: warning: t.ged:7: person (no identifier) names spouse family @F9@, which "
+            "is no record; left out\n"
+            "kinloom: warning: t.ged:12: family (no identifier) names husband @I0@, whose "
+            "record does not name the family; joined both ways (3 links given from one side "
+            "only in all)\n");
+  // HUSB @I0@ of the family without identifier reaches Bob, and is joined
+  // back to him through the family's own identifier.
+  EXPECT_EQ(HusbandOf(Fam(0)), &Indi(1));
+  ASSERT_EQ(Indi(1).fams_count, 2);
+  EXPECT_EQ(SpouseFamily(Indi(1), 0), &Fam(0));
+  EXPECT_EQ(SpouseFamily(Indi(1), 1), &Fam(1));
+  EXPECT_EQ(ChildOf(Fam(1), 0), &Indi(0));
+  EXPECT_TRUE(EveryReferenceResolved());
+
+  // The dialogue passes over them, as it always did.
+  ResetRun();
+  testing::LoadGedcomText(file);
+  EXPECT_EQ(ged.NumIndivid, 1);
+}
+
+// @VOID@ points nowhere on purpose: neither a warning nor, with --strict,
+// the end of the run; a VOID that is a record's identifier is a reference.
+TEST_F(BatchRulesTest, TheVoidPointerIsEmpty) {
+  const std::string file =
+      Lines({"0 HEAD", "1 GEDC", "2 VERS 7.0", "0 @I1@ INDI", "1 FAMS @VOID@", "1 FAMS @F1@",
+             "1 FAMC @VOID@", "1 FAMC @F2@", "0 @I2@ INDI", "1 FAMS @F1@", "0 @F1@ FAM",
+             "1 HUSB @I1@", "1 WIFE @VOID@", "1 WIFE @I2@", "1 CHIL @VOID@", "0 @F2@ FAM",
+             "1 HUSB @VOID@", "1 CHIL @I1@", "0 TRLR"});
+  for (const ReferenceRule rule : {ReferenceRule::kLenient, ReferenceRule::kStrict}) {
+    ResetRun();
+    EXPECT_EQ(LoadBatch(file, rule).warnings, "");
+    ASSERT_EQ(Indi(0).fams_count, 1);
+    EXPECT_EQ(SpouseFamily(Indi(0), 0), &Fam(0));
+    EXPECT_EQ(FamilyOfChild(Indi(0)), &Fam(1));
+    EXPECT_EQ(WifeOf(Fam(0)), &Indi(1));
+    EXPECT_EQ(Fam(0).child_count, 0);
+    EXPECT_FALSE(Fam(1).husband.present());
+    EXPECT_TRUE(EveryReferenceResolved());
+  }
+  ResetRun();
+  LoadBatch(Lines({"0 @VOID@ INDI", "0 @F1@ FAM", "1 HUSB @VOID@", "0 TRLR"}));
+  EXPECT_EQ(HusbandOf(Fam(0)), &Indi(0));
+}
+
+// Each direction of a one-sided link, joined so that both ends name each
+// other, and what the records cannot hold left as it is.
+TEST_F(BatchRulesTest, OneSidedLinksAreJoinedBothWays) {
+  struct Case {
+    const char* what;
+    std::string file;
+    const char* warnings;
+    std::function<void()> check;
+  };
+  const std::string people =
+      Lines({"0 @I1@ INDI", "1 SEX M", "0 @I2@ INDI", "1 SEX F", "0 @I3@ INDI"});
+  const Case kCases[] = {
+      {"HUSB and WIFE without FAMS",
+       people + Lines({"0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "0 TRLR"}),
+       "kinloom: warning: t.ged:6: family @F1@ names husband @I1@, whose record does not name "
+       "the family; joined both ways (2 links given from one side only in all)\n",
+       [] {
+         ASSERT_EQ(Indi(0).fams_count, 1);
+         EXPECT_EQ(SpouseFamily(Indi(0), 0), &Fam(0));
+         ASSERT_EQ(Indi(1).fams_count, 1);
+         EXPECT_EQ(SpouseFamily(Indi(1), 0), &Fam(0));
+       }},
+      {"CHIL without FAMC", people + Lines({"0 @F1@ FAM", "1 CHIL @I3@", "0 TRLR"}),
+       "kinloom: warning: t.ged:6: family @F1@ names child @I3@, whose record does not name "
+       "the family; joined both ways\n",
+       [] {
+         EXPECT_EQ(FamilyOfChild(Indi(2)), &Fam(0));
+         EXPECT_EQ(Indi(2).famc_count, 1);
+       }},
+      {"FAMS without HUSB or WIFE: the place the SEX suggests, else the free one",
+       Lines({"0 @I1@ INDI", "1 SEX F", "1 FAMS @F1@", "1 FAMS @F2@", "0 @I2@ INDI", "1 FAMS @F2@",
+              "1 FAMS @F3@", "0 @I3@ INDI", "1 SEX M", "1 FAMS @F3@", "0 @F1@ FAM", "0 @F2@ FAM",
+              "0 @F3@ FAM", "0 TRLR"}),
+       "kinloom: warning: t.ged:1: person @I1@ names spouse family @F1@, which does not name "
+       "the person; joined both ways (5 links given from one side only in all)\n",
+       [] {
+         EXPECT_EQ(WifeOf(Fam(0)), &Indi(0));
+         EXPECT_FALSE(Fam(0).husband.present());
+         EXPECT_EQ(WifeOf(Fam(1)), &Indi(0));
+         EXPECT_EQ(HusbandOf(Fam(1)), &Indi(1));
+         // I2, whose SEX says neither, comes last: the husband's place is
+         // I3's, whose SEX is M.
+         EXPECT_EQ(HusbandOf(Fam(2)), &Indi(2));
+         EXPECT_EQ(WifeOf(Fam(2)), &Indi(1));
+       }},
+      {"FAMC without CHIL, the further FAMC lines too",
+       Lines({"0 @I1@ INDI", "1 FAMC @F1@", "1 FAMC @F2@", "0 @I2@ INDI", "1 FAMC @F2@",
+              "0 @F1@ FAM", "0 @F2@ FAM", "1 CHIL @I2@", "0 TRLR"}),
+       "kinloom: warning: t.ged:1: person @I1@ names parents' family @F1@, which does not "
+       "name the person; joined both ways (2 links given from one side only in all)\n",
+       [] {
+         ASSERT_EQ(Fam(0).child_count, 1);
+         EXPECT_EQ(ChildOf(Fam(0), 0), &Indi(0));
+         ASSERT_EQ(Fam(1).child_count, 2);
+         EXPECT_EQ(ChildOf(Fam(1), 0), &Indi(1));  // the family's own order first
+         EXPECT_EQ(ChildOf(Fam(1), 1), &Indi(0));
+       }},
+      {"left as they are: a second parents' family, a family of two others, a duplicate",
+       Lines({"0 @I1@ INDI", "1 FAMS @F1@", "0 @I2@ INDI", "1 FAMS @F1@", "0 @I3@ INDI",
+              "1 FAMS @F1@", "1 FAMC @F2@", "0 @I3@ INDI", "1 FAMS @F2@", "0 @F1@ FAM",
+              "1 HUSB @I1@", "1 WIFE @I2@", "0 @F2@ FAM", "1 CHIL @I3@", "0 @F3@ FAM",
+              "1 CHIL @I3@", "0 TRLR"}),
+       "kinloom: warning: t.ged:8: identifier @I3@ is used again (first at line 5); both "
+       "records are kept, references go to the first\n",
+       [] {
+         EXPECT_EQ(Fam(0).child_count, 0);
+         EXPECT_EQ(Str(Fam(0).husband), "I1");
+         EXPECT_EQ(Str(Fam(0).wife), "I2");
+         EXPECT_EQ(FamilyOfChild(Indi(2)), &Fam(1));
+         EXPECT_FALSE(Fam(1).husband.present());
+         EXPECT_FALSE(Fam(1).wife.present());
+         EXPECT_EQ(Fam(2).child_count, 1);
+       }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ResetRun();
+    EXPECT_EQ(LoadBatch(c.file).warnings, c.warnings);
+    c.check();
+    EXPECT_TRUE(EveryReferenceResolved());
+    // Every link now has its two ends.
+    for (long f = 0; f < ged.NumFamily; ++f) {
+      for (std::int32_t k = 0; k < Fam(f).child_count; ++k) {
+        const Individual* child = ChildOf(Fam(f), k);
+        EXPECT_TRUE(child->famc.present()) << f << " " << k;
+      }
+    }
+    // The strict rules join them alike (where nothing ends the run).
+    if (std::string_view(c.warnings).find("used again") != std::string_view::npos) continue;
+    ResetRun();
+    EXPECT_EQ(LoadBatch(c.file, ReferenceRule::kStrict).warnings, c.warnings);
+  }
+}
+
+// The GEDCOM 7 files load without the old faults: no warning for @VOID@, no
+// record without identifier passed over, no "@@" left in a stored value.
+TEST_F(BatchRulesTest, TheSharedGedcom7FilesLoadWithoutFaults) {
+  const std::filesystem::path shared = std::filesystem::path(KINLOOM_SHARED_GEDCOM).parent_path();
+  std::vector<std::filesystem::path> files;
+  for (const std::string& name : testing::GedcomFilesIn(shared / "gedcom7"))
+    files.push_back(shared / "gedcom7" / name);
+  if (files.empty()) GTEST_SKIP() << "shared GEDCOM 7 files not found beside " << shared;
+  files.push_back(std::filesystem::path(KINLOOM_SHARED_GEDCOM) / "voidptr.ged");
+  for (const std::filesystem::path& path : files) {
+    SCOPED_TRACE(path.filename().string());
+    const std::string text = testing::DecodedFile(path);
+    long records = 0;  // INDI records, with or without identifier
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      const std::string_view line(text.data() + at, end - at);
+      if (line.starts_with("0 INDI") || (line.starts_with("0 @") && line.ends_with(" INDI")))
+        ++records;
+      at = end + 1;
+    }
+    ResetRun();
+    const Loaded r = LoadBatch(text);
+    EXPECT_EQ(r.warnings.find("broken"), std::string::npos) << r.warnings;
+    EXPECT_EQ(r.warnings.find("VOID"), std::string::npos) << r.warnings;
+    EXPECT_EQ(ged.NumIndivid, records);
+    for (long i = 0; i < ged.NumIndivid; ++i) {
+      for (const Text t : {Indi(i).name, Indi(i).title, Indi(i).birth_date, Indi(i).birth_place,
+                           Indi(i).death_date, Indi(i).death_place})
+        EXPECT_EQ(Str(t).find("@@"), std::string_view::npos) << Str(t);
+    }
+    EXPECT_TRUE(ged.NumIndivid == 0 || EveryReferenceResolved());
+  }
 }
 
 }  // namespace

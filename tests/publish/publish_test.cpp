@@ -1031,7 +1031,10 @@ TEST_F(Publishing, AClosedOrFullStandardOutputAfterPublishingIsAWarning) {
     SCOPED_TRACE(out);
     fs::remove_all("html");
     EXPECT_EQ(RunInShell("-q good.ged 2>'" + err + "' " + out), 0);
+    // The crowd's one family is named by its spouses from no side of theirs.
     EXPECT_EQ(ReadFile("err.txt"),
+              "kinloom: warning: good.ged:153: family @F1@ names husband @I1@, whose record does "
+              "not name the family; joined both ways (2 links given from one side only in all)\n"
               "kinloom: warning: the site is published, but standard output "
               "could not take its closing line\n");
     EXPECT_TRUE(fs::exists("html/index.htm"));
