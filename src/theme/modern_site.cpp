@@ -13,6 +13,7 @@
 #include "process/page_model.h"
 #include "process/written_names.h"
 #include "text/escape.h"
+#include "theme/site_background.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 #include "utils/prefetch.h"
@@ -276,7 +277,9 @@ class ModernWriter {
   void SurnamePage();
   void DataPages();
   void MainPage(const BuildStamp& build);
-  void Stylesheet() { WriteSiteFile(dir_ / "kinloom.css", ModernStylesheet(options_)); }
+  void Stylesheet(std::string_view background) {
+    WriteSiteFile(dir_ / "kinloom.css", ModernStylesheet(options_, background));
+  }
   void Sitemap();
 
  private:
@@ -587,9 +590,9 @@ void WarnLowContrast(Warnings& warnings) {
   check("link", settings.Colors_link);
 }
 
-std::string ModernStylesheet(const ModernOptions& options) {
+std::string ModernStylesheet(const ModernOptions& options, std::string_view background) {
   std::string css(Asset("kinloom.css"));
-  const bool image = !settings.BackgroundImage.empty();
+  const bool image = !background.empty();
   if (!options.colors_given && !image) return css;
   css += "\n/* This site's own ";
   css += options.colors_given && image ? "colours and background"
@@ -611,7 +614,7 @@ std::string ModernStylesheet(const ModernOptions& options) {
   }
   if (image) {
     css += "  --kl-image: url(";
-    AppendCssString(css, PlainFromHtml(settings.BackgroundImage));
+    AppendCssString(css, background);
     css += ");\n";
   }
   css += "}\n";
@@ -622,11 +625,12 @@ void ProduceModernSite(const PageModel& model, const ModernOptions& options, War
                        const BuildStamp& build, const EntriesWritten& progress) {
   if (options.colors_given) WarnLowContrast(warnings);
   ModernWriter writer(model, options, progress);
+  const fs::path dir_of_pages = settings.OutputDir;
   writer.IndexPages();
   writer.SurnamePage();
   writer.DataPages();
   writer.MainPage(build);
-  writer.Stylesheet();
+  writer.Stylesheet(PlaceBackground(options.background, options.site, dir_of_pages, warnings));
   writer.Sitemap();
 }
 

@@ -362,6 +362,7 @@ TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
   o.colors[2] = "0000EE";
   o.colors[3] = "551A8B";
   o.background = "bg \"1\".jpg";
+  WriteFile(o.background, "image");
   const SiteRun r = RunSite(o);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Count(r.err, "contrast"), 1) << r.err;
@@ -374,10 +375,86 @@ TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
   for (const char* line :
        {"  color-scheme: light;\n", "  --kl-bg: #FFFFFF;\n", "  --kl-text: #777777;\n",
         "  --kl-link: #0000EE;\n", "  --kl-vlink: #551A8B;\n",
-        "  --kl-image: url(\"bg \\22 1\\22 .jpg\");\n"})
+        "  --kl-image: url(\"kinloom-background.jpg\");\n"})
     EXPECT_NE(own.find(line), std::string::npos) << line;
   for (const auto& [name, page] : Pages("site"))
     EXPECT_EQ(page.find("bg "), std::string::npos) << name;
+}
+
+std::set<std::string> MarkerFiles(const fs::path& site) {
+  std::set<std::string> files;
+  std::istringstream lines(ReadFile(site / ".kinloom-site"));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) files.insert(line.substr(line.rfind(' ') + 1));
+  return files;
+}
+
+// The stylesheet's own block, after the theme's.
+std::string OwnCss(const fs::path& site) {
+  const std::string css = ReadFile(site / "kinloom.css");
+  EXPECT_EQ(css.rfind(Asset("kinloom.css"), 0), 0u);
+  return css.substr(Asset("kinloom.css").size());
+}
+
+TEST_F(ModernSiteTest, BackgroundFromOutsideTheSiteIsCopiedAndNamedRelatively) {
+  fs::create_directories("art");
+  WriteFile("art/Paper.JPG", std::string("\x89PNG\0\x01", 7));
+  const std::string absolute = fs::absolute("art/Paper.JPG").string();
+  for (const std::string& image : {std::string("art/Paper.JPG"), absolute}) {
+    SCOPED_TRACE(image);
+    BatchOptions o = Options();
+    o.background = image;
+    const SiteRun r = RunSite(o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("background"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile("site/kinloom-background.jpg"), std::string("\x89PNG\0\x01", 7));
+    EXPECT_EQ(MarkerFiles("site").count("kinloom-background.jpg"), 1u);
+    const std::string own = OwnCss("site");
+    EXPECT_NE(own.find("  --kl-image: url(\"kinloom-background.jpg\");\n"), std::string::npos)
+        << own;
+    EXPECT_EQ(own.find(dir_.path().string()), std::string::npos) << own;
+    EXPECT_EQ(own.find("art"), std::string::npos) << own;
+  }
+  // The copy is the run's own: a run without the image takes it away.
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  EXPECT_FALSE(fs::exists("site/kinloom-background.jpg"));
+  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+}
+
+TEST_F(ModernSiteTest, BackgroundInsideTheSiteStaysTheOwnersAndIsNamedWhereItIs) {
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  fs::create_directories("site/look");
+  WriteFile("site/look/old \"1\"#.png", "owner's");
+  // By its place in the site, and by its path from the current directory.
+  for (const char* image : {"look/old \"1\"#.png", "site/look/old \"1\"#.png"}) {
+    SCOPED_TRACE(image);
+    BatchOptions o = Options();
+    o.background = image;
+    const SiteRun r = RunSite(o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("background"), std::string::npos) << r.err;
+    EXPECT_NE(OwnCss("site").find("  --kl-image: url(\"look/old%20%221%22%23.png\");\n"),
+              std::string::npos)
+        << OwnCss("site");
+    EXPECT_EQ(ReadFile("site/look/old \"1\"#.png"), "owner's");
+    EXPECT_EQ(MarkerFiles("site").count("look/old \"1\"#.png"), 0u);
+    EXPECT_FALSE(fs::exists("site/kinloom-background.png"));
+  }
+}
+
+TEST_F(ModernSiteTest, MissingBackgroundIsOneWarningAndNoImage) {
+  BatchOptions o = Options();
+  o.background = "nowhere/paper.jpg";
+  const SiteRun r = RunSite(o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Count(r.err, "background"), 2) << r.err;
+  EXPECT_NE(r.err.find("kinloom: warning: --background nowhere/paper.jpg: no such file in the "
+                       "current directory or in site; the pages have no background image\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+  for (const std::string& f : FileNames("site")) EXPECT_EQ(f.find("background"), std::string::npos);
 }
 
 TEST(ModernColours, ContrastRatiosAndWarnings) {
