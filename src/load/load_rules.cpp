@@ -25,6 +25,7 @@ LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string
   rules.longest_page_value = kLongestPageValue;
   rules.drop_controls = true;
   rules.file = std::move(file);
+  rules.keep_file_facts = true;
   return rules;
 }
 

@@ -55,6 +55,8 @@ struct LoadRules {
   bool drop_controls = false;
   // The file as the warnings and refusals name it.
   std::string file;
+  // What the file says of itself goes to ged.file (FileFactsReader).
+  bool keep_file_facts = false;
 };
 
 // The dialogue's rules; page_text is to_html.
@@ -63,7 +65,8 @@ LoadRules ClassicLoadRules();
 // The batch mode's: whole lines ended by LF, CR LF or CR, the level first on
 // its line, records told by their tag, the first of several values, and
 // references by references (kStrict or kLenient). page_text makes the page
-// form of the decoded text (NumericRefHtml or Utf8Html).
+// form of the decoded text (NumericRefHtml or Utf8Html). The file facts are
+// kept.
 LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string_view),
                          std::string file);
 

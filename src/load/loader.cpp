@@ -6,6 +6,7 @@
 
 #include "core/kinloom.h"
 #include "diag/warnings.h"
+#include "load/file_facts.h"
 #include "load/load_rules.h"
 #include "load/progress.h"
 #include "load/record_tag.h"
@@ -66,6 +67,7 @@ struct LoadPass {
   std::string plain{};
   // Seen in the current record: a later event of the kind is not the record's.
   bool birth = false, death = false, marriage = false;
+  FileFactsReader facts{};
 
   void Note(const char* kind, std::string text) {
     if (PendingWarning* w = load.warnings.Add(kind)) {
@@ -132,6 +134,7 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
   Individual* indi = nullptr;
   Family* fam = nullptr;
   Event event = Event::kNone;
+  bool other = false;  // a record neither INDI nor FAM, read for the file facts
   ProgressDots dots(out);
   const bool first = pass.first_wins;
   // An identifier from a value, of a length the text store holds.
@@ -284,6 +287,8 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
       case Event::kNone: break;
       }
     }
+    if (level == 0) other = rules.keep_file_facts && !indi && !fam;
+    if (other && level >= 0) pass.facts.Line(level, in.parser_line());
 
     level = in.ReadStatment();
     dots.LineRead();
@@ -304,6 +309,7 @@ int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& 
   pass.load.warnings = PendingWarnings(warnings.shown_per_kind());
   pass.first_wins = rules.values == ValueRule::kFirstWins;
   LoadLines(in, out, pass);
+  if (rules.keep_file_facts) ged.file = pass.facts.Finish();
   if (rules.warn_skipped_lines && pass.skipped > 0) {
     pass.line = pass.first_skipped;
     pass.Note("skipped-lines",

@@ -23,6 +23,7 @@ void AppendPeople(std::string& out, long n) {
 
 void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people) {
   out += "<nav class=\"kl-letters\" aria-label=\"Surnames by first letter\">\n<ul>\n";
+  out += "<li class=\"kl-all\"><a href=\"surname.htm\">Surname list</a></li>\n";
   for (std::size_t k = 0; k < 27; ++k) {
     if (ged.alpha_usage[k] == 0) continue;
     const char lower = k < 26 ? static_cast<char>('a' + k) : '0';
