@@ -19,11 +19,15 @@ bool IsPointer(std::string_view value) {
   return value.size() >= 3 && value.front() == '@' && value.back() == '@' && value[1] != '@';
 }
 
-void AppendCut(std::string& out, std::string_view text, std::size_t longest) {
-  if (out.size() >= longest) return;
-  std::size_t n = std::min(text.size(), longest - out.size());
-  if (n < text.size()) {
+// Appends text while out stays within longest; once cut, *full is set and
+// nothing more is appended.
+void AppendCut(std::string& out, std::string_view text, std::size_t longest, bool* full) {
+  if (*full) return;
+  std::size_t n = text.size();
+  if (out.size() + n > longest) {
+    n = longest - std::min(longest, out.size());
     while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    *full = true;
   }
   out.append(text.substr(0, n));
 }
@@ -77,10 +81,10 @@ void FileFactsReader::Line(int level, std::string_view line) {
   }
   if (level == 2) {
     if (l.tag == "CONT") {
-      note_ += '\n';
-      AppendCut(note_, TextValue(l.value), kLongestNote);
+      AppendCut(note_, "\n", kLongestNote, &note_full_);
+      AppendCut(note_, TextValue(l.value), kLongestNote, &note_full_);
     } else if (l.tag == "CONC") {
-      AppendCut(note_, TextValue(l.value), kLongestNote);
+      AppendCut(note_, TextValue(l.value), kLongestNote, &note_full_);
     }
     return;
   }
@@ -88,7 +92,7 @@ void FileFactsReader::Line(int level, std::string_view line) {
   if (record_ == Record::kHead) {
     if (l.tag == "NOTE" && !IsPointer(l.value) && note_.empty()) {
       in_note_ = true;
-      AppendCut(note_, TextValue(l.value), kLongestNote);
+      AppendCut(note_, TextValue(l.value), kLongestNote, &note_full_);
     } else if (l.tag == "SUBM" && IsPointer(l.value) && named_.empty()) {
       named_ = std::string(l.value.substr(1, l.value.size() - 2));
     }

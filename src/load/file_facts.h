@@ -27,6 +27,7 @@ class FileFactsReader {
   Record record_ = Record::kOther;
   bool in_note_ = false;   // the lines of HEAD NOTE
   std::string note_;
+  bool note_full_ = false;  // cut at kLongestNote
   std::string named_;      // the submitter HEAD SUBM names, without '@'
   bool in_named_ = false;  // the current SUBM record is that one
   std::string first_;      // the first SUBM record's name

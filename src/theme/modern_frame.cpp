@@ -88,6 +88,12 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
   out += "\">";
   out += settings.MainPageName.empty() ? std::string("Main page") : settings.MainPageName;
   out += "</a></p>\n";
+  if (!options.base_url.empty()) {
+    out += "<p class=\"kl-address\">";
+    AppendUtf8Html(out, options.base_url);
+    AppendUtf8Html(out, page.file);
+    out += "</p>\n";
+  }
   AppendLetterBar(out, is_main ? parts.letter_people : nullptr);
   if (options.search) AppendSearchForm(out);
   out += "</div>\n</header>\n<main id=\"Main\">\n<h1>";

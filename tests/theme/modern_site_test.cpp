@@ -508,6 +508,21 @@ TEST_F(ModernSiteTest, LongIndexPagesGetJumpLinks) {
   EXPECT_EQ(pages.at("idxt.htm").find("Jump"), std::string::npos);
 }
 
+TEST_F(ModernSiteTest, WithABaseUrlEveryHeaderHoldsThePagesAddressForPaper) {
+  BatchOptions o = Options();
+  o.base_url = "https://example.org/tree/";
+  ASSERT_EQ(RunSite(o).status, 0);
+  for (const auto& [name, page] : Pages("site")) {
+    EXPECT_NE(Between(page, "<header>", "</header>")
+                  .find("<p class=\"kl-address\">https://example.org/tree/" + name + "</p>"),
+              std::string::npos)
+        << name;
+  }
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  for (const auto& [name, page] : Pages("site"))
+    EXPECT_EQ(page.find("kl-address"), std::string::npos) << name;
+}
+
 TEST_F(ModernSiteTest, SurnameListHasOneTableAndEveryHeaderLinksIt) {
   ASSERT_EQ(RunSite(Options()).status, 0);
   const auto pages = Pages("site");
