@@ -684,6 +684,8 @@ void ExpectSameAddresses(const BatchOptions& profile) {
   BatchOptions classic = profile;
   classic.output = "classic";
   classic.theme = "classic";
+  // An image from outside the site, which the modern site copies in.
+  if (!profile.background.empty()) WriteFile(profile.background, "image");
   const SiteRun c = RunSite(classic);
   const SiteRun m = RunSite(modern);
   ASSERT_EQ(m.status, c.status) << m.err << c.err;
@@ -696,6 +698,7 @@ void ExpectSameAddresses(const BatchOptions& profile) {
   }
   std::set<std::string> allowed = {"kinloom.css"};
   if (!profile.base_url.empty()) allowed.insert({"sitemap.xml", "robots.txt"});
+  if (!profile.background.empty()) allowed.insert("kinloom-background.jpg");
   EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), added.begin(), added.end()))
       << "added: " << ::testing::PrintToString(added);
   EXPECT_EQ(added.count("kinloom.css"), 1u);
