@@ -550,15 +550,66 @@ struct SiteFigures {
   std::int64_t first_year = 0, last_year = 0;  // 0: no year
 };
 
+void AddYear(SiteFigures& f, std::int64_t year) {
+  if (f.first_year == 0 || year < f.first_year) f.first_year = year;
+  if (f.last_year == 0 || year > f.last_year) f.last_year = year;
+}
+
+// The commonest dates ("12 JUN 1878", "ABT 1850", "BET 1850 AND 1860") read
+// at a glance: words of Gregorian months, a few keywords, days before a
+// month and years of three or four digits. False for anything else, which
+// the full reader takes (calendars, dual years, eras, phrases, short years).
+bool AddPlainYears(SiteFigures& f, std::string_view date) {
+  static constexpr std::string_view kWords[] = {
+      "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV",
+      "DEC", "ABT", "BEF", "AFT", "BET", "AND", "FROM", "TO", "CAL", "EST"};
+  constexpr std::size_t kMonths = 12;
+  std::int64_t years[2];
+  int found = 0;
+  bool day = false;  // a day waits for its month
+  std::size_t at = 0;
+  while (at < date.size()) {
+    if (date[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < date.size() && date[end] != ' ') ++end;
+    const std::string_view word = date.substr(at, end - at);
+    at = end;
+    if (IsAsciiDigit(static_cast<unsigned char>(word[0]))) {
+      if (day || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+      if (word.size() <= 2) {
+        day = true;
+        continue;
+      }
+      if (word.size() > 4 || found == 2) return false;
+      std::int64_t year = 0;
+      for (const char c : word) year = year * 10 + (c - '0');
+      years[found++] = year;
+      continue;
+    }
+    std::size_t k = 0;
+    while (k < std::size(kWords) &&
+           !(word.size() == kWords[k].size() &&
+             std::equal(word.begin(), word.end(), kWords[k].begin(),
+                        [](char a, char b) { return AsciiUpper(a) == b; })))
+      ++k;
+    if (k == std::size(kWords) || (day && k >= kMonths)) return false;
+    day = false;
+  }
+  if (day || found == 0) return false;
+  for (int k = 0; k < found; ++k) AddYear(f, years[k]);
+  return true;
+}
+
 void AddYears(SiteFigures& f, std::string_view page_date) {
-  if (page_date.empty()) return;
+  if (page_date.empty() || AddPlainYears(f, page_date)) return;
   const GedcomDate date = ParseGedcomDate(PlainFromHtml(page_date));
   for (const CalendarDate* d : {&date.first, &date.second}) {
     if (d->year == 0 || (d->calendar != Calendar::kGregorian && d->calendar != Calendar::kJulian))
       continue;
-    const std::int64_t year = d->AstronomicalYear();
-    if (f.first_year == 0 || year < f.first_year) f.first_year = year;
-    if (f.last_year == 0 || year > f.last_year) f.last_year = year;
+    AddYear(f, d->AstronomicalYear());
   }
 }
 
@@ -569,8 +620,9 @@ SiteFigures FiguresOf(const PageModel& m) {
     const std::string_view v = Str(t);
     if (!v.empty()) places.insert(v);
   };
-  for (long k = 0; k < m.people(); ++k) {
-    const Individual& p = Sorted(k);
+  places.reserve(1024);
+  // In table order, which reads the records one after another.
+  for (const Individual& p : ged.individual) {
     if (!Linkable(&p)) continue;
     if (p.birth_flag == 'Y') {
       place(m.BirthPlace(p));

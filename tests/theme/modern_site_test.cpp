@@ -443,6 +443,41 @@ TEST_F(ModernSiteTest, MainPageShowsTheFilesNoteAndSubmitterNameAndFigures) {
       << ReadFile("site/index.htm");
 }
 
+TEST_F(ModernSiteTest, MainPageSpanOfYearsReadsEveryFormOfDate) {
+  struct Case {
+    const char* date;
+    const char* span;  // as the counts line ends; "" without one
+  };
+  const Case kCases[] = {
+      {"12 JUN 1878", ", in the year 1878."},
+      {"abt 1850", ", in the year 1850."},
+      {"BET 1 JAN 1801 AND 1900", ", from the year 1801 to 1900."},
+      {"FROM 534 TO 1992", ", from the year 534 to 1992."},
+      {"1699/00", ", in the year 1700."},
+      {"@#DJULIAN@ 1 JAN 1700", ", in the year 1700."},
+      {"45 BC", ", in the year 45 BC."},
+      {"JAN 45", ", in the year 45."},
+      {"INT 1850 (maybe 1999)", ", in the year 1850."},
+      {"2 TVT 5758", "."},                // a Hebrew year is no year of the era
+      {"@#DHEBREW@ 5758", "."},
+      {"14/11/1931", "."},                // a guess is no date
+      {"Deceased", "."},
+      {"1 JAN 1850 IF", "."},
+      {"12345", ", in the year 12345."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.date);
+    WriteFile("dated.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE " +
+                               std::string(c.date) + "\n0 TRLR\n");
+    BatchOptions o = Options();
+    o.file = "dated.ged";
+    ASSERT_EQ(RunSite(o).status, 0);
+    const std::string counts =
+        Between(ReadFile("site/index.htm"), "<p class=\"kl-counts\">", "</p>");
+    EXPECT_EQ(counts.substr(counts.find("0 sources") + 9), c.span) << counts;
+  }
+}
+
 TEST_F(ModernSiteTest, MainPageWithoutNoteOrSubmitterSaysNothingOfThem) {
   ASSERT_EQ(RunSite(Options()).status, 0);
   const std::string page = ReadFile("site/index.htm");
