@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Modern pages of real files in headless Chromium:
 #   tests/scripts/pages.sh axe [path/to/kinloom]
-#     axe-core on the main page, the surname list, an index page and a data
-#     page of two real files (defaults, and everything on), light and dark:
-#     0 violations.
+#     axe-core on the main page, the surname list, an index page, idx0.htm
+#     and a data page of two real files (defaults, and everything on), light
+#     and dark: 0 violations.
 #   tests/scripts/pages.sh width [path/to/kinloom]
 #     every page of two real files' sites at 360 CSS px: none wider than the
 #     viewport, body text at least 16 px.
@@ -47,6 +47,8 @@ for f in "${files[@]}"; do
     if [ "$mode" = axe ]; then
       index="$(find "$site" -name 'idx[a-z].htm' | LC_ALL=C sort | head -1)"
       pages+=("$main" "$site/surname.htm" "$index" "$site/dat0.htm")
+      # The page of people without a surname, long enough for its jump links.
+      [ -f "$site/idx0.htm" ] && pages+=("$site/idx0.htm")
     elif [ "$profile" = defaults ]; then
       mapfile -t -O "${#pages[@]}" pages < <(find "$site" -name '*.htm' | LC_ALL=C sort)
     elif [ "$mode" = header ]; then
