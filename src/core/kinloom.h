@@ -183,6 +183,14 @@ struct RunSettings {
   std::string OutputDir = "./html/";
 };
 
+// What the file says of itself, for the main page (FileFactsReader); the
+// batch rules keep it, the dialogue's do not.
+struct FileFacts {
+  std::string header_note;  // HEAD NOTE, plain text, CONT lines as line breaks
+  std::string submitter;    // the NAME of the header's SUBM record, plain text
+  long sources = 0;         // SOUR records
+};
+
 struct Genealogy {
   TextArena texts;
   std::vector<Individual> individual;
@@ -203,6 +211,7 @@ struct Genealogy {
   std::array<char, 27> alpha_usage{};
   char Lvg_Flags_Detected = 'N';
   int char_set = 0;  // 0 unknown, 1 ASCII, 2 ANSEL, 3 UNICODE
+  FileFacts file;
 };
 
 // The program's version text and its author, shown in the banner and the

@@ -1,6 +1,7 @@
 #include "kinloom/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -132,7 +133,7 @@ void Build(CLI::App& app, RawOptions& raw) {
   value("-o,--output", raw.output, "DIR", "where the site goes (default: html)", site);
   value("-t,--title", raw.title, "TEXT",
         "the site's title (default: FILE's name without\ndirectory and "
-        "extension)",
+        "extension, _ read as blanks)",
         site);
   value("-n,--per-page", raw.per_page, "N", "family groups per data page (default: 20)", site);
   value("--main-page", raw.main_page, "NAME",
@@ -162,7 +163,9 @@ void Build(CLI::App& app, RawOptions& raw) {
         "four colours of six hexadecimal digits: the\nbackground, text, links, "
         "followed links",
         look);
-  value("--background", raw.background, "IMAGE", "a background image for every page", look);
+  value("--background", raw.background, "IMAGE",
+        "a background image for every page, looked for\nin the current directory, then in DIR",
+        look);
   value("--lang", raw.lang, "TAG", "modern: the pages' language (default: en)", look);
   flag("--no-search", raw.no_search, "modern: no search page and no search index", look);
   value("--base-url", raw.base_url, "URL",
@@ -450,12 +453,15 @@ void AddBatchWarnings(const RawOptions& raw, BatchOptions& o) {
   }
 }
 
-std::string DefaultTitle(const std::string& file) {
+// The classic theme keeps the name as it is; the modern theme reads the
+// underscores that file names join their words with as blanks.
+std::string DefaultTitle(const std::string& file, bool modern) {
   if (file == "-") return "standard input";
   const std::filesystem::path path(file);
   std::string title = path.stem().string();
   if (title.empty()) title = path.filename().string();
   if (title.empty()) title = file;
+  if (modern) std::replace(title.begin(), title.end(), '_', ' ');
   return ReplaceInvalidUtf8(title);
 }
 
@@ -675,7 +681,6 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
   if (raw.file.empty()) return UsageError("no FILE given");
 
   o.file = raw.file.front();
-  if (!o.title_given) o.title = DefaultTitle(o.file);
   o.gendex = raw.gendex != 0;
   o.gender = raw.gender != 0;
   o.index_dates = raw.index_dates != 0;
@@ -685,6 +690,7 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
   o.classic = raw.classic != 0;
   o.strict = raw.strict != 0 || o.classic;
   if (o.classic) o.theme = "classic";
+  if (!o.title_given) o.title = DefaultTitle(o.file, o.theme == "modern");
   o.force = raw.force != 0;
   o.wait = raw.wait != 0;
   o.noindex = raw.noindex != 0;

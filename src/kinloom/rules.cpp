@@ -77,7 +77,8 @@ void ClassicThemeSite(const SiteRun& run) {
 }
 
 ModernOptions ModernOptionsOf(const BatchOptions& o) {
-  return ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given};
+  return ModernOptions{o.lang,         o.base_url,   o.noindex, !o.no_search,
+                       o.colors_given, o.background, o.output};
 }
 
 void ModernSite(const ModernOptions& options, const SiteRun& run) {

@@ -29,6 +29,7 @@ LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string
   rules.void_pointer = true;
   rules.join_one_sided = true;
   rules.file = std::move(file);
+  rules.keep_file_facts = true;
   return rules;
 }
 

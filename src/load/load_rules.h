@@ -69,6 +69,8 @@ struct LoadRules {
   bool join_one_sided = false;
   // The file as the warnings and refusals name it.
   std::string file;
+  // What the file says of itself goes to ged.file (FileFactsReader).
+  bool keep_file_facts = false;
 };
 
 // The dialogue's rules; page_text is to_html.
@@ -77,8 +79,9 @@ LoadRules ClassicLoadRules();
 // The batch mode's: whole lines ended by LF, CR LF or CR, the level first on
 // its line, records told by their tag, those without identifier kept, the
 // first of several values, '@' signs decoded, references by references
-// (kStrict or kLenient), @VOID@ empty and one-sided links joined. page_text makes the page
-// form of the decoded text (NumericRefHtml or Utf8Html).
+// (kStrict or kLenient), @VOID@ empty and one-sided links joined. page_text
+// makes the page form of the decoded text (NumericRefHtml or Utf8Html). The
+// file facts are kept.
 LoadRules BatchLoadRules(ReferenceRule references, Text (*page_text)(std::string_view),
                          std::string file);
 

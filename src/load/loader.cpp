@@ -6,6 +6,7 @@
 
 #include "core/kinloom.h"
 #include "diag/warnings.h"
+#include "load/file_facts.h"
 #include "load/load_rules.h"
 #include "load/progress.h"
 #include "load/record_tag.h"
@@ -73,6 +74,7 @@ struct LoadPass {
   long unidentified_people = 0, unidentified_families = 0;
   // Seen in the current record: a later event of the kind is not the record's.
   bool birth = false, death = false, marriage = false;
+  FileFactsReader facts{};
 
   void Note(const char* kind, std::string text) {
     if (PendingWarning* w = load.warnings.Add(kind)) {
@@ -161,6 +163,7 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
   // Where in the header the current line is: its GEDC structure holds the
   // version, which tells how '@' is escaped.
   enum class Head { kOutside, kHead, kGedc } head = Head::kOutside;
+  bool other = false;  // a record neither INDI nor FAM, read for the file facts
   ProgressDots dots(out);
   const bool first = pass.first_wins;
   // An identifier from a value, of a length the text store holds.
@@ -319,6 +322,8 @@ void LoadLines(GedReader& in, std::ostream& out, LoadPass& pass) {
       pass.at_signs =
           !value.empty() && value.front() == '7' ? AtSignRule::kLeading : AtSignRule::kEveryDoubled;
     }
+    if (level == 0) other = rules.keep_file_facts && !indi && !fam;
+    if (other && level >= 0) pass.facts.Line(level, in.parser_line());
 
     level = in.ReadStatment();
     dots.LineRead();
@@ -339,6 +344,7 @@ int LoadGed(GedReader& in, std::ostream& out, const LoadRules& rules, Warnings& 
   pass.load.warnings = PendingWarnings(warnings.shown_per_kind());
   pass.first_wins = rules.values == ValueRule::kFirstWins;
   LoadLines(in, out, pass);
+  if (rules.keep_file_facts) ged.file = pass.facts.Finish();
   if (rules.warn_skipped_lines && pass.skipped > 0) {
     pass.line = pass.first_skipped;
     pass.Note("skipped-lines",

@@ -23,6 +23,7 @@ void AppendPeople(std::string& out, long n) {
 
 void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people) {
   out += "<nav class=\"kl-letters\" aria-label=\"Surnames by first letter\">\n<ul>\n";
+  out += "<li class=\"kl-all\"><a href=\"surname.htm\">Surname list</a></li>\n";
   for (std::size_t k = 0; k < 27; ++k) {
     if (ged.alpha_usage[k] == 0) continue;
     const char lower = k < 26 ? static_cast<char>('a' + k) : '0';
@@ -88,6 +89,12 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
   AppendUtf8Html(out, settings.MainPageName.empty() ? std::string_view("Main page")
                                                     : std::string_view(settings.MainPageName));
   out += "</a></p>\n";
+  if (!options.base_url.empty()) {
+    out += "<p class=\"kl-address\">";
+    AppendUtf8Html(out, options.base_url);
+    AppendUtf8Html(out, page.file);
+    out += "</p>\n";
+  }
   AppendLetterBar(out, is_main ? parts.letter_people : nullptr);
   if (options.search) AppendSearchForm(out);
   out += "</div>\n</header>\n<main id=\"Main\">\n<h1>";

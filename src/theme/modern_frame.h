@@ -19,6 +19,8 @@ struct ModernOptions {
   bool noindex = false;       // robots meta noindex on every page
   bool search = true;         // the search field in every header
   bool colors_given = false;  // settings.Colors_* become the palette
+  std::string background;     // the image as given; empty: none
+  std::string site;           // the site's directory as given, where an image may already be
 };
 
 struct ModernPage {

@@ -4,15 +4,18 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <unordered_set>
 #include <vector>
 
 #include "assets.h"
 #include "core/kinloom.h"
+#include "dates/gedcom_date.h"
 #include "diag/warnings.h"
 #include "frame/site_frame.h"
 #include "process/page_model.h"
 #include "process/written_names.h"
 #include "text/escape.h"
+#include "theme/site_background.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 #include "utils/prefetch.h"
@@ -274,6 +277,92 @@ std::string NameSpan(const std::string& first, const std::string& last) {
   return first == last ? first : first + " to " + last;
 }
 
+// An index page of more people than this gets a row of jump links.
+constexpr long kJumpAfter = 200;
+
+// The jump links of a long index page: to the surnames by their second
+// letter, and on the page of people without a surname to those people by
+// the first letter of their given names. The targets' identifiers ("JumpA")
+// hold an upper-case letter, which no surname identifier can.
+class JumpRow {
+ public:
+  explicit JumpRow(bool on) : on_(on) {}
+
+  // Before the heading of a surname run of a letter page: opens the group of
+  // the surname's second letter when it starts one.
+  void BeforeSurname(std::string& body, const Individual& first) {
+    if (!on_) return;
+    const std::string& key = Surname(first).key;
+    if (key.size() < 2 || !IsAsciiLetter(static_cast<unsigned char>(key[1]))) return;
+    const char next = AsciiUpper(key[1]);
+    if (!New(next)) return;
+    CloseGroup(body);
+    body += "<div id=\"Jump";
+    body += next;
+    body += "\">\n";
+    open_ = true;
+  }
+
+  // Before a person of the run without a surname, in its open list: a heading
+  // of the given names' first letter when it starts one.
+  void BeforePerson(std::string& body, const Individual& p) {
+    if (!on_) return;
+    const std::string& key = GivenNames(p).key;
+    if (key.empty() || !IsAsciiLetter(static_cast<unsigned char>(key[0]))) return;
+    const char initial = AsciiUpper(key[0]);
+    if (!New(initial)) return;
+    given_ = true;
+    constexpr std::string_view kList = "<ul class=\"kl-people\">\n";
+    if (std::string_view(body).substr(body.size() - std::min(body.size(), kList.size())) == kList) {
+      body.resize(body.size() - kList.size());
+    } else {
+      body += "</ul>\n";
+    }
+    body += "<h3 id=\"Jump";
+    body += initial;
+    body += "\">";
+    body += initial;
+    body += "</h3>\n";
+    body += kList;
+  }
+
+  void CloseGroup(std::string& body) {
+    if (open_) body += "</div>\n";
+    open_ = false;
+  }
+
+  // The row itself, for the page of letter; empty without targets.
+  std::string Nav(char letter) const {
+    if (letters_.empty()) return {};
+    std::string nav = given_ ? "<nav class=\"kl-jumps\" aria-label=\"People without a surname by "
+                               "the first letter of their given names\">\n<ul>\n"
+                             : "<nav class=\"kl-jumps\" aria-label=\"Surnames by their second "
+                               "letter\">\n<ul>\n";
+    for (const char c : letters_) {
+      nav += "<li><a href=\"#Jump";
+      nav += c;
+      nav += "\">";
+      if (!given_) nav += AsciiUpper(letter);
+      nav += given_ ? c : AsciiLower(c);
+      nav += "</a></li>\n";
+    }
+    nav += "</ul>\n</nav>\n";
+    return nav;
+  }
+
+ private:
+  bool New(char c) {
+    if (letters_.find(c) != std::string::npos) return false;
+    letters_ += c;
+    return true;
+  }
+
+  bool on_;
+  bool open_ = false;   // a group's <div> is open
+  bool given_ = false;  // the targets are given-name initials
+  std::string letters_;
+};
+
 class ModernWriter {
  public:
   ModernWriter(const PageModel& model, const ModernOptions& options, const EntriesWritten& progress)
@@ -282,8 +371,10 @@ class ModernWriter {
   void IndexPages();
   void SurnamePage();
   void DataPages();
-  void MainPage(const BuildStamp& build);
-  void Stylesheet() { WriteSiteFile(dir_ / "kinloom.css", ModernStylesheet(options_)); }
+  void MainPage();
+  void Stylesheet(std::string_view background) {
+    WriteSiteFile(dir_ / "kinloom.css", ModernStylesheet(options_, background));
+  }
   void Sitemap();
 
  private:
@@ -291,7 +382,7 @@ class ModernWriter {
     WriteModernPage(dir_, page, body, options_, parts);
     pages_.push_back(std::move(page.file));
   }
-  void LetterPage(char letter, const std::string& body);
+  void LetterPage(char letter, const std::string& heading, const std::string& body);
 
   const PageModel& model_;
   const ModernOptions& options_;
@@ -300,15 +391,19 @@ class ModernWriter {
   std::vector<std::string> pages_;  // written, for the sitemap
 };
 
-std::string LetterHeading(char letter) {
-  if (letter == '0') return "Other surnames";
-  return Format("Surnames beginning with %c", AsciiUpper(letter));
+// The page of the other letter holds surnames that begin with no letter of A
+// to Z, people without a surname, or both, and its heading says which.
+std::string LetterHeading(char letter, bool other_surnames, bool no_surname) {
+  if (letter != '0') return Format("Surnames beginning with %c", AsciiUpper(letter));
+  if (!no_surname) return "Other surnames";
+  if (!other_surnames) return "People without a surname";
+  return "Other surnames and people without a surname";
 }
 
-void ModernWriter::LetterPage(char letter, const std::string& body) {
+void ModernWriter::LetterPage(char letter, const std::string& heading, const std::string& body) {
   ModernPage page;
   page.file = PageModel::LetterFile(letter);
-  page.title = LetterHeading(letter);
+  page.title = heading;
   if (letter == '0') {
     page.description =
         "Index of " + SiteTitle() +
@@ -320,19 +415,35 @@ void ModernWriter::LetterPage(char letter, const std::string& body) {
   Write(std::move(page), body);
 }
 
+long PeopleOnPage(const PageModel& m, char letter) {
+  return m.letter_people()[letter == '0' ? 26 : static_cast<std::size_t>(letter - 'a')];
+}
+
 void ModernWriter::IndexPages() {
   if (model_.runs().empty()) return;
   char letter = model_.runs().front().letter;
   std::string body;
+  bool other_surnames = false;
+  bool no_surname = false;
+  JumpRow jumps(PeopleOnPage(model_, letter) > kJumpAfter);
+  const auto page = [&] {
+    jumps.CloseGroup(body);
+    LetterPage(letter, LetterHeading(letter, other_surnames, no_surname), jumps.Nav(letter) + body);
+  };
   for (const SurnameRun& run : model_.runs()) {
     if (run.letter != letter) {
-      LetterPage(letter, body);
+      page();
       body.clear();
       letter = run.letter;
+      other_surnames = no_surname = false;
+      jumps = JumpRow(PeopleOnPage(model_, letter) > kJumpAfter);
     }
     if (run.anchor.empty()) {
+      no_surname = true;
       body += "<h2>No surname</h2>\n";
     } else {
+      other_surnames = true;
+      if (letter != '0') jumps.BeforeSurname(body, Sorted(run.first));
       body += "<h2 id=\"";
       body += run.anchor;
       body += "\">";
@@ -343,6 +454,7 @@ void ModernWriter::IndexPages() {
     for (long k = run.first; k < run.first + run.count; ++k) {
       const Individual& p = Sorted(k);
       if (!Linkable(&p)) continue;
+      if (run.anchor.empty()) jumps.BeforePerson(body, p);
       body += "<li>";
       AppendLink(body, model_, p);
       if (settings.DatesOnIndex_yn == 'Y') {
@@ -366,23 +478,27 @@ void ModernWriter::IndexPages() {
     }
     body += "</ul>\n";
   }
-  LetterPage(letter, body);
+  page();
 }
 
 void ModernWriter::SurnamePage() {
   ged.num_surnames = 0;
   std::string body;
   char letter = 0;
-  const auto close_table = [&body] { body += "</tbody>\n</table>\n"; };
+  // One table, one header; each letter a group of rows under its own.
   for (const SurnameRun& run : model_.runs()) {
     if (run.letter != letter) {
-      if (letter != 0) close_table();
+      if (letter == 0) {
+        body +=
+            "<table class=\"kl-surnames\">\n<thead>\n<tr><th scope=\"col\">Surname</th>"
+            "<th scope=\"col\" class=\"kl-num\">People</th></tr>\n</thead>\n";
+      } else {
+        body += "</tbody>\n";
+      }
       letter = run.letter;
-      body += "<h2>";
+      body += "<tbody>\n<tr class=\"kl-letter\"><th scope=\"rowgroup\" colspan=\"2\">";
       body += letter == '0' ? std::string("Other") : std::string(1, AsciiUpper(letter));
-      body +=
-          "</h2>\n<table class=\"kl-surnames\">\n<thead>\n<tr><th scope=\"col\">Surname</th>"
-          "<th scope=\"col\" class=\"kl-num\">People</th></tr>\n</thead>\n<tbody>\n";
+      body += "</th></tr>\n";
     }
     body += "<tr><th scope=\"row\">";
     if (run.anchor.empty()) {
@@ -401,7 +517,7 @@ void ModernWriter::SurnamePage() {
     body += std::to_string(run.count);
     body += "</td></tr>\n";
   }
-  if (letter != 0) close_table();
+  if (letter != 0) body += "</tbody>\n</table>\n";
   if (model_.runs().empty()) body += "<p>There are no surnames.</p>\n";
   Write({"surname.htm", "Surname list",
          "Every surname of " + SiteTitle() + " with the number of people who bear it."},
@@ -434,19 +550,175 @@ std::string Plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-void ModernWriter::MainPage(const BuildStamp& build) {
+// What the site's people and families name, as the main page counts it: the
+// places and the years of the dates the pages show.
+struct SiteFigures {
+  long places = 0;
+  std::int64_t first_year = 0, last_year = 0;  // 0: no year
+};
+
+void AddYear(SiteFigures& f, std::int64_t year) {
+  if (f.first_year == 0 || year < f.first_year) f.first_year = year;
+  if (f.last_year == 0 || year > f.last_year) f.last_year = year;
+}
+
+// The commonest dates ("12 JUN 1878", "ABT 1850", "BET 1850 AND 1860") read
+// at a glance: words of Gregorian months, a few keywords, days before a
+// month and years of three or four digits. False for anything else, which
+// the full reader takes (calendars, dual years, eras, phrases, short years).
+bool AddPlainYears(SiteFigures& f, std::string_view date) {
+  static constexpr std::string_view kWords[] = {
+      "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV",
+      "DEC", "ABT", "BEF", "AFT", "BET", "AND", "FROM", "TO", "CAL", "EST"};
+  constexpr std::size_t kMonths = 12;
+  std::int64_t years[2];
+  int found = 0;
+  bool day = false;  // a day waits for its month
+  std::size_t at = 0;
+  while (at < date.size()) {
+    if (date[at] == ' ') {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    while (end < date.size() && date[end] != ' ') ++end;
+    const std::string_view word = date.substr(at, end - at);
+    at = end;
+    if (IsAsciiDigit(static_cast<unsigned char>(word[0]))) {
+      if (day || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+      if (word.size() <= 2) {
+        day = true;
+        continue;
+      }
+      if (word.size() > 4 || found == 2) return false;
+      std::int64_t year = 0;
+      for (const char c : word) year = year * 10 + (c - '0');
+      years[found++] = year;
+      continue;
+    }
+    std::size_t k = 0;
+    while (k < std::size(kWords) &&
+           !(word.size() == kWords[k].size() &&
+             std::equal(word.begin(), word.end(), kWords[k].begin(),
+                        [](char a, char b) { return AsciiUpper(a) == b; })))
+      ++k;
+    if (k == std::size(kWords) || (day && k >= kMonths)) return false;
+    day = false;
+  }
+  if (day || found == 0) return false;
+  for (int k = 0; k < found; ++k) AddYear(f, years[k]);
+  return true;
+}
+
+void AddYears(SiteFigures& f, std::string_view page_date) {
+  if (page_date.empty() || AddPlainYears(f, page_date)) return;
+  const GedcomDate date = ParseGedcomDate(PlainFromHtml(page_date));
+  for (const CalendarDate* d : {&date.first, &date.second}) {
+    if (d->year == 0 || (d->calendar != Calendar::kGregorian && d->calendar != Calendar::kJulian))
+      continue;
+    AddYear(f, d->AstronomicalYear());
+  }
+}
+
+SiteFigures FiguresOf(const PageModel& m) {
+  SiteFigures f;
+  std::unordered_set<std::string_view> places;
+  const auto place = [&places](Text t) {
+    const std::string_view v = Str(t);
+    if (!v.empty()) places.insert(v);
+  };
+  places.reserve(1024);
+  // In table order, which reads the records one after another.
+  for (const Individual& p : ged.individual) {
+    if (!Linkable(&p)) continue;
+    if (p.birth_flag == 'Y') {
+      place(m.BirthPlace(p));
+      if (!m.DatesHidden(p)) AddYears(f, Str(p.birth_date));
+    }
+    if (p.deceased == 'Y') {
+      place(m.DeathPlace(p));
+      AddYears(f, Str(p.death_date));
+    }
+  }
+  for (const Family& fam : ged.family) {
+    if (fam.valid != 'Y' || fam.married != 'Y' || m.AddressOf(fam).file < 0) continue;
+    place(m.MarriagePlace(fam));
+    if (!m.DatesHidden(HusbandOf(fam), WifeOf(fam))) AddYears(f, Str(fam.marriage_date));
+  }
+  f.places = static_cast<long>(places.size());
+  return f;
+}
+
+std::string YearText(std::int64_t astronomical) {
+  if (astronomical > 0) return std::to_string(astronomical);
+  return std::to_string(1 - astronomical) + " BC";
+}
+
+// The header note's lines as page text: a blank line between paragraphs, a
+// break within one.
+void AppendNote(std::string& out, std::string_view note) {
+  out += "<div class=\"kl-file-note\">\n<p>";
+  bool blank = false;
+  bool text = false;
+  for (std::size_t from = 0; from <= note.size();) {
+    std::size_t to = note.find('\n', from);
+    if (to == std::string_view::npos) to = note.size();
+    const std::string_view line = note.substr(from, to - from);
+    from = to + 1;
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+      blank = text;
+      continue;
+    }
+    if (blank) {
+      out += "</p>\n<p>";
+    } else if (text) {
+      out += "<br>\n";
+    }
+    AppendUtf8Html(out, line);
+    blank = false;
+    text = true;
+  }
+  out += "</p>\n</div>\n";
+}
+
+void ModernWriter::MainPage() {
   std::string date = settings.datestring;
   while (!date.empty() && (date.back() == '\n' || date.back() == '\r')) date.pop_back();
 
   const std::string counts = Plural(ged.SortCtr, "individual", "individuals") + " and " +
                              Plural(ged.NumFamily, "family", "families") + " representing " +
                              Plural(ged.num_surnames, "surname", "surnames");
-  std::string body = "<p class=\"kl-counts\">There are " + counts + " in this database.</p>\n";
+  std::string body;
+  if (!ged.file.header_note.empty()) AppendNote(body, ged.file.header_note);
+  if (!ged.file.submitter.empty()) {
+    body += "<p class=\"kl-submitter\">Submitted by ";
+    AppendUtf8Html(body, ged.file.submitter);
+    body += ".</p>\n";
+  }
+  const SiteFigures figures = FiguresOf(model_);
+  body += "<p class=\"kl-counts\">There are " + counts + " in this database, with " +
+          Plural(figures.places, "place", "places") + " and " +
+          Plural(ged.file.sources, "source", "sources");
+  if (figures.first_year != 0) {
+    if (figures.first_year == figures.last_year) {
+      body += ", in the year " + YearText(figures.first_year);
+    } else {
+      body += ", from the year " + YearText(figures.first_year) + " to " +
+              YearText(figures.last_year);
+    }
+  }
+  body += ".</p>\n";
   body += "<p>These pages were produced on " + date + ".</p>\n";
   body +=
       "<h2>Index</h2>\n<p>Everybody is listed under the first letter of the surname: choose a "
       "letter at the top of the page, or find a surname in the <a href=\"surname.htm\">surname "
-      "list</a>.</p>\n";
+      "list</a>.";
+  if (ged.alpha_usage[26] != 0) {
+    body +=
+        " People without a surname are listed under <a href=\"idx0.htm\">Other</a> by their "
+        "given names, with the surnames that begin with no letter of A to Z.";
+  }
+  body += "</p>\n";
 
   std::string owner;
   const auto line = [&owner](const std::string& text) {
@@ -471,26 +743,8 @@ void ModernWriter::MainPage(const BuildStamp& build) {
             "\n</address>\n";
   }
 
-  std::string footer = "<p>This page was produced by KINLOOM version ";
-  footer += kVersion;
-  footer += ", compiled on " + build.date + " at " + build.time + ". ";
-  footer += kNotice;
-  footer +=
-      "</p>\n<p>For more information about KINLOOM or the GNU General Public License, contact ";
-  footer += kAuthorName;
-  footer += " at <a href=\"mailto:";
-  footer += kAuthorEMail;
-  footer += "\">";
-  footer += kAuthorEMail;
-  footer += "</a> or visit the KINLOOM webpage at <a href=\"";
-  footer += kHomepage;
-  footer += "\">";
-  footer += kHomepage;
-  footer += "</a>.</p>\n";
-
   ModernFrameParts parts;
   parts.letter_people = &model_.letter_people();
-  parts.footer = footer;
   Write({settings.IndexFileName + ".htm", SiteTitle(),
          SiteTitle() + ": a genealogy of " + counts + ", with an index by surname."},
         body, parts);
@@ -596,9 +850,9 @@ void WarnLowContrast(Warnings& warnings) {
   check("link", settings.Colors_link);
 }
 
-std::string ModernStylesheet(const ModernOptions& options) {
+std::string ModernStylesheet(const ModernOptions& options, std::string_view background) {
   std::string css(Asset("kinloom.css"));
-  const bool image = !settings.BackgroundImage.empty();
+  const bool image = !background.empty();
   if (!options.colors_given && !image) return css;
   css += "\n/* This site's own ";
   css += options.colors_given && image ? "colours and background"
@@ -620,7 +874,7 @@ std::string ModernStylesheet(const ModernOptions& options) {
   }
   if (image) {
     css += "  --kl-image: url(";
-    AppendCssString(css, settings.BackgroundImage);
+    AppendCssString(css, background);
     css += ");\n";
   }
   css += "}\n";
@@ -628,14 +882,15 @@ std::string ModernStylesheet(const ModernOptions& options) {
 }
 
 void ProduceModernSite(const PageModel& model, const ModernOptions& options, Warnings& warnings,
-                       const BuildStamp& build, const EntriesWritten& progress) {
+                       const BuildStamp& /*build*/, const EntriesWritten& progress) {
   if (options.colors_given) WarnLowContrast(warnings);
   ModernWriter writer(model, options, progress);
+  const fs::path dir_of_pages = settings.OutputDir;
   writer.IndexPages();
   writer.SurnamePage();
   writer.DataPages();
-  writer.MainPage(build);
-  writer.Stylesheet();
+  writer.MainPage();
+  writer.Stylesheet(PlaceBackground(options.background, options.site, dir_of_pages, warnings));
   writer.Sitemap();
 }
 

@@ -16,16 +16,18 @@ namespace kinloom {
 class Warnings;
 
 // Writes into settings.OutputDir the main page (settings.IndexFileName),
-// surname.htm, the index pages, the data pages and kinloom.css; with a base
-// URL also sitemap.xml and robots.txt. search.htm is the search's own.
+// surname.htm, the index pages, the data pages and kinloom.css (and the
+// background image's copy, see PlaceBackground); with a base URL also
+// sitemap.xml and robots.txt. search.htm is the search's own.
 // Chosen colours whose contrast is too low draw a warning each. Sets
 // ged.num_surnames. A file that cannot be written ends the run (status 1).
 void ProduceModernSite(const PageModel& model, const ModernOptions& options, Warnings& warnings,
                        const BuildStamp& build, const EntriesWritten& progress = {});
 
 // kinloom.css as this run writes it: the theme's stylesheet, then the chosen
-// colours and the background image, if any, as its custom properties.
-std::string ModernStylesheet(const ModernOptions& options);
+// colours and the background image (background: its address relative to the
+// site; empty: none), if any, as its custom properties.
+std::string ModernStylesheet(const ModernOptions& options, std::string_view background = {});
 
 // The WCAG 2 contrast ratio of two colours of six hexadecimal digits.
 double ContrastRatio(std::string_view rgb_a, std::string_view rgb_b);

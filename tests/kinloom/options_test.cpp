@@ -216,6 +216,15 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
   }
 }
 
+TEST(Options, TheModernTitleFromTheFileNameReadsUnderscoresAsBlanks) {
+  EXPECT_EQ(Batch({"trees/5.5.1_sample_3.ged"}).title, "5.5.1 sample 3");
+  EXPECT_EQ(Batch({"__a_b.ged"}).title, "  a b");
+  EXPECT_EQ(Batch({"--title", "my_tree", "x_y.ged"}).title, "my_tree");
+  // The classic theme's title stays the name as it is.
+  EXPECT_EQ(Batch({"--theme", "classic", "5.5.1_sample_3.ged"}).title, "5.5.1_sample_3");
+  EXPECT_EQ(Batch({"--classic", "5.5.1_sample_3.ged"}).title, "5.5.1_sample_3");
+}
+
 TEST(Options, FileAloneTakesTheDefaultsAndTitleFromTheFileName) {
   struct Case {
     const char* file;

@@ -3,6 +3,9 @@
 //   node pages.js axe PAGE...           axe-core, light and dark: 0 violations
 //   node pages.js width PAGE...         at 360 CSS px: no sideways scroll,
 //                                       body text at least 16 px
+//   node pages.js header PAGE...        on a 360 x 740 phone: the header at
+//                                       most 15 % of the screen's height; in
+//                                       print the site's name and address kept
 //   node pages.js shot OUT.png WIDTH light|dark PAGE
 // PAGE is a file path. Prints one line per check; exits 1 on any failure.
 'use strict';
@@ -83,6 +86,42 @@ async function width(browser, files) {
   return failed === 0;
 }
 
+async function header(browser, files) {
+  const screen = { width: 360, height: 740 };
+  const limit = Math.floor(screen.height * 0.15);
+  let failed = 0;
+  let tallest = 0;
+  const page = await browser.newPage();
+  await page.setViewport({ ...screen, isMobile: true, hasTouch: true });
+  for (const file of files) {
+    await page.goto(url(file), { waitUntil: 'load' });
+    const h = await page.evaluate(() => {
+      const header = document.querySelector('body > header');
+      return header ? header.getBoundingClientRect().height : -1;
+    });
+    tallest = Math.max(tallest, h);
+    if (h < 0 || h > limit) {
+      failed += 1;
+      console.log(`header: FAILED: ${file}: ${h < 0 ? 'no header' : `${h} px of ${screen.height}`}`);
+    }
+    // On paper the site's name stays, and the page's address where the site has one.
+    await page.emulateMediaType('print');
+    const printed = await page.evaluate(() => {
+      const shown = (e) => e !== null && e.getClientRects().length > 0;
+      const address = document.querySelector('.kl-address');
+      return { site: shown(document.querySelector('.kl-site')), address: address === null || shown(address) };
+    });
+    await page.emulateMediaType(null);
+    if (!printed.site || !printed.address) {
+      failed += 1;
+      console.log(`header: FAILED: ${file}: printed without the site's name or the page's address`);
+    }
+  }
+  console.log(`header: ${files.length} pages at ${screen.width} x ${screen.height}, the tallest ` +
+    `header ${tallest} px (limit ${limit} px), ${failed} over`);
+  return failed === 0 && files.length > 0;
+}
+
 async function shot(browser, out, w, scheme, file) {
   const page = await open(browser, file, Number(w), scheme);
   await page.screenshot({ path: out, fullPage: false });
@@ -97,6 +136,7 @@ async function shot(browser, out, w, scheme, file) {
   try {
     if (mode === 'axe') ok = await axe(browser, rest);
     else if (mode === 'width') ok = await width(browser, rest);
+    else if (mode === 'header') ok = await header(browser, rest);
     else if (mode === 'shot') ok = await shot(browser, ...rest);
     else console.error(`pages.js: unknown mode ${mode}`);
   } finally {

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Modern pages of real files in headless Chromium:
 #   tests/scripts/pages.sh axe [path/to/kinloom]
-#     axe-core on the main page, the surname list, an index page and a data
-#     page of two real files (defaults, and everything on), light and dark:
-#     0 violations.
+#     axe-core on the main page, the surname list, an index page, idx0.htm
+#     and a data page of two real files (defaults, and everything on), light
+#     and dark: 0 violations.
 #   tests/scripts/pages.sh width [path/to/kinloom]
 #     every page of two real files' sites at 360 CSS px: none wider than the
 #     viewport, body text at least 16 px.
+#   tests/scripts/pages.sh header [path/to/kinloom]
+#     every page of two real files' sites (defaults, and the main and search
+#     pages with everything on) on a 360 x 740 phone: the header at most 15 %
+#     of the screen's height.
 # Exits 77 (skipped) when Chromium, node or the npm tools are missing, or the
 # shared files are absent, but fails when CI=true.
 set -euo pipefail
@@ -14,7 +18,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 mode="${1:-}"
 kinloom="$(realpath "${2:-$root/build/ci/kinloom}")"
 source "$root/tests/scripts/modern_sites.sh"
-case "$mode" in axe | width) ;; *) echo "usage: pages.sh axe|width [kinloom]" >&2; exit 2 ;; esac
+case "$mode" in axe | width | header) ;; *) echo "usage: pages.sh axe|width|header [kinloom]" >&2; exit 2 ;; esac
 
 browser="${CHROMIUM:-}"
 case "$browser" in *NOTFOUND | "") browser="$(command -v chromium || command -v chromium-browser || true)" ;; esac
@@ -43,8 +47,12 @@ for f in "${files[@]}"; do
     if [ "$mode" = axe ]; then
       index="$(find "$site" -name 'idx[a-z].htm' | LC_ALL=C sort | head -1)"
       pages+=("$main" "$site/surname.htm" "$index" "$site/dat0.htm")
+      # The page of people without a surname, long enough for its jump links.
+      [ -f "$site/idx0.htm" ] && pages+=("$site/idx0.htm")
     elif [ "$profile" = defaults ]; then
       mapfile -t -O "${#pages[@]}" pages < <(find "$site" -name '*.htm' | LC_ALL=C sort)
+    elif [ "$mode" = header ]; then
+      pages+=("$main" "$site/search.htm")
     fi
   done
 done

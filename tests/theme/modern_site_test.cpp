@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -225,7 +226,8 @@ TEST_F(ModernSiteTest, TitlesAndDescriptionsSayWhatEachPageHolds) {
   EXPECT_EQ(title("index.htm"), "The Test Family");
   EXPECT_EQ(title("surname.htm"), "Surname list \xE2\x80\x93 The Test Family");
   EXPECT_EQ(title("idxs.htm"), "Surnames beginning with S \xE2\x80\x93 The Test Family");
-  EXPECT_EQ(title("idx0.htm"), "Other surnames \xE2\x80\x93 The Test Family");
+  EXPECT_EQ(title("idx0.htm"),
+            "Other surnames and people without a surname \xE2\x80\x93 The Test Family");
   EXPECT_NE(description("idxz.htm").find("begin with Z"), std::string::npos);
   EXPECT_NE(description("index.htm").find("7 individuals and 2 families"), std::string::npos);
   // Each data page names its first and last entry, so that no two read alike.
@@ -393,6 +395,7 @@ TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
   o.colors[2] = "0000EE";
   o.colors[3] = "551A8B";
   o.background = "bg \"1\".jpg";
+  WriteFile(o.background, "image");
   const SiteRun r = RunSite(o);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(Count(r.err, "contrast"), 1) << r.err;
@@ -405,10 +408,280 @@ TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
   for (const char* line :
        {"  color-scheme: light;\n", "  --kl-bg: #FFFFFF;\n", "  --kl-text: #777777;\n",
         "  --kl-link: #0000EE;\n", "  --kl-vlink: #551A8B;\n",
-        "  --kl-image: url(\"bg \\22 1\\22 .jpg\");\n"})
+        "  --kl-image: url(\"kinloom-background.jpg\");\n"})
     EXPECT_NE(own.find(line), std::string::npos) << line;
   for (const auto& [name, page] : Pages("site"))
     EXPECT_EQ(page.find("bg "), std::string::npos) << name;
+}
+
+TEST_F(ModernSiteTest, MainPageShowsTheFilesNoteAndSubmitterNameAndFigures) {
+  WriteFile("described.ged",
+            testing::Lines({
+                "0 HEAD",
+                "1 CHAR UTF-8",
+                "1 SUBM @U2@",
+                "1 NOTE The descendants of <John> & Mary,",
+                "2 CONC  from Boston",
+                "2 CONT",
+                "2 CONT Second paragraph",
+                "2 CONT line two",
+                "0 @U1@ SUBM",
+                "1 NAME Not /Chosen/",
+                "0 @U2@ SUBM",
+                "1 NAME Ann /Archivist/",
+                "1 ADDR 7 Secret Lane",
+                "2 CONT Hidden Town",
+                "1 PHON +1 555 0100",
+                "1 EMAIL ann@private.example",
+                "1 WWW https://private.example/",
+                "0 @S1@ SOUR",
+                "1 TITL Parish book",
+                "0 @S2@ SOUR",
+                "0 @N1@ NOTE A note record",
+            }) +
+                kFamily.substr(kFamily.find("0 @I1@")));
+  BatchOptions o = Options();
+  o.file = "described.ged";
+  ASSERT_EQ(RunSite(o).status, 0);
+  const std::string page = ReadFile("site/index.htm");
+  EXPECT_NE(page.find("<div class=\"kl-file-note\">\n<p>The descendants of &lt;John&gt; &amp; "
+                      "Mary, from Boston</p>\n<p>Second paragraph<br>\nline two</p>\n</div>\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<p class=\"kl-submitter\">Submitted by Ann Archivist.</p>"),
+            std::string::npos);
+  for (const char* never : {"Secret", "Hidden Town", "555", "ann@private", "private.example",
+                            "Not Chosen", "Parish"})
+    EXPECT_EQ(page.find(never), std::string::npos) << never;
+  EXPECT_NE(page.find("<p class=\"kl-counts\">There are 7 individuals and 2 families "
+                      "representing 5 surnames in this database, with 5 places and 2 sources, "
+                      "from the year 1850 to 2015.</p>"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("People without a surname are listed under <a href=\"idx0.htm\">Other</a>"),
+            std::string::npos);
+  // The credit is the short line of every page.
+  EXPECT_EQ(Between(page, "<footer>\n", "</footer>"),
+            std::string("<p>Made with <a href=\"") + kHomepage + "\">KINLOOM</a> version " +
+                kVersion + ".</p>\n");
+
+  // The privacy hides the years and places of the living from the figures too.
+  o.is_private = true;
+  ASSERT_EQ(RunSite(o).status, 0);
+  EXPECT_NE(ReadFile("site/index.htm")
+                .find("with 2 places and 2 sources, from the year 1850 to 1910.</p>"),
+            std::string::npos)
+      << ReadFile("site/index.htm");
+}
+
+TEST_F(ModernSiteTest, MainPageSpanOfYearsReadsEveryFormOfDate) {
+  struct Case {
+    const char* date;
+    const char* span;  // as the counts line ends; "" without one
+  };
+  const Case kCases[] = {
+      {"12 JUN 1878", ", in the year 1878."},
+      {"abt 1850", ", in the year 1850."},
+      {"BET 1 JAN 1801 AND 1900", ", from the year 1801 to 1900."},
+      {"FROM 534 TO 1992", ", from the year 534 to 1992."},
+      {"1699/00", ", in the year 1700."},
+      {"@#DJULIAN@ 1 JAN 1700", ", in the year 1700."},
+      {"45 BC", ", in the year 45 BC."},
+      {"JAN 45", ", in the year 45."},
+      {"INT 1850 (maybe 1999)", ", in the year 1850."},
+      {"2 TVT 5758", "."},                // a Hebrew year is no year of the era
+      {"@#DHEBREW@ 5758", "."},
+      {"14/11/1931", "."},                // a guess is no date
+      {"Deceased", "."},
+      {"1 JAN 1850 IF", "."},
+      {"12345", ", in the year 12345."},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.date);
+    WriteFile("dated.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE " +
+                               std::string(c.date) + "\n0 TRLR\n");
+    BatchOptions o = Options();
+    o.file = "dated.ged";
+    ASSERT_EQ(RunSite(o).status, 0);
+    const std::string counts =
+        Between(ReadFile("site/index.htm"), "<p class=\"kl-counts\">", "</p>");
+    EXPECT_EQ(counts.substr(counts.find("0 sources") + 9), c.span) << counts;
+  }
+}
+
+TEST_F(ModernSiteTest, MainPageWithoutNoteOrSubmitterSaysNothingOfThem) {
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  const std::string page = ReadFile("site/index.htm");
+  EXPECT_EQ(page.find("kl-file-note"), std::string::npos);
+  EXPECT_EQ(page.find("Submitted by"), std::string::npos);
+  EXPECT_NE(page.find("with 5 places and 0 sources"), std::string::npos) << page;
+}
+
+// n people a line each: "1 NAME " + name(k).
+std::string People(long n, long from, const std::function<std::string(long)>& name) {
+  std::string lines;
+  for (long k = 0; k < n; ++k)
+    lines += "0 @I" + std::to_string(from + k) + "@ INDI\n1 NAME " + name(k) + "\n";
+  return lines;
+}
+
+TEST_F(ModernSiteTest, LongIndexPagesGetJumpLinks) {
+  const char* kSurnames[] = {"Sanders", "Smith", "Smythe", "Stone", "S'Jacob"};
+  const char* kGiven[] = {"Anna", "Bob", "bea", "Zed", "(Child)"};
+  WriteFile("long.ged",
+            "0 HEAD\n1 CHAR UTF-8\n" +
+                People(201, 1, [&](long k) { return "Al /" + std::string(kSurnames[k % 5]) + "/"; }) +
+                People(201, 1000, [&](long k) { return std::string(kGiven[k % 5]); }) +
+                People(200, 2000, [](long k) { return "Al /Tan" + std::string(1, 'a' + k % 26) + "/"; }) +
+                "0 TRLR\n");
+  BatchOptions o = Options();
+  o.file = "long.ged";
+  ASSERT_EQ(RunSite(o).status, 0);
+  const auto pages = Pages("site");
+
+  // By the surnames' second letter, each target the group of its surnames.
+  const std::string& s = pages.at("idxs.htm");
+  EXPECT_NE(s.find("<h1>Surnames beginning with S</h1>\n<nav class=\"kl-jumps\" aria-label=\""
+                   "Surnames by their second letter\">\n<ul>\n<li><a href=\"#JumpA\">Sa</a></li>\n"
+                   "<li><a href=\"#JumpM\">Sm</a></li>\n<li><a href=\"#JumpT\">St</a></li>\n"
+                   "</ul>\n</nav>\n"),
+            std::string::npos)
+      << s;
+  EXPECT_NE(s.find("<div id=\"JumpM\">\n<h2 id=\"smith\">Smith</h2>"), std::string::npos);
+  EXPECT_LT(s.find("<h2 id=\"smythe\">"), s.find("<div id=\"JumpT\">"));
+  // S'Jacob, of no second letter, sorts first and goes in no group.
+  EXPECT_LT(s.find("<h2 id="), s.find("<div id=\"JumpA\">"));
+  EXPECT_EQ(Count(s, "<div id="), 3);
+  EXPECT_EQ(Count(s, "</div>"), Count(s, "<div"));
+
+  // Without a surname, by the given names' first letter, under the heading
+  // of what the page holds.
+  const std::string& other = pages.at("idx0.htm");
+  EXPECT_NE(other.find("<h1>People without a surname</h1>\n<nav class=\"kl-jumps\" "
+                       "aria-label=\"People without a surname by the first letter of their given "
+                       "names\">\n<ul>\n<li><a href=\"#JumpA\">A</a></li>\n"
+                       "<li><a href=\"#JumpB\">B</a></li>\n<li><a href=\"#JumpZ\">Z</a></li>\n"),
+            std::string::npos)
+      << other;
+  EXPECT_NE(other.find("<h2>No surname</h2>\n<ul class=\"kl-people\">\n<li>"), std::string::npos);
+  EXPECT_NE(other.find("</ul>\n<h3 id=\"JumpB\">B</h3>\n<ul class=\"kl-people\">\n<li>"),
+            std::string::npos);
+  EXPECT_EQ(Count(other, "<ul class=\"kl-people\">\n</ul>"), 0);
+  EXPECT_EQ(Count(other, "<h3 "), 3);
+
+  // 200 people are not yet a long page.
+  EXPECT_EQ(pages.at("idxt.htm").find("kl-jumps"), std::string::npos);
+  EXPECT_EQ(pages.at("idxt.htm").find("Jump"), std::string::npos);
+}
+
+TEST_F(ModernSiteTest, WithABaseUrlEveryHeaderHoldsThePagesAddressForPaper) {
+  BatchOptions o = Options();
+  o.base_url = "https://example.org/tree/";
+  ASSERT_EQ(RunSite(o).status, 0);
+  for (const auto& [name, page] : Pages("site")) {
+    EXPECT_NE(Between(page, "<header>", "</header>")
+                  .find("<p class=\"kl-address\">https://example.org/tree/" + name + "</p>"),
+              std::string::npos)
+        << name;
+  }
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  for (const auto& [name, page] : Pages("site"))
+    EXPECT_EQ(page.find("kl-address"), std::string::npos) << name;
+}
+
+TEST_F(ModernSiteTest, SurnameListHasOneTableAndEveryHeaderLinksIt) {
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  const auto pages = Pages("site");
+  const std::string& list = pages.at("surname.htm");
+  EXPECT_EQ(Count(list, "<table"), 1);
+  EXPECT_EQ(Count(list, "<thead>"), 1);
+  EXPECT_NE(list.find("<tbody>\n<tr class=\"kl-letter\"><th scope=\"rowgroup\" colspan=\"2\">S"
+                      "</th></tr>\n<tr><th scope=\"row\"><a href=\"idxs.htm#smith\">Smith</a>"),
+            std::string::npos)
+      << list;
+  EXPECT_EQ(Count(list, "<tbody>"), Count(list, "</tbody>"));
+  EXPECT_EQ(Count(list, "<tbody>"), 5);
+  for (const auto& [name, page] : pages) {
+    EXPECT_NE(Between(page, "<header>", "</header>").find("<a href=\"surname.htm\">Surname list</a>"),
+              std::string::npos)
+        << name;
+  }
+}
+
+std::set<std::string> MarkerFiles(const fs::path& site) {
+  std::set<std::string> files;
+  std::istringstream lines(ReadFile(site / ".kinloom-site"));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) files.insert(line.substr(line.rfind(' ') + 1));
+  return files;
+}
+
+// The stylesheet's own block, after the theme's.
+std::string OwnCss(const fs::path& site) {
+  const std::string css = ReadFile(site / "kinloom.css");
+  EXPECT_EQ(css.rfind(Asset("kinloom.css"), 0), 0u);
+  return css.substr(Asset("kinloom.css").size());
+}
+
+TEST_F(ModernSiteTest, BackgroundFromOutsideTheSiteIsCopiedAndNamedRelatively) {
+  fs::create_directories("art");
+  WriteFile("art/Paper.JPG", std::string("\x89PNG\0\x01", 7));
+  const std::string absolute = fs::absolute("art/Paper.JPG").string();
+  for (const std::string& image : {std::string("art/Paper.JPG"), absolute}) {
+    SCOPED_TRACE(image);
+    BatchOptions o = Options();
+    o.background = image;
+    const SiteRun r = RunSite(o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("background"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile("site/kinloom-background.jpg"), std::string("\x89PNG\0\x01", 7));
+    EXPECT_EQ(MarkerFiles("site").count("kinloom-background.jpg"), 1u);
+    const std::string own = OwnCss("site");
+    EXPECT_NE(own.find("  --kl-image: url(\"kinloom-background.jpg\");\n"), std::string::npos)
+        << own;
+    EXPECT_EQ(own.find(dir_.path().string()), std::string::npos) << own;
+    EXPECT_EQ(own.find("art"), std::string::npos) << own;
+  }
+  // The copy is the run's own: a run without the image takes it away.
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  EXPECT_FALSE(fs::exists("site/kinloom-background.jpg"));
+  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+}
+
+TEST_F(ModernSiteTest, BackgroundInsideTheSiteStaysTheOwnersAndIsNamedWhereItIs) {
+  ASSERT_EQ(RunSite(Options()).status, 0);
+  fs::create_directories("site/look");
+  WriteFile("site/look/old \"1\"#.png", "owner's");
+  // By its place in the site, and by its path from the current directory.
+  for (const char* image : {"look/old \"1\"#.png", "site/look/old \"1\"#.png"}) {
+    SCOPED_TRACE(image);
+    BatchOptions o = Options();
+    o.background = image;
+    const SiteRun r = RunSite(o);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("background"), std::string::npos) << r.err;
+    EXPECT_NE(OwnCss("site").find("  --kl-image: url(\"look/old%20%221%22%23.png\");\n"),
+              std::string::npos)
+        << OwnCss("site");
+    EXPECT_EQ(ReadFile("site/look/old \"1\"#.png"), "owner's");
+    EXPECT_EQ(MarkerFiles("site").count("look/old \"1\"#.png"), 0u);
+    EXPECT_FALSE(fs::exists("site/kinloom-background.png"));
+  }
+}
+
+TEST_F(ModernSiteTest, MissingBackgroundIsOneWarningAndNoImage) {
+  BatchOptions o = Options();
+  o.background = "nowhere/paper.jpg";
+  const SiteRun r = RunSite(o);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Count(r.err, "background"), 2) << r.err;
+  EXPECT_NE(r.err.find("kinloom: warning: --background nowhere/paper.jpg: no such file in the "
+                       "current directory or in site; the pages have no background image\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+  for (const std::string& f : FileNames("site")) EXPECT_EQ(f.find("background"), std::string::npos);
 }
 
 TEST(ModernColours, ContrastRatiosAndWarnings) {
@@ -477,6 +750,8 @@ void ExpectSameAddresses(const BatchOptions& profile) {
   BatchOptions classic = profile;
   classic.output = "classic";
   classic.theme = "classic";
+  // An image from outside the site, which the modern site copies in.
+  if (!profile.background.empty()) WriteFile(profile.background, "image");
   const SiteRun c = RunSite(classic);
   const SiteRun m = RunSite(modern);
   ASSERT_EQ(m.status, c.status) << m.err << c.err;
@@ -489,6 +764,7 @@ void ExpectSameAddresses(const BatchOptions& profile) {
   }
   std::set<std::string> allowed = {"kinloom.css"};
   if (!profile.base_url.empty()) allowed.insert({"sitemap.xml", "robots.txt"});
+  if (!profile.background.empty()) allowed.insert("kinloom-background.jpg");
   EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), added.begin(), added.end()))
       << "added: " << ::testing::PrintToString(added);
   EXPECT_EQ(added.count("kinloom.css"), 1u);
@@ -503,6 +779,8 @@ void ExpectSameAddresses(const BatchOptions& profile) {
     }
     const std::set<std::string> links = Attributes(modern_page, "href");
     for (const std::string& target : Attributes(classic_page, "href")) {
+      // The modern credit is one short line, without the authors' address.
+      if (target == std::string("mailto:") + kAuthorEMail) continue;
       EXPECT_EQ(links.count(target), 1u) << "link " << target;
     }
     // Our own identifiers hold an upper-case letter, which no surname
@@ -511,7 +789,10 @@ void ExpectSameAddresses(const BatchOptions& profile) {
       const bool numeric = id.find_first_not_of("0123456789") == std::string::npos;
       const bool own = id.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos;
       if (own) {
-        EXPECT_TRUE(id == "Main" || id == "Q") << id;
+        // The jump targets of a long index page: "Jump" and one letter.
+        const bool jump = id.size() == 5 && id.rfind("Jump", 0) == 0 && id[4] >= 'A' &&
+                          id[4] <= 'Z' && name.rfind("idx", 0) == 0;
+        EXPECT_TRUE(id == "Main" || id == "Q" || jump) << id;
       } else if (!numeric) {
         EXPECT_EQ(Attributes(classic_page, "name").count(id), 1u) << id;
       }
