@@ -5,6 +5,7 @@
 // list keeps up with the pages.
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -343,6 +344,38 @@ TEST(Languages, SitePagesKeepNoEnglishLabel) {
   }
   // English pages hand the script nothing: its own words are English.
   EXPECT_EQ(ReadFile("en/search.htm").find("searchWords"), std::string::npos);
+}
+
+// A real file's pages: each label the fixture's pages check, wherever the
+// English page of the file shows it.
+TEST(Languages, ARealFilesPagesKeepNoEnglishLabel) {
+  const std::filesystem::path file = std::filesystem::path(KINLOOM_SHARED_GEDCOM) / "bourbon.ged";
+  if (!std::filesystem::exists(file)) GTEST_SKIP() << "no shared file " << file;
+  ScopedTempDir dir;
+  const std::string options = " --gender --index-dates '" + file.string() + "'";
+  ASSERT_EQ(RunKinloom("-o en" + options).status, 0);
+  std::size_t checked = 0;
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    ASSERT_EQ(RunKinloom(std::string("-o ") + language + " --lang " + language + options).status,
+              0);
+    for (const SitePage& p : kSitePages) {
+      SCOPED_TRACE(p.file);
+      // The file's first letter page in place of the fixture's.
+      const std::string name = p.file == "idxv.htm" ? "idxa.htm" : p.file;
+      if (!std::filesystem::exists("en/" + name)) continue;
+      const std::string english = ReadFile("en/" + name);
+      std::vector<std::string> shown;
+      for (const std::vector<std::string>* list : {&kFrameLabels, &p.labels}) {
+        for (const std::string& n : *list) {
+          if (english.find(n) != std::string::npos) shown.push_back(n);
+        }
+      }
+      checked += shown.size();
+      ExpectTranslated(english, ReadFile(std::string(language) + "/" + name), language, shown);
+    }
+  }
+  EXPECT_GT(checked, 7u * 40);
 }
 
 TEST(Languages, ATagWithoutCatalogFallsBackToEnglishWithOneWarning) {
