@@ -217,7 +217,8 @@ std::string ScriptWords(const Catalog& words) {
   std::vector<std::string_view> forms;  // of "{n} people found."
   std::string plural;
   for (std::uint64_t n = 0; n < 200; ++n) {
-    const std::string_view form = words.TranslatePlural("{n} person found.", "{n} people found.", n);
+    const std::string_view form =
+        words.TranslatePlural("{n} person found.", "{n} people found.", n);
     auto it = std::find(forms.begin(), forms.end(), form);
     if (it == forms.end()) it = forms.insert(forms.end(), form);
     plural += static_cast<char>('0' + (it - forms.begin()));
@@ -230,8 +231,9 @@ std::string ScriptWords(const Catalog& words) {
     AppendJsString(json, forms[k]);
     json += '"';
     limited += k == 0 ? "\"" : ",\"";
-    AppendJsString(limited, words.TranslatePlural("{n} person found; the first {limit} are shown.",
-                                                  "{n} people found; the first {limit} are shown.", n));
+    AppendJsString(limited,
+                   words.TranslatePlural("{n} person found; the first {limit} are shown.",
+                                         "{n} people found; the first {limit} are shown.", n));
     limited += '"';
   }
   json += "]," + limited + "]";

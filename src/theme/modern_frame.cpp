@@ -1,8 +1,8 @@
 #include "theme/modern_frame.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/kinloom.h"

@@ -147,10 +147,10 @@ void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool
   const std::string_view birth_place = Str(m.BirthPlace(p));
   if (p.birth_flag == 'Y' && (!birth_date.empty() || !birth_place.empty())) {
     OpenFact(out, PageWords(words.TranslateIn("fact", "Birth")));
-    AppendEvent(out,
-                !birth_date.empty() && m.DatesHidden(p) ? std::string(Living(o))
-                                                        : ShownDate(o, birth_date),
-                birth_place);
+    AppendEvent(
+        out,
+        !birth_date.empty() && m.DatesHidden(p) ? std::string(Living(o)) : ShownDate(o, birth_date),
+        birth_place);
     out += "</dd>\n";
   }
   const std::string_view death_date = Str(p.death_date);
@@ -292,9 +292,9 @@ std::string SiteTitle() {
 // "Smith, John to Jones, Mary": what a data page's title and description
 // name, so that no two pages read alike in a list of results.
 std::string NameSpan(const std::string& first, const std::string& last, const Catalog& words) {
-  return first == last ? first
-                       : PageWords(words.Translate("{first} to {last}"),
-                                   {{"first", first}, {"last", last}});
+  return first == last
+             ? first
+             : PageWords(words.Translate("{first} to {last}"), {{"first", first}, {"last", last}});
 }
 
 class ModernWriter {
@@ -342,9 +342,9 @@ void ModernWriter::LetterPage(char letter, const std::string& body) {
         {{"site", site}});
   } else {
     const std::string upper(1, AsciiUpper(letter));
-    page.description =
-        PageWords(words.Translate("Index of {site}: the people whose surnames begin with {letter}."),
-                  {{"site", site}, {"letter", upper}});
+    page.description = PageWords(
+        words.Translate("Index of {site}: the people whose surnames begin with {letter}."),
+        {{"site", site}, {"letter", upper}});
   }
   Write(std::move(page), body);
 }
@@ -438,10 +438,11 @@ void ModernWriter::SurnamePage() {
   if (model_.runs().empty()) {
     body += "<p>" + PageWords(words.Translate("There are no surnames.")) + "</p>\n";
   }
-  Write({"surname.htm", PageWords(words.Translate("Surname list")),
-         PageWords(words.Translate("Every surname of {site} with the number of people who bear it."),
-                   {{"site", SiteTitle()}})},
-        body);
+  Write(
+      {"surname.htm", PageWords(words.Translate("Surname list")),
+       PageWords(words.Translate("Every surname of {site} with the number of people who bear it."),
+                 {{"site", SiteTitle()}})},
+      body);
 }
 
 void ModernWriter::DataPages() {
@@ -471,8 +472,7 @@ void ModernWriter::DataPages() {
 
 std::string Plural(long n, const char* one, const char* many, const Catalog& words) {
   const std::string count = std::to_string(n);
-  return PageWords(words.TranslatePlural(one, many, static_cast<std::uint64_t>(n)),
-                   {{"n", count}});
+  return PageWords(words.TranslatePlural(one, many, static_cast<std::uint64_t>(n)), {{"n", count}});
 }
 
 const char* const kGedcomMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
@@ -513,10 +513,10 @@ void ModernWriter::MainPage(const BuildStamp& build) {
                 {{"individuals", Plural(ged.SortCtr, "{n} individual", "{n} individuals", words)},
                  {"families", Plural(ged.NumFamily, "{n} family", "{n} families", words)},
                  {"surnames", Plural(ged.num_surnames, "{n} surname", "{n} surnames", words)}});
-  std::string body = "<p class=\"kl-counts\">" +
-                     PageWords(words.Translate("There are {counts} in this database."),
-                               {{"counts", counts}}) +
-                     "</p>\n";
+  std::string body =
+      "<p class=\"kl-counts\">" +
+      PageWords(words.Translate("There are {counts} in this database."), {{"counts", counts}}) +
+      "</p>\n";
   body += "<p>" +
           PageWords(words.Translate("These pages were produced on {date}."), {{"date", date}}) +
           "</p>\n";

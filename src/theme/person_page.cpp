@@ -411,7 +411,8 @@ class PageWriter {
         std::string event, role;
         Esc(event, c.event);
         Esc(role, c.role);
-        Words(c.role.empty() ? T(", for the event {event}") : T(", for the event {event} (role: {role})"),
+        Words(c.role.empty() ? T(", for the event {event}")
+                             : T(", for the event {event} (role: {role})"),
               {{"event", event}, {"role", role}});
       }
       if (!c.data_date.empty()) {
@@ -633,7 +634,8 @@ std::string FactLabelIn(const Fact& f, const Catalog& c) {
   } else {
     label = ReadableTag(f.tag);
   }
-  if (f.negated) label = FillPlaceholders(c.TranslateIn("fact", "No record of {fact}"), {{"fact", label}});
+  if (f.negated)
+    label = FillPlaceholders(c.TranslateIn("fact", "No record of {fact}"), {{"fact", label}});
   return label;
 }
 
@@ -681,9 +683,10 @@ void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
       } else if (age->most > age->least) {
         years += "–" + std::to_string(age->most);
       }
-      const std::string text = FillPlaceholders(
-          w.catalog().TranslatePlural("aged {n}", "aged {n}", static_cast<std::uint64_t>(age->most)),
-          {{"n", years}});
+      const std::string text =
+          FillPlaceholders(w.catalog().TranslatePlural("aged {n}", "aged {n}",
+                                                       static_cast<std::uint64_t>(age->most)),
+                           {{"n", years}});
       w.out() += ", <span class=\"kl-age\">";
       w.Text(text);
       w.out() += "</span>";
@@ -960,7 +963,8 @@ std::string VitalDescription(const PersonRecord& p, std::string_view name, const
       text += first ? ", " : "; ";
       first = false;
       const bool dated = !f.date.empty() || !f.date_phrase.empty();
-      const std::string date = dated ? WriteDate(ParseGedcomDate(f.date, f.date_phrase), words) : "";
+      const std::string date =
+          dated ? WriteDate(ParseGedcomDate(f.date, f.date_phrase), words) : "";
       // "born {date} in {place}", "born {date}", "born in {place}"
       std::string pattern(verb);
       if (dated) pattern += " {date}";
@@ -1040,11 +1044,11 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
                              const PersonLinks& links, const DateWords& words,
                              const Catalog& catalog) {
   RecordPage page;
-  std::string title =
-      !source.title.empty()          ? OneLine(source.title)
-      : !source.abbreviation.empty() ? source.abbreviation
-                                     : FillPlaceholders(catalog.TranslateIn("description", "Source {id}"),
-                                                        {{"id", source.xref}});
+  std::string title = !source.title.empty() ? OneLine(source.title)
+                      : !source.abbreviation.empty()
+                          ? source.abbreviation
+                          : FillPlaceholders(catalog.TranslateIn("description", "Source {id}"),
+                                             {{"id", source.xref}});
   page.title = Escaped(title);
   const std::string description = FillPlaceholders(
       catalog.TranslateIn("description", source.author.empty() ? "Source: {title}."

@@ -35,8 +35,8 @@ const char* const kLanguages[] = {"de", "fr", "nl", "es", "it", "pl", "pt"};
 const std::map<std::string, std::set<std::string>> kSameWords = {
     {"de", {"\">Text</h2>"}},
     {"fr",
-     {">Index<", "\">Notes</h2>", ">Sources<", "<h3>Parents", ">Descendants<", "Cause: ",
-      ">Publication<"}},
+     {">Index<", "\">Notes</h2>", ">Sources<", "<h3>Parents", ">Descendants<",
+      "Cause: ", ">Publication<"}},
     {"nl", {">Index<"}},
 };
 
@@ -145,20 +145,67 @@ const std::string kPerson = Lines({
     "0 TRLR",
 });
 
-const std::vector<std::string> kPersonLabels = {
-    "\">Names</h2>", "\">Facts and events</h2>", "\">Family</h2>", "<h3>Parents", "father: ",
-    "mother: ", ">Siblings<", "<h3>Spouse: ", ">Children<", ">Associates<", ">Family tree<",
-    ">Ancestors<", ">Descendants<", "\">Notes</h2>", ">Sources<", ">Cited for this person<",
-    ">Titles<", "(birth name)", "(married name)", "(also known as)", ">prefix<", ">given<",
-    ">nickname<", ">surname prefix<", ">surname<", ">suffix<", "translation (it)",
-    "also known as <a", ">Birth<", ">Death<", ">Burial<", ">Occupation<", ">Marriage<",
-    "No record of divorce", "Cause: ", "Age: ", "Agency: ", "70 years 2 months", "aged ",
-    "(secondary evidence)", ", for the event", "(role: ", " recorded ", "back to the text",
-    "</span> with ", "(adopted)", "March", "about ", "between ", " and "};
+const std::vector<std::string> kPersonLabels = {"\">Names</h2>",
+                                                "\">Facts and events</h2>",
+                                                "\">Family</h2>",
+                                                "<h3>Parents",
+                                                "father: ",
+                                                "mother: ",
+                                                ">Siblings<",
+                                                "<h3>Spouse: ",
+                                                ">Children<",
+                                                ">Associates<",
+                                                ">Family tree<",
+                                                ">Ancestors<",
+                                                ">Descendants<",
+                                                "\">Notes</h2>",
+                                                ">Sources<",
+                                                ">Cited for this person<",
+                                                ">Titles<",
+                                                "(birth name)",
+                                                "(married name)",
+                                                "(also known as)",
+                                                ">prefix<",
+                                                ">given<",
+                                                ">nickname<",
+                                                ">surname prefix<",
+                                                ">surname<",
+                                                ">suffix<",
+                                                "translation (it)",
+                                                "also known as <a",
+                                                ">Birth<",
+                                                ">Death<",
+                                                ">Burial<",
+                                                ">Occupation<",
+                                                ">Marriage<",
+                                                "No record of divorce",
+                                                "Cause: ",
+                                                "Age: ",
+                                                "Agency: ",
+                                                "70 years 2 months",
+                                                "aged ",
+                                                "(secondary evidence)",
+                                                ", for the event",
+                                                "(role: ",
+                                                " recorded ",
+                                                "back to the text",
+                                                "</span> with ",
+                                                "(adopted)",
+                                                "March",
+                                                "about ",
+                                                "between ",
+                                                " and "};
 
-const std::vector<std::string> kSourceLabels = {
-    ">Title<", ">Author<", ">Publication<", ">Abbreviation<", "\">Text</h2>", ">Repositories<",
-    "call number ", "\">Notes</h2>", ">Cited for these people<", ">Cited for these families<"};
+const std::vector<std::string> kSourceLabels = {">Title<",
+                                                ">Author<",
+                                                ">Publication<",
+                                                ">Abbreviation<",
+                                                "\">Text</h2>",
+                                                ">Repositories<",
+                                                "call number ",
+                                                "\">Notes</h2>",
+                                                ">Cited for these people<",
+                                                ">Cited for these families<"};
 
 struct PageDates {
   std::string birth, death, burial;
@@ -259,14 +306,15 @@ struct KinloomRun {
 
 KinloomRun RunKinloom(const std::string& args) {
   const std::string command = std::string("SOURCE_DATE_EPOCH=1700000000 '") + KINLOOM_BINARY +
-                              "' " + args + " 2> stderr.txt > /dev/null < /dev/null; echo $? > status.txt";
+                              "' " + args +
+                              " 2> stderr.txt > /dev/null < /dev/null; echo $? > status.txt";
   EXPECT_EQ(std::system(command.c_str()), 0);
   return KinloomRun{std::stoi(ReadFile("status.txt")), ReadFile("stderr.txt")};
 }
 
-const std::vector<std::string> kFrameLabels = {
-    "Skip to the content", "aria-label=\"Surnames by first letter\"", ">Search for a name<",
-    ">Search</button>"};
+const std::vector<std::string> kFrameLabels = {"Skip to the content",
+                                               "aria-label=\"Surnames by first letter\"",
+                                               ">Search for a name<", ">Search</button>"};
 
 struct SitePage {
   std::string file;
@@ -282,8 +330,8 @@ const SitePage kSitePages[] = {
       "<h2>Other</h2>", "Made with "}},
     {"dat0.htm",
      {">Birth<", ">Death<", ">Gender<", ">Male<", ">Female<", ">Father<", ">Mother<",
-      "Family with ", ">Marriage<", ">Spouse<", ">Children<", "Family group entries",
-      "15 MAR 1650", "ABT 1720", "BET AUG 1675", "Made with "}},
+      "Family with ", ">Marriage<", ">Spouse<", ">Children<", "Family group entries", "15 MAR 1650",
+      "ABT 1720", "BET AUG 1675", "Made with "}},
     {"index.htm",
      {"There are ", " individuals and ", " representing ", " surnames in this",
       "These pages were produced on", ">Index<", "Everybody is listed", ">surname list<",
@@ -297,20 +345,26 @@ const SitePage kSitePages[] = {
 
 // How each language writes the run's date and the data page's dates.
 const std::map<std::string, std::vector<std::string>> kSiteDates = {
-    {"de", {"14. November 2023 22:13:20", "15. März 1650", "um 1720",
-            "zwischen August 1675 und Oktober 1675"}},
-    {"fr", {"14 novembre 2023 22:13:20", "15 mars 1650", "vers 1720",
-            "entre août 1675 et octobre 1675"}},
-    {"nl", {"14 november 2023 22:13:20", "15 maart 1650", "omstreeks 1720",
-            "tussen augustus 1675 en oktober 1675"}},
-    {"es", {"14 de noviembre de 2023 22:13:20", "15 de marzo de 1650", "hacia 1720",
-            "entre agosto de 1675 y octubre de 1675"}},
-    {"it", {"14 novembre 2023 22:13:20", "15 marzo 1650", "circa 1720",
-            "tra agosto 1675 e ottobre 1675"}},
-    {"pl", {"14 listopada 2023 22:13:20", "15 marca 1650", "ok. 1720",
-            "między sierpień 1675 a październik 1675"}},
-    {"pt", {"14 de novembro de 2023 22:13:20", "15 de março de 1650", "cerca de 1720",
-            "entre agosto de 1675 e outubro de 1675"}},
+    {"de",
+     {"14. November 2023 22:13:20", "15. März 1650", "um 1720",
+      "zwischen August 1675 und Oktober 1675"}},
+    {"fr",
+     {"14 novembre 2023 22:13:20", "15 mars 1650", "vers 1720", "entre août 1675 et octobre 1675"}},
+    {"nl",
+     {"14 november 2023 22:13:20", "15 maart 1650", "omstreeks 1720",
+      "tussen augustus 1675 en oktober 1675"}},
+    {"es",
+     {"14 de noviembre de 2023 22:13:20", "15 de marzo de 1650", "hacia 1720",
+      "entre agosto de 1675 y octubre de 1675"}},
+    {"it",
+     {"14 novembre 2023 22:13:20", "15 marzo 1650", "circa 1720",
+      "tra agosto 1675 e ottobre 1675"}},
+    {"pl",
+     {"14 listopada 2023 22:13:20", "15 marca 1650", "ok. 1720",
+      "między sierpień 1675 a październik 1675"}},
+    {"pt",
+     {"14 de novembro de 2023 22:13:20", "15 de março de 1650", "cerca de 1720",
+      "entre agosto de 1675 e outubro de 1675"}},
 };
 
 TEST(Languages, SitePagesKeepNoEnglishLabel) {
@@ -320,7 +374,8 @@ TEST(Languages, SitePagesKeepNoEnglishLabel) {
   ASSERT_EQ(RunKinloom("-o en" + options).status, 0);
   for (const char* language : kLanguages) {
     SCOPED_TRACE(language);
-    const KinloomRun run = RunKinloom(std::string("-o ") + language + " --lang " + language + options);
+    const KinloomRun run =
+        RunKinloom(std::string("-o ") + language + " --lang " + language + options);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
     std::string dated;
@@ -383,8 +438,9 @@ TEST(Languages, ATagWithoutCatalogFallsBackToEnglishWithOneWarning) {
   WriteFile("family.ged", kFamily);
   const KinloomRun run = RunKinloom("-o sv --lang sv family.ged");
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string warning = "kinloom: warning: --lang sv: no translation for this language; "
-                              "the pages' words are English, marked lang=\"en\"\n";
+  const std::string warning =
+      "kinloom: warning: --lang sv: no translation for this language; "
+      "the pages' words are English, marked lang=\"en\"\n";
   EXPECT_NE(run.err.find(warning), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("warning", run.err.find(warning) + warning.size()), std::string::npos)
       << run.err;
@@ -399,7 +455,8 @@ TEST(Languages, ATagWithoutCatalogFallsBackToEnglishWithOneWarning) {
   // A region of a language with a catalog, and English in any region, need
   // no warning.
   for (const char* tag : {"de-CH", "en-GB"}) {
-    const KinloomRun quiet = RunKinloom(std::string("-o ") + tag + " --lang " + tag + " family.ged");
+    const KinloomRun quiet =
+        RunKinloom(std::string("-o ") + tag + " --lang " + tag + " family.ged");
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err.find("warning"), std::string::npos) << tag << ": " << quiet.err;
     EXPECT_EQ(ReadFile(std::string(tag) + "/index.htm").find("<body lang"), std::string::npos);
