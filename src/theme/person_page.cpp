@@ -409,7 +409,11 @@ class PageWriter {
       }
       if (!c.event.empty()) {
         std::string event, role;
-        Esc(event, c.event);
+        // The event's tag as its label where the words are not English.
+        const FactLabel* label =
+            catalog_.Language() == "en" ? nullptr : FindFactLabel(c.event, false);
+        if (label == nullptr && catalog_.Language() != "en") label = FindFactLabel(c.event, true);
+        Esc(event, label != nullptr ? T("fact", label->label) : std::string_view(c.event));
         Esc(role, c.role);
         Words(c.role.empty() ? T(", for the event {event}")
                              : T(", for the event {event} (role: {role})"),

@@ -244,6 +244,7 @@ TEST(Languages, PersonAndSourcePagesKeepNoEnglishLabel) {
           << date;
     }
     EXPECT_NE(page.description.find(dates.birth), std::string::npos) << page.description;
+    EXPECT_EQ(page.body.find("BIRT"), std::string::npos) << "the cited event's tag";
 
     const RecordPage source_page = SourcePageContent(source, citers, site.links(), words, catalog);
     ExpectTranslated(english_source.body, source_page.body, language, kSourceLabels);
