@@ -15,6 +15,21 @@
   var FOLD = { "ł": "l", "ø": "o", "đ": "d", "æ": "ae", "œ": "oe", "ß": "ss",
                "þ": "th", "ð": "d", "ı": "i" };
 
+  // The messages in the page's language, which the page hands over as JSON;
+  // English where it does not. plural: the form of each count 0 to 199.
+  var WORDS = (function () {
+    var given = document.getElementById("searchWords");
+    if (given) return JSON.parse(given.textContent);
+    return {
+      plural: "",
+      found: ["{n} person found.", "{n} people found."],
+      limited: ["{n} person found; the first {limit} are shown.",
+        "{n} people found; the first {limit} are shown."],
+      none: "No name matches “{query}”.",
+      busy: "Searching…",
+      failed: "The search index of this site could not be read."
+    };
+  })();
   var manifest = null;
   var parts = Object.create(null);   // word key -> [word, people, ...]
   var people = Object.create(null);  // part number -> its strings
@@ -154,10 +169,22 @@
     });
     list.replaceChildren.apply(list, items);
     var n = found.count;
-    if (n === 0) status.textContent = "No name matches “" + query.trim() + "”.";
-    else if (n === 1) status.textContent = "1 person found.";
-    else if (n <= LIMIT) status.textContent = n + " people found.";
-    else status.textContent = n + " people found; the first " + LIMIT + " are shown.";
+    if (n === 0) status.textContent = fill(WORDS.none, { query: query.trim() });
+    else if (n <= LIMIT) status.textContent = fill(countForm(WORDS.found, n), { n: n });
+    else status.textContent = fill(countForm(WORDS.limited, n), { n: n, limit: LIMIT });
+  }
+
+  // Each {name} of the pattern replaced once; what is put in is not read again.
+  function fill(pattern, values) {
+    return pattern.replace(/\{(\w+)\}/g, function (whole, name) {
+      return Object.prototype.hasOwnProperty.call(values, name) ? String(values[name]) : whole;
+    });
+  }
+
+  function countForm(forms, n) {
+    if (!WORDS.plural) return forms[n === 1 ? 0 : 1];
+    var k = Number(WORDS.plural.charAt(n < 200 ? n : 100 + n % 100));
+    return forms[k] || forms[forms.length - 1];
   }
 
   function start() {
@@ -179,12 +206,12 @@
         status.textContent = "";
         return;
       }
-      status.textContent = "Searching…";
+      status.textContent = WORDS.busy;
       try {
         var found = await find(words);
         if (mine === current) show(status, list, query, found);
       } catch (e) {
-        if (mine === current) status.textContent = "The search index of this site could not be read.";
+        if (mine === current) status.textContent = WORDS.failed;
       }
     };
     document.getElementById("searchNoScript").hidden = true;
@@ -196,7 +223,7 @@
     load("search-index.js").then(function () {
       if (field.value) update();
     }, function () {
-      status.textContent = "The search index of this site could not be read.";
+      status.textContent = WORDS.failed;
     });
   }
 

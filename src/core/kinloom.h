@@ -221,6 +221,7 @@ inline constexpr const char* kAuthorName = "the KINLOOM developers";
 inline constexpr const char* kAuthorEMail = "kinloom@kinloom.example";
 inline constexpr const char* kHomepage = "https://kinloom.example/";
 inline constexpr const char* kNotice = "Copyright (C) 2026 the KINLOOM developers.";
+inline constexpr const char* kCopyrightYear = "2026";  // the year of kNotice
 
 inline RunSettings settings;  // with ged, the only process-wide state of a run
 inline Genealogy ged;

@@ -4,6 +4,9 @@
 #include <ostream>
 
 #include "core/kinloom.h"
+#include "diag/warnings.h"
+#include "i18n/localized_dates.h"
+#include "i18n/message_catalog.h"
 #include "kinloom/console.h"
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
@@ -77,11 +80,25 @@ void ClassicThemeSite(const SiteRun& run) {
 }
 
 ModernOptions ModernOptionsOf(const BatchOptions& o) {
-  return ModernOptions{o.lang,         o.base_url,   o.noindex, !o.no_search,
-                       o.colors_given, o.background, o.output};
+  ModernOptions modern;
+  modern.lang = o.lang;
+  modern.base_url = o.base_url;
+  modern.noindex = o.noindex;
+  modern.search = !o.no_search;
+  modern.colors_given = o.colors_given;
+  modern.background = o.background;
+  modern.site = o.output;
+  modern.words = ForLanguage(o.lang);
+  modern.date_words = DateWordsFor(modern.words);
+  return modern;
 }
 
 void ModernSite(const ModernOptions& options, const SiteRun& run) {
+  if (options.words.FellBack()) {
+    run.warnings.Warn("lang", "--lang " + options.lang +
+                                  ": no translation for this language; the pages' words are "
+                                  "English, marked lang=\"en\"");
+  }
   ProduceModernSite(run.model, options, run.warnings, run.build, run.progress);
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8(run.model);
 }
@@ -89,6 +106,7 @@ void ModernSite(const ModernOptions& options, const SiteRun& run) {
 void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
   ModernSite(options, run);
   SearchSettings search;
+  search.words = options.words;
   search.write_page = [&options](const FramedPage& page, std::string_view body) {
     WriteModernPage(settings.OutputDir, ModernPage{page.file, page.title, page.description}, body,
                     options);

@@ -9,6 +9,7 @@
 
 #include "assets.h"
 #include "core/kinloom.h"
+#include "i18n/placeholders.h"
 #include "process/page_model.h"
 #include "text/escape.h"
 #include "text/unicode.h"
@@ -203,30 +204,101 @@ void WritePart(const std::filesystem::path& dir, const WordTable& table,
   WriteOrDie(dir / ("search-w-" + KeyFileName(key) + ".js"), out);
 }
 
-std::string SearchPageBody(const std::vector<char>& letters) {
-  std::string body =
-      "<p id=\"searchNoScript\">Searching by name needs JavaScript, which this browser "
-      "does not run on this page. Find a person through the <a href=\"surname.htm\">surname "
-      "list</a> or the index of the names beginning with";
-  for (std::size_t k = 0; k < letters.size(); ++k) {
-    const char l = letters[k];
-    body += k == 0 ? " " : (k + 1 == letters.size() ? " or " : ", ");
+std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html = {}) {
+  std::string escaped;
+  AppendUtf8Html(escaped, message);
+  return html.size() == 0 ? escaped : FillPlaceholders(escaped, html);
+}
+
+// The script's messages as JSON: each pattern, the plural forms of a count
+// as a list, and which form the counts 0 to 199 take (above them the last
+// two digits decide, as they do in every plural rule of the catalogs).
+std::string ScriptWords(const Catalog& words) {
+  std::vector<std::string_view> forms;  // of "{n} people found."
+  std::string plural;
+  for (std::uint64_t n = 0; n < 200; ++n) {
+    const std::string_view form =
+        words.TranslatePlural("{n} person found.", "{n} people found.", n);
+    auto it = std::find(forms.begin(), forms.end(), form);
+    if (it == forms.end()) it = forms.insert(forms.end(), form);
+    plural += static_cast<char>('0' + (it - forms.begin()));
+  }
+  std::string json = "{\"plural\":\"" + plural + "\",\"found\":[";
+  std::string limited = "\"limited\":[";
+  for (std::size_t k = 0; k < forms.size(); ++k) {
+    const std::uint64_t n = static_cast<std::uint64_t>(plural.find(static_cast<char>('0' + k)));
+    json += k == 0 ? "\"" : ",\"";
+    AppendJsString(json, forms[k]);
+    json += '"';
+    limited += k == 0 ? "\"" : ",\"";
+    AppendJsString(limited,
+                   words.TranslatePlural("{n} person found; the first {limit} are shown.",
+                                         "{n} people found; the first {limit} are shown.", n));
+    limited += '"';
+  }
+  json += "]," + limited + "]";
+  const std::pair<const char*, const char*> texts[] = {
+      {"none", "No name matches “{query}”."},
+      {"busy", "Searching…"},
+      {"failed", "The search index of this site could not be read."}};
+  for (const auto& [key, english] : texts) {
+    json += ",\"";
+    json += key;
+    json += "\":\"";
+    AppendJsString(json, words.Translate(english));
+    json += '"';
+  }
+  json += "}";
+  return json;
+}
+
+std::string SearchPageBody(const std::vector<char>& letters, const Catalog& words) {
+  std::vector<std::string> links;
+  for (const char l : letters) {
     if (l == '0') {
-      body += "<a href=\"idx0.htm\">another character</a>";
+      links.push_back("<a href=\"idx0.htm\">" + PageWords(words.Translate("another character")) +
+                      "</a>");
     } else {
-      body += Format("<a href=\"idx%c.htm\">%c</a>", l, AsciiUpper(l));
+      links.push_back(Format("<a href=\"idx%c.htm\">%c</a>", l, AsciiUpper(l)));
     }
   }
+  // "A, B or C": the list's last pair joined by the language's word.
+  std::string list;
+  for (std::size_t k = 0; k + 1 < links.size(); ++k) {
+    if (k > 0) list += ", ";
+    list += links[k];
+  }
+  if (links.size() > 1) {
+    list = PageWords(words.TranslateIn("list", "{items} or {last}"),
+                     {{"items", list}, {"last", links.back()}});
+  } else if (!links.empty()) {
+    list = links.back();
+  }
+  const std::string surname_list =
+      "<a href=\"surname.htm\">" + PageWords(words.TranslateIn("link", "surname list")) + "</a>";
+  std::string body = "<p id=\"searchNoScript\">";
+  body += PageWords(words.Translate("Searching by name needs JavaScript, which this browser does "
+                                    "not run on this page. Find a person through the "
+                                    "{surname_list} or the index of the names beginning with "
+                                    "{letters}."),
+                    {{"surname_list", surname_list}, {"letters", list}});
   body +=
-      ".</p>\n"
+      "</p>\n"
       "<form id=\"searchForm\" action=\"search.htm\" method=\"get\" hidden>\n"
-      "<p><label for=\"searchField\">Name or part of a name</label>\n"
+      "<p><label for=\"searchField\">";
+  body += PageWords(words.Translate("Name or part of a name"));
+  body +=
+      "</label>\n"
       "<input id=\"searchField\" name=\"q\" type=\"search\" autocomplete=\"off\" "
       "spellcheck=\"false\"></p>\n"
       "</form>\n"
       "<p id=\"searchStatus\" aria-live=\"polite\"></p>\n"
-      "<ol id=\"searchResults\"></ol>\n"
-      "<script src=\"search.js\"></script>\n";
+      "<ol id=\"searchResults\"></ol>\n";
+  if (words.Language() != "en") {
+    body += "<script id=\"searchWords\" type=\"application/json\">" + ScriptWords(words) +
+            "</script>\n";
+  }
+  body += "<script src=\"search.js\"></script>\n";
   return body;
 }
 
@@ -433,8 +505,9 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   WriteOrDie(dir / "search-index.js", index);
   WriteOrDie(dir / "search.js", Asset("search.js"));
   if (s.write_page) {
-    s.write_page({"search.htm", "Search", "Find a person of this site by name."},
-                 SearchPageBody(letters));
+    s.write_page({"search.htm", PageWords(s.words.Translate("Search")),
+                  PageWords(s.words.Translate("Find a person of this site by name."))},
+                 SearchPageBody(letters, s.words));
   }
 }
 

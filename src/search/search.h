@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "frame/site_frame.h"
+#include "i18n/message_catalog.h"
 #include "process/page_model.h"
 
 namespace kinloom {
@@ -32,6 +33,9 @@ struct SearchSettings {
   // The birth and death years beside each name (never a living person's
   // under --private).
   bool years = true;
+  // The page's and the script's words; a language other than English hands
+  // the script its messages in the page.
+  Catalog words;
 };
 
 // Writes search.htm, search.js and the index files into dir for the people of

@@ -1,6 +1,7 @@
 #include "theme/modern_frame.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -16,14 +17,20 @@ std::string MainPageFile() {
   return settings.IndexFileName + ".htm";
 }
 
-void AppendPeople(std::string& out, long n) {
-  out += std::to_string(n);
-  out += n == 1 ? " person" : " people";
+void AppendPeople(std::string& out, long n, const Catalog& words) {
+  const std::string count = std::to_string(n);
+  out += PageWords(words.TranslatePlural("{n} person", "{n} people", static_cast<std::uint64_t>(n)),
+                   {{"n", count}});
 }
 
-void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people) {
-  out += "<nav class=\"kl-letters\" aria-label=\"Surnames by first letter\">\n<ul>\n";
-  out += "<li class=\"kl-all\"><a href=\"surname.htm\">Surname list</a></li>\n";
+void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people,
+                     const Catalog& words) {
+  out += "<nav class=\"kl-letters\" aria-label=\"";
+  out += PageWords(words.Translate("Surnames by first letter"));
+  out += "\">\n<ul>\n";
+  out += "<li class=\"kl-all\"><a href=\"surname.htm\">";
+  out += PageWords(words.Translate("Surname list"));
+  out += "</a></li>\n";
   for (std::size_t k = 0; k < 27; ++k) {
     if (ged.alpha_usage[k] == 0) continue;
     const char lower = k < 26 ? static_cast<char>('a' + k) : '0';
@@ -32,30 +39,41 @@ void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people
     out += ".htm\"";
     if (letter_people != nullptr) {
       out += " title=\"";
-      AppendPeople(out, (*letter_people)[k]);
+      AppendPeople(out, (*letter_people)[k], words);
       out += '"';
     }
     out += '>';
     if (k < 26) {
       out += static_cast<char>('A' + k);
     } else {
-      out += "Other";
+      out += PageWords(words.TranslateIn("letter", "Other"));
     }
     out += "</a></li>\n";
   }
   out += "</ul>\n</nav>\n";
 }
 
-void AppendSearchForm(std::string& out) {
+void AppendSearchForm(std::string& out, const Catalog& words) {
   out +=
       "<form class=\"kl-search\" role=\"search\" action=\"search.htm\" method=\"get\">\n"
-      "<label class=\"kl-hidden\" for=\"Q\">Search for a name</label>\n"
+      "<label class=\"kl-hidden\" for=\"Q\">";
+  out += PageWords(words.Translate("Search for a name"));
+  out +=
+      "</label>\n"
       "<input id=\"Q\" name=\"q\" type=\"search\" autocomplete=\"off\">\n"
-      "<button type=\"submit\">Search</button>\n"
-      "</form>\n";
+      "<button type=\"submit\">";
+  out += PageWords(words.Translate("Search"));
+  out += "</button>\n</form>\n";
 }
 
 }  // namespace
+
+std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html) {
+  std::string escaped;
+  AppendUtf8Html(escaped, message);
+  if (html.size() == 0) return escaped;
+  return FillPlaceholders(escaped, html);
+}
 
 void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
                       const ModernFrameParts& parts) {
@@ -80,13 +98,17 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
     AppendUtf8Html(out, page.file);
     out += "\">\n";
   }
-  out +=
-      "<link rel=\"stylesheet\" href=\"kinloom.css\">\n</head>\n<body>\n"
-      "<a class=\"kl-skip\" href=\"#Main\">Skip to the content</a>\n"
-      "<header>\n<div class=\"kl-band\">\n<p class=\"kl-site\"><a href=\"";
+  const Catalog& words = options.words;
+  // The words are English where the tag has no catalog; the page's own
+  // texts stay under the tag, but every label of the body is marked.
+  out += "<link rel=\"stylesheet\" href=\"kinloom.css\">\n</head>\n";
+  out += words.FellBack() ? "<body lang=\"en\">\n" : "<body>\n";
+  out += "<a class=\"kl-skip\" href=\"#Main\">";
+  out += PageWords(words.Translate("Skip to the content"));
+  out += "</a>\n<header>\n<div class=\"kl-band\">\n<p class=\"kl-site\"><a href=\"";
   AppendUtf8Html(out, MainPageFile());
   out += "\">";
-  AppendUtf8Html(out, settings.MainPageName.empty() ? std::string_view("Main page")
+  AppendUtf8Html(out, settings.MainPageName.empty() ? words.Translate("Main page")
                                                     : std::string_view(settings.MainPageName));
   out += "</a></p>\n";
   if (!options.base_url.empty()) {
@@ -95,21 +117,21 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
     AppendUtf8Html(out, page.file);
     out += "</p>\n";
   }
-  AppendLetterBar(out, is_main ? parts.letter_people : nullptr);
-  if (options.search) AppendSearchForm(out);
+  AppendLetterBar(out, is_main ? parts.letter_people : nullptr, words);
+  if (options.search) AppendSearchForm(out, words);
   out += "</div>\n</header>\n<main id=\"Main\">\n<h1>";
   out += page.title;
   out += "</h1>\n";
 }
 
-void AppendModernTail(std::string& out, const ModernFrameParts& parts) {
+void AppendModernTail(std::string& out, const ModernFrameParts& parts, const Catalog& words) {
   out += "</main>\n<footer>\n";
   if (parts.footer.empty()) {
-    out += "<p>Made with <a href=\"";
-    out += kHomepage;
-    out += "\">KINLOOM</a> version ";
-    out += kVersion;
-    out += ".</p>\n";
+    const std::string program = std::string("<a href=\"") + kHomepage + "\">KINLOOM</a>";
+    out += "<p>";
+    out += PageWords(words.Translate("Made with {program} version {version}."),
+                     {{"program", program}, {"version", kVersion}});
+    out += "</p>\n";
   } else {
     out += parts.footer;
   }
@@ -122,7 +144,7 @@ std::string ModernPageBytes(const ModernPage& page, std::string_view body,
   out.reserve(body.size() + 2048 + 2 * page.title.size() + page.description.size());
   AppendModernHead(out, page, options, parts);
   out += body;
-  AppendModernTail(out, parts);
+  AppendModernTail(out, parts, options.words);
   return out;
 }
 

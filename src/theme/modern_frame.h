@@ -8,7 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "dates/date_words.h"
 #include "frame/site_frame.h"
+#include "i18n/message_catalog.h"
+#include "i18n/placeholders.h"
 
 namespace kinloom {
 
@@ -21,6 +24,10 @@ struct ModernOptions {
   bool colors_given = false;  // settings.Colors_* become the palette
   std::string background;     // the image as given; empty: none
   std::string site;           // the site's directory as given, where an image may already be
+  // The pages' words, chosen once from lang; English by default. A tag
+  // without a catalog keeps lang and marks the English words lang="en".
+  Catalog words;
+  DateWords date_words = EnglishDateWords();
 };
 
 struct ModernPage {
@@ -57,6 +64,11 @@ std::string ModernPageBytes(const ModernPage& page, std::string_view body,
 // the body, and all after it.
 void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
                       const ModernFrameParts& parts = {});
-void AppendModernTail(std::string& out, const ModernFrameParts& parts = {});
+void AppendModernTail(std::string& out, const ModernFrameParts& parts = {},
+                      const Catalog& words = Catalog());
+
+// A message of the catalog in page form: escaped, then each {name} filled
+// with page-form HTML.
+std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html = {});
 
 }  // namespace kinloom

@@ -89,6 +89,17 @@ void AppendLink(std::string& out, const PageModel& m, const Individual& p) {
   out += "</a>";
 }
 
+// A date of the tables (page form) as the pages show it: in English as the
+// file wrote it, in another language in that language's words.
+std::string ShownDate(const ModernOptions& o, std::string_view date) {
+  if (date.empty() || o.words.Language() == "en") return std::string(date);
+  return WriteDate(ParseGedcomDate(date), o.date_words);
+}
+
+std::string_view Living(const ModernOptions& o) {
+  return o.words.Translate("--living--");
+}
+
 // "date, place" of an event, either part possibly missing.
 void AppendEvent(std::string& out, std::string_view date, std::string_view place) {
   AppendWords(out, date);
@@ -130,39 +141,44 @@ void AppendFact(std::string& out, std::string_view term, std::string_view value)
 }
 
 // Birth, death, gender and, when asked, the parents of a person shown in full.
-void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool with_parents) {
+void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool with_parents,
+                 const ModernOptions& o) {
+  const Catalog& words = o.words;
   FactList list(out);
   const std::string_view birth_date = Str(p.birth_date);
   const std::string_view birth_place = Str(m.BirthPlace(p));
   if (p.birth_flag == 'Y' && (!birth_date.empty() || !birth_place.empty())) {
-    OpenFact(out, "Birth");
-    AppendEvent(out, !birth_date.empty() && m.DatesHidden(p) ? "--living--" : birth_date,
-                birth_place);
+    OpenFact(out, PageWords(words.TranslateIn("fact", "Birth")));
+    AppendEvent(
+        out,
+        !birth_date.empty() && m.DatesHidden(p) ? std::string(Living(o)) : ShownDate(o, birth_date),
+        birth_place);
     out += "</dd>\n";
   }
   const std::string_view death_date = Str(p.death_date);
   const std::string_view death_place = Str(m.DeathPlace(p));
   // Written only for somebody known to be dead, so never eclipsed.
   if (p.deceased == 'Y' && (!death_date.empty() || !death_place.empty())) {
-    OpenFact(out, "Death");
-    AppendEvent(out, death_date, death_place);
+    OpenFact(out, PageWords(words.TranslateIn("fact", "Death")));
+    AppendEvent(out, ShownDate(o, death_date), death_place);
     out += "</dd>\n";
   }
   if (settings.Gender_yn == 'Y') {
-    if (p.sex == 'F') AppendFact(out, "Gender", "Female");
-    if (p.sex == 'M') AppendFact(out, "Gender", "Male");
+    const std::string gender = PageWords(words.Translate("Gender"));
+    if (p.sex == 'F') AppendFact(out, gender, PageWords(words.Translate("Female")));
+    if (p.sex == 'M') AppendFact(out, gender, PageWords(words.Translate("Male")));
   }
   if (with_parents && p.famc_count > 0) {
     if (const Family* f = FamilyOfChild(p)) {
       const Individual* father = HusbandOf(*f);
       const Individual* mother = WifeOf(*f);
       if (Linkable(father)) {
-        OpenFact(out, "Father");
+        OpenFact(out, PageWords(words.Translate("Father")));
         AppendLink(out, m, *father);
         out += "</dd>\n";
       }
       if (Linkable(mother)) {
-        OpenFact(out, "Mother");
+        OpenFact(out, PageWords(words.Translate("Mother")));
         AppendLink(out, m, *mother);
         out += "</dd>\n";
       }
@@ -173,19 +189,20 @@ void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool
 
 // A spouse or child: in full when shown in this entry, else a link.
 void AppendMember(std::string& out, const PageModel& m, const Individual& p, long e,
-                  bool with_parents) {
+                  bool with_parents, const ModernOptions& o) {
   if (p.page == e) {
     out += "<b>";
     AppendName(out, p);
     out += "</b>\n";
-    AppendFacts(out, m, p, with_parents);
+    AppendFacts(out, m, p, with_parents, o);
   } else {
     AppendLink(out, m, p);
   }
 }
 
 void AppendFamily(std::string& out, const PageModel& m, long e, const Individual& head,
-                  std::int32_t which) {
+                  std::int32_t which, const ModernOptions& o) {
+  const Catalog& words = o.words;
   const Family* f = SpouseFamily(head, which);
   if (f == nullptr) return;
   const Individual* husband = HusbandOf(*f);
@@ -193,10 +210,13 @@ void AppendFamily(std::string& out, const PageModel& m, long e, const Individual
   const Individual* spouse = husband == &head ? wife : husband;
   if (!Linkable(spouse)) spouse = nullptr;
 
-  out += "<section>\n<h3>Family";
+  out += "<section>\n<h3>";
   if (spouse != nullptr) {
-    out += " with ";
-    AppendName(out, *spouse);
+    std::string name;
+    AppendName(name, *spouse);
+    out += PageWords(words.Translate("Family with {spouse}"), {{"spouse", name}});
+  } else {
+    out += PageWords(words.Translate("Family"));
   }
   out += "</h3>\n";
   FactList list(out);
@@ -204,13 +224,13 @@ void AppendFamily(std::string& out, const PageModel& m, long e, const Individual
   const std::string_view place = Str(m.MarriagePlace(*f));
   if (f->married == 'Y' && (!date.empty() || !place.empty())) {
     const bool hidden = m.DatesHidden(husband, wife);
-    OpenFact(out, "Marriage");
-    AppendEvent(out, !date.empty() && hidden ? "--living--" : date, place);
+    OpenFact(out, PageWords(words.TranslateIn("fact", "Marriage")));
+    AppendEvent(out, !date.empty() && hidden ? std::string(Living(o)) : ShownDate(o, date), place);
     out += "</dd>\n";
   }
   if (spouse != nullptr) {
-    OpenFact(out, "Spouse");
-    AppendMember(out, m, *spouse, e, true);
+    OpenFact(out, PageWords(words.Translate("Spouse")));
+    AppendMember(out, m, *spouse, e, true, o);
     out += "</dd>\n";
   }
   bool children = false;
@@ -218,12 +238,12 @@ void AppendFamily(std::string& out, const PageModel& m, long e, const Individual
     const Individual* child = ChildOf(*f, k);
     if (!Linkable(child)) continue;
     if (!children) {
-      OpenFact(out, "Children");
+      OpenFact(out, PageWords(words.Translate("Children")));
       out += "\n<ul>\n";
       children = true;
     }
     out += "<li>";
-    AppendMember(out, m, *child, e, false);
+    AppendMember(out, m, *child, e, false, o);
     out += "</li>\n";
   }
   if (children) out += "</ul>\n</dd>\n";
@@ -235,15 +255,15 @@ const Individual& HeadOf(long e) {
   return PageModel::HeadOf(e);
 }
 
-void AppendEntry(std::string& out, const PageModel& m, long e) {
+void AppendEntry(std::string& out, const PageModel& m, long e, const ModernOptions& o) {
   const Individual& head = HeadOf(e);
   out += "<article id=\"";
   AppendNumber(out, m.EntryOf(e).anchor);
   out += "\">\n<h2>";
   AppendName(out, head);
   out += "</h2>\n";
-  AppendFacts(out, m, head, true);
-  for (std::int32_t k = 0; k < head.fams_count; ++k) AppendFamily(out, m, e, head, k);
+  AppendFacts(out, m, head, true, o);
+  for (std::int32_t k = 0; k < head.fams_count; ++k) AppendFamily(out, m, e, head, k, o);
   out += "</article>\n";
 }
 
@@ -273,8 +293,10 @@ std::string SiteTitle() {
 
 // "Smith, John to Jones, Mary": what a data page's title and description
 // name, so that no two pages read alike in a list of results.
-std::string NameSpan(const std::string& first, const std::string& last) {
-  return first == last ? first : first + " to " + last;
+std::string NameSpan(const std::string& first, const std::string& last, const Catalog& words) {
+  return first == last
+             ? first
+             : PageWords(words.Translate("{first} to {last}"), {{"first", first}, {"last", last}});
 }
 
 // An index page of more people than this gets a row of jump links.
@@ -393,24 +415,33 @@ class ModernWriter {
 
 // The page of the other letter holds surnames that begin with no letter of A
 // to Z, people without a surname, or both, and its heading says which.
-std::string LetterHeading(char letter, bool other_surnames, bool no_surname) {
-  if (letter != '0') return Format("Surnames beginning with %c", AsciiUpper(letter));
-  if (!no_surname) return "Other surnames";
-  if (!other_surnames) return "People without a surname";
-  return "Other surnames and people without a surname";
+std::string LetterHeading(char letter, bool other_surnames, bool no_surname,
+                          const Catalog& words) {
+  if (letter != '0') {
+    const std::string upper(1, AsciiUpper(letter));
+    return PageWords(words.Translate("Surnames beginning with {letter}"), {{"letter", upper}});
+  }
+  if (!no_surname) return PageWords(words.Translate("Other surnames"));
+  if (!other_surnames) return PageWords(words.Translate("People without a surname"));
+  return PageWords(words.Translate("Other surnames and people without a surname"));
 }
 
 void ModernWriter::LetterPage(char letter, const std::string& heading, const std::string& body) {
+  const Catalog& words = options_.words;
   ModernPage page;
   page.file = PageModel::LetterFile(letter);
   page.title = heading;
+  const std::string site = SiteTitle();
   if (letter == '0') {
-    page.description =
-        "Index of " + SiteTitle() +
-        ": the people whose surnames begin with no letter of A to Z, and those without a surname.";
+    page.description = PageWords(
+        words.Translate("Index of {site}: the people whose surnames begin with no letter of A "
+                        "to Z, and those without a surname."),
+        {{"site", site}});
   } else {
-    page.description = "Index of " + SiteTitle() +
-                       Format(": the people whose surnames begin with %c.", AsciiUpper(letter));
+    const std::string upper(1, AsciiUpper(letter));
+    page.description = PageWords(
+        words.Translate("Index of {site}: the people whose surnames begin with {letter}."),
+        {{"site", site}, {"letter", upper}});
   }
   Write(std::move(page), body);
 }
@@ -428,7 +459,8 @@ void ModernWriter::IndexPages() {
   JumpRow jumps(PeopleOnPage(model_, letter) > kJumpAfter);
   const auto page = [&] {
     jumps.CloseGroup(body);
-    LetterPage(letter, LetterHeading(letter, other_surnames, no_surname), jumps.Nav(letter) + body);
+    LetterPage(letter, LetterHeading(letter, other_surnames, no_surname, options_.words),
+               jumps.Nav(letter) + body);
   };
   for (const SurnameRun& run : model_.runs()) {
     if (run.letter != letter) {
@@ -440,7 +472,7 @@ void ModernWriter::IndexPages() {
     }
     if (run.anchor.empty()) {
       no_surname = true;
-      body += "<h2>No surname</h2>\n";
+      body += "<h2>" + PageWords(options_.words.Translate("No surname")) + "</h2>\n";
     } else {
       other_surnames = true;
       if (letter != '0') jumps.BeforeSurname(body, Sorted(run.first));
@@ -464,13 +496,13 @@ void ModernWriter::IndexPages() {
           body += " <span class=\"kl-dates\">(";
           if (!birth.empty()) {
             if (model_.DatesHidden(p)) {
-              body += "--living--";
+              body += Living(options_);
             } else {
-              AppendWords(body, birth);
+              AppendWords(body, ShownDate(options_, birth));
             }
           }
           body += " \xE2\x80\x93 ";  // en dash
-          AppendWords(body, death);
+          AppendWords(body, ShownDate(options_, death));
           body += ")</span>";
         }
       }
@@ -482,6 +514,7 @@ void ModernWriter::IndexPages() {
 }
 
 void ModernWriter::SurnamePage() {
+  const Catalog& words = options_.words;
   ged.num_surnames = 0;
   std::string body;
   char letter = 0;
@@ -497,12 +530,13 @@ void ModernWriter::SurnamePage() {
       }
       letter = run.letter;
       body += "<tbody>\n<tr class=\"kl-letter\"><th scope=\"rowgroup\" colspan=\"2\">";
-      body += letter == '0' ? std::string("Other") : std::string(1, AsciiUpper(letter));
+      body += letter == '0' ? PageWords(words.TranslateIn("letter", "Other"))
+                            : std::string(1, AsciiUpper(letter));
       body += "</th></tr>\n";
     }
     body += "<tr><th scope=\"row\">";
     if (run.anchor.empty()) {
-      body += "<a href=\"idx0.htm\">(none)</a>";
+      body += "<a href=\"idx0.htm\">" + PageWords(words.Translate("(none)")) + "</a>";
     } else {
       body += "<a href=\"";
       body += PageModel::LetterFile(run.letter);
@@ -518,10 +552,14 @@ void ModernWriter::SurnamePage() {
     body += "</td></tr>\n";
   }
   if (letter != 0) body += "</tbody>\n</table>\n";
-  if (model_.runs().empty()) body += "<p>There are no surnames.</p>\n";
-  Write({"surname.htm", "Surname list",
-         "Every surname of " + SiteTitle() + " with the number of people who bear it."},
-        body);
+  if (model_.runs().empty()) {
+    body += "<p>" + PageWords(words.Translate("There are no surnames.")) + "</p>\n";
+  }
+  Write(
+      {"surname.htm", PageWords(words.Translate("Surname list")),
+       PageWords(words.Translate("Every surname of {site} with the number of people who bear it."),
+                 {{"site", SiteTitle()}})},
+      body);
 }
 
 void ModernWriter::DataPages() {
@@ -529,25 +567,56 @@ void ModernWriter::DataPages() {
   for (long file = 0; file < model_.files(); ++file) {
     const long first = model_.FirstOfFile(file);
     const long last = std::min(model_.entries(), model_.FirstOfFile(file + 1)) - 1;
-    const std::string names = NameSpan(DisplayName(HeadOf(first)), DisplayName(HeadOf(last)));
+    const std::string names =
+        NameSpan(DisplayName(HeadOf(first)), DisplayName(HeadOf(last)), options_.words);
     ModernPage page{PageModel::DataFile(file), names,
-                    "Family group entries of " + SiteTitle() + ": " + names +
-                        ", with their births, deaths, parents, marriages and children."};
+                    PageWords(options_.words.Translate(
+                                  "Family group entries of {site}: {names}, with their births, "
+                                  "deaths, parents, marriages and children."),
+                              {{"site", SiteTitle()}, {"names", names}})};
     page_bytes.clear();
     AppendModernHead(page_bytes, page, options_);
     for (long e = first; e <= last; ++e) {
       LookAhead(e);
-      AppendEntry(page_bytes, model_, e);
+      AppendEntry(page_bytes, model_, e, options_);
     }
-    AppendModernTail(page_bytes);
+    AppendModernTail(page_bytes, {}, options_.words);
     WriteSiteFile(dir_ / page.file, page_bytes);
     pages_.push_back(std::move(page.file));
     if (progress_) progress_(last + 1);
   }
 }
 
-std::string Plural(long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
+std::string Plural(long n, const char* one, const char* many, const Catalog& words) {
+  const std::string count = std::to_string(n);
+  return PageWords(words.TranslatePlural(one, many, static_cast<std::uint64_t>(n)), {{"n", count}});
+}
+
+const char* const kGedcomMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                     "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The run's date ("Thu Dec 24 23:03:08 2026") or the build's ("Dec 24
+// 2026") in the language's words, the time kept; in English, or when it
+// does not read as either, as given.
+std::string ShownStamp(const ModernOptions& o, std::string_view stamp) {
+  if (o.words.Language() == "en") return std::string(stamp);
+  std::vector<std::string> parts;
+  for (std::size_t at = 0; at < stamp.size();) {
+    const std::size_t end = std::min(stamp.find(' ', at), stamp.size());
+    if (end > at) parts.emplace_back(stamp.substr(at, end - at));
+    at = end + 1;
+  }
+  const std::size_t month_at = parts.size() == 5 ? 1 : 0;
+  if (parts.size() != 5 && parts.size() != 3) return std::string(stamp);
+  const char* month = nullptr;
+  for (const char* m : kGedcomMonths) {
+    if (EqualsIgnoreAsciiCase(parts[month_at], m)) month = m;
+  }
+  if (month == nullptr) return std::string(stamp);
+  const std::string gedcom = parts[month_at + 1] + " " + month + " " + parts.back();
+  std::string out = WriteDate(ParseGedcomDate(gedcom), o.date_words);
+  if (parts.size() == 5) out += " " + parts[3];
+  return out;
 }
 
 // What the site's people and families name, as the main page counts it: the
@@ -682,41 +751,60 @@ void AppendNote(std::string& out, std::string_view note) {
 }
 
 void ModernWriter::MainPage() {
+  const Catalog& words = options_.words;
   std::string date = settings.datestring;
   while (!date.empty() && (date.back() == '\n' || date.back() == '\r')) date.pop_back();
+  date = ShownStamp(options_, date);
 
-  const std::string counts = Plural(ged.SortCtr, "individual", "individuals") + " and " +
-                             Plural(ged.NumFamily, "family", "families") + " representing " +
-                             Plural(ged.num_surnames, "surname", "surnames");
+  const std::string counts =
+      PageWords(words.Translate("{individuals} and {families} representing {surnames}"),
+                {{"individuals", Plural(ged.SortCtr, "{n} individual", "{n} individuals", words)},
+                 {"families", Plural(ged.NumFamily, "{n} family", "{n} families", words)},
+                 {"surnames", Plural(ged.num_surnames, "{n} surname", "{n} surnames", words)}});
   std::string body;
   if (!ged.file.header_note.empty()) AppendNote(body, ged.file.header_note);
   if (!ged.file.submitter.empty()) {
-    body += "<p class=\"kl-submitter\">Submitted by ";
-    AppendUtf8Html(body, ged.file.submitter);
-    body += ".</p>\n";
+    std::string submitter;
+    AppendUtf8Html(submitter, ged.file.submitter);
+    body += "<p class=\"kl-submitter\">" +
+            PageWords(words.Translate("Submitted by {name}."), {{"name", submitter}}) + "</p>\n";
   }
   const SiteFigures figures = FiguresOf(model_);
-  body += "<p class=\"kl-counts\">There are " + counts + " in this database, with " +
-          Plural(figures.places, "place", "places") + " and " +
-          Plural(ged.file.sources, "source", "sources");
+  std::string span;
   if (figures.first_year != 0) {
     if (figures.first_year == figures.last_year) {
-      body += ", in the year " + YearText(figures.first_year);
+      span = PageWords(words.Translate(", in the year {year}"),
+                       {{"year", YearText(figures.first_year)}});
     } else {
-      body += ", from the year " + YearText(figures.first_year) + " to " +
-              YearText(figures.last_year);
+      span = PageWords(words.Translate(", from the year {first} to {last}"),
+                       {{"first", YearText(figures.first_year)}, {"last", YearText(figures.last_year)}});
     }
   }
-  body += ".</p>\n";
-  body += "<p>These pages were produced on " + date + ".</p>\n";
-  body +=
-      "<h2>Index</h2>\n<p>Everybody is listed under the first letter of the surname: choose a "
-      "letter at the top of the page, or find a surname in the <a href=\"surname.htm\">surname "
-      "list</a>.";
+  body += "<p class=\"kl-counts\">" +
+          PageWords(words.Translate("There are {counts} in this database, with {places} and "
+                                    "{sources}{span}."),
+                    {{"counts", counts},
+                     {"places", Plural(figures.places, "{n} place", "{n} places", words)},
+                     {"sources", Plural(ged.file.sources, "{n} source", "{n} sources", words)},
+                     {"span", span}}) +
+          "</p>\n";
+  body += "<p>" +
+          PageWords(words.Translate("These pages were produced on {date}."), {{"date", date}}) +
+          "</p>\n";
+  const std::string surname_list =
+      "<a href=\"surname.htm\">" + PageWords(words.TranslateIn("link", "surname list")) + "</a>";
+  body += "<h2>" + PageWords(words.Translate("Index")) + "</h2>\n<p>" +
+          PageWords(words.Translate("Everybody is listed under the first letter of the surname: "
+                                    "choose a letter at the top of the page, or find a surname "
+                                    "in the {surname_list}."),
+                    {{"surname_list", surname_list}});
   if (ged.alpha_usage[26] != 0) {
-    body +=
-        " People without a surname are listed under <a href=\"idx0.htm\">Other</a> by their "
-        "given names, with the surnames that begin with no letter of A to Z.";
+    const std::string other =
+        "<a href=\"idx0.htm\">" + PageWords(words.TranslateIn("letter", "Other")) + "</a>";
+    body += " " + PageWords(words.Translate("People without a surname are listed under {other} by "
+                                            "their given names, with the surnames that begin "
+                                            "with no letter of A to Z."),
+                            {{"other", other}});
   }
   body += "</p>\n";
 
@@ -739,14 +827,15 @@ void ModernWriter::MainPage() {
     line("<a href=\"" + homepage + "\">" + homepage + "</a>");
   }
   if (!owner.empty()) {
-    body += "<h2>Database owner contact information</h2>\n<address class=\"kl-owner\">\n" + owner +
-            "\n</address>\n";
+    body += "<h2>" + PageWords(words.Translate("Database owner contact information")) +
+            "</h2>\n<address class=\"kl-owner\">\n" + owner + "\n</address>\n";
   }
 
   ModernFrameParts parts;
   parts.letter_people = &model_.letter_people();
   Write({settings.IndexFileName + ".htm", SiteTitle(),
-         SiteTitle() + ": a genealogy of " + counts + ", with an index by surname."},
+         PageWords(words.Translate("{site}: a genealogy of {counts}, with an index by surname."),
+                   {{"site", SiteTitle()}, {"counts", counts}})},
         body, parts);
 }
 

@@ -6,6 +6,7 @@
 
 #include "dates/calendars.h"
 #include "dates/day_range.h"
+#include "i18n/placeholders.h"
 #include "places/place_text.h"
 #include "records/note_text.h"
 #include "text/controls.h"
@@ -105,44 +106,49 @@ std::optional<DayRange> BirthDays(const PersonRecord& p) {
 
 // A GEDCOM AGE value in words: "76y 3m" is "76 years 3 months", "> 60y" is
 // "more than 60 years"; anything else as written.
-std::string AgeWords(std::string_view age) {
-  std::string out;
+std::string AgeWords(std::string_view age, const Catalog& c) {
+  std::string_view bound;
   std::size_t i = 0;
   auto skip = [&] {
     while (i < age.size() && age[i] == ' ') ++i;
   };
   skip();
   if (i < age.size() && (age[i] == '<' || age[i] == '>')) {
-    out = age[i] == '<' ? "less than " : "more than ";
+    bound = age[i] == '<' ? c.TranslateIn("age", "less than {age}")
+                          : c.TranslateIn("age", "more than {age}");
     ++i;
     skip();
   }
+  const auto bounded = [&bound](std::string_view words) {
+    return bound.empty() ? std::string(words) : FillPlaceholders(bound, {{"age", words}});
+  };
   const std::string_view rest = age.substr(i);
-  if (rest == "CHILD" || rest == "child") return out + "a child";
-  if (rest == "INFANT" || rest == "infant") return out + "an infant";
-  if (rest == "STILLBORN" || rest == "stillborn") return out + "stillborn";
+  if (rest == "CHILD" || rest == "child") return bounded(c.TranslateIn("age", "a child"));
+  if (rest == "INFANT" || rest == "infant") return bounded(c.TranslateIn("age", "an infant"));
+  if (rest == "STILLBORN" || rest == "stillborn") return bounded(c.TranslateIn("age", "stillborn"));
+  std::string out;
   bool any = false;
   while (i < age.size()) {
     std::size_t digits = i;
     while (digits < age.size() && age[digits] >= '0' && age[digits] <= '9') ++digits;
     if (digits == i || digits == age.size() || digits - i > 6) return std::string(age);
     const std::string_view number = age.substr(i, digits - i);
-    const bool one = number == "1";
+    const std::uint64_t n = static_cast<std::uint64_t>(std::stoul(std::string(number)));
     const char unit = age[digits];
-    const char* word = unit == 'y'   ? (one ? " year" : " years")
-                       : unit == 'm' ? (one ? " month" : " months")
-                       : unit == 'w' ? (one ? " week" : " weeks")
-                       : unit == 'd' ? (one ? " day" : " days")
-                                     : nullptr;
-    if (word == nullptr) return std::string(age);
+    const std::string_view word =
+        unit == 'y'   ? c.TranslatePluralIn("age", "{n} year", "{n} years", n)
+        : unit == 'm' ? c.TranslatePluralIn("age", "{n} month", "{n} months", n)
+        : unit == 'w' ? c.TranslatePluralIn("age", "{n} week", "{n} weeks", n)
+        : unit == 'd' ? c.TranslatePluralIn("age", "{n} day", "{n} days", n)
+                      : std::string_view();
+    if (word.empty()) return std::string(age);
     if (any) out += ' ';
-    out += number;
-    out += word;
+    out += FillPlaceholders(word, {{"n", number}});
     any = true;
     i = digits + 1;
     skip();
   }
-  return any ? out : std::string(age);
+  return any ? bounded(out) : std::string(age);
 }
 
 bool IsHex(char c) {
@@ -200,9 +206,21 @@ WebAddress FindWebAddress(std::string_view text, std::size_t from) {
 
 class PageWriter {
  public:
-  PageWriter(const PersonLinks& links, const DateWords& words) : links_(links), words_(words) {}
+  PageWriter(const PersonLinks& links, const DateWords& words, const Catalog& catalog)
+      : links_(links), words_(words), catalog_(catalog) {}
 
   std::string& out() { return out_; }
+  const Catalog& catalog() const { return catalog_; }
+  std::string_view T(std::string_view msgid) const { return catalog_.Translate(msgid); }
+  std::string_view T(std::string_view context, std::string_view msgid) const {
+    return catalog_.TranslateIn(context, msgid);
+  }
+  // An escaped message, each {name} filled with page-form HTML.
+  void Words(std::string_view message, std::initializer_list<PlaceholderValue> html) {
+    std::string escaped;
+    Esc(escaped, message);
+    out_ += FillPlaceholders(escaped, html);
+  }
 
   void Text(std::string_view s) { Esc(out_, s); }
 
@@ -217,14 +235,16 @@ class PageWriter {
   void Person(std::string_view xref) {
     std::optional<LinkedPerson> p = links_.person ? links_.person(xref) : std::nullopt;
     if (!p) {
-      out_ += "<span class=\"kl-unknown\">unknown person</span>";
+      out_ += "<span class=\"kl-unknown\">";
+      Text(T("unknown person"));
+      out_ += "</span>";
       return;
     }
     PersonLine(*p);
   }
 
   void PersonLine(const LinkedPerson& p) {
-    const std::string_view name = p.name.empty() ? std::string_view("unnamed") : p.name;
+    const std::string_view name = p.name.empty() ? T("unnamed") : std::string_view(p.name);
     if (!p.address.empty()) {
       Href(p.address);
       Text(name);
@@ -272,7 +292,7 @@ class PageWriter {
       out_ += "<a class=\"kl-map\" href=\"";
       Text(MapAddress(*lat, *lon));
       out_ += "\">";
-      Text(clean.empty() ? std::string_view("map") : std::string_view(clean));
+      Text(clean.empty() ? T("map") : std::string_view(clean));
       out_ += "</a>";
     } else {
       Text(clean);
@@ -348,7 +368,9 @@ class PageWriter {
     if (cited_.empty()) return;
     out_ +=
         "<section class=\"kl-sources\" aria-labelledby=\"kl-h-sources\">"
-        "<h2 id=\"kl-h-sources\">Sources</h2><ol>";
+        "<h2 id=\"kl-h-sources\">";
+    Text(T("Sources"));
+    out_ += "</h2><ol>";
     for (std::size_t i = 0; i < cited_.size(); ++i) {
       const Citation& c = *cited_[i];
       const std::string n = std::to_string(i + 1);
@@ -359,14 +381,16 @@ class PageWriter {
         if (s && !s->address.empty()) {
           out_ += "<cite>";
           Href(s->address);
-          Text(s->title.empty() ? std::string("untitled source") : OneLine(s->title));
+          Text(s->title.empty() ? std::string(T("untitled source")) : OneLine(s->title));
           out_ += "</a></cite>";
         } else if (s) {
           out_ += "<cite>";
-          Text(s->title.empty() ? std::string("untitled source") : OneLine(s->title));
+          Text(s->title.empty() ? std::string(T("untitled source")) : OneLine(s->title));
           out_ += "</cite>";
         } else {
-          out_ += "<span class=\"kl-unknown\">unknown source</span>";
+          out_ += "<span class=\"kl-unknown\">";
+          Text(T("unknown source"));
+          out_ += "</span>";
         }
       } else {
         out_ += "<span class=\"kl-source-text\">";
@@ -380,21 +404,27 @@ class PageWriter {
       const std::string_view quality = QualityWords(c.quality);
       if (!quality.empty()) {
         out_ += " <span class=\"kl-quality\">(";
-        Text(quality);
+        Text(T("quality", quality));
         out_ += ")</span>";
       }
       if (!c.event.empty()) {
-        out_ += ", for the event ";
-        Text(c.event);
-        if (!c.role.empty()) {
-          out_ += " (role: ";
-          Text(c.role);
-          out_ += ')';
-        }
+        std::string event, role;
+        // The event's tag as its label where the words are not English.
+        const FactLabel* label =
+            catalog_.Language() == "en" ? nullptr : FindFactLabel(c.event, false);
+        if (label == nullptr && catalog_.Language() != "en") label = FindFactLabel(c.event, true);
+        Esc(event, label != nullptr ? T("fact", label->label) : std::string_view(c.event));
+        Esc(role, c.role);
+        Words(c.role.empty() ? T(", for the event {event}")
+                             : T(", for the event {event} (role: {role})"),
+              {{"event", event}, {"role", role}});
       }
       if (!c.data_date.empty()) {
-        out_ += " recorded ";
+        std::string date;
+        std::swap(date, out_);
         Date(c.data_date, {});
+        std::swap(date, out_);
+        Words(T(" recorded {date}"), {{"date", date}});
       }
       for (const std::string& t : c.data_texts) {
         out_ += "<blockquote class=\"kl-source-quote\">";
@@ -402,8 +432,9 @@ class PageWriter {
         out_ += "</blockquote>";
       }
       Notes(c.notes);
-      out_ +=
-          " <a class=\"kl-back\" href=\"#kl-ref-" + n + "\" aria-label=\"back to the text\">↩</a>";
+      out_ += " <a class=\"kl-back\" href=\"#kl-ref-" + n + "\" aria-label=\"";
+      Text(T("back to the text"));
+      out_ += "\">↩</a>";
       out_ += "</li>";
     }
     out_ += "</ol></section>";
@@ -436,14 +467,15 @@ class PageWriter {
  private:
   const PersonLinks& links_;
   const DateWords& words_;
+  const Catalog& catalog_;
   std::string out_;
   std::vector<const Citation*> cited_;
 };
 
-std::string_view VariantWords(std::string_view form) {
-  if (form == "ROMN") return "romanised";
-  if (form == "FONE") return "phonetic";
-  if (form == "TRAN") return "translation";
+std::string_view VariantWords(std::string_view form, const Catalog& c) {
+  if (form == "ROMN") return c.TranslateIn("name form", "romanised");
+  if (form == "FONE") return c.TranslateIn("name form", "phonetic");
+  if (form == "TRAN") return c.TranslateIn("name form", "translation");
   return form;
 }
 
@@ -458,7 +490,7 @@ void NameParts(PageWriter& w, const NamePieces& p) {
     if (!any) w.out() += "<dl class=\"kl-name-parts\">";
     any = true;
     w.out() += "<dt>";
-    w.Text(label);
+    w.Text(w.T("name part", label));
     w.out() += "</dt><dd>";
     w.Text(*value);
     w.out() += "</dd>";
@@ -469,7 +501,7 @@ void NameParts(PageWriter& w, const NamePieces& p) {
 void Names(PageWriter& w, const PersonRecord& p, bool shown) {
   const bool titles = shown && !p.titles.empty();
   if (p.names.empty() && p.aliases.empty() && !titles) return;
-  w.SectionStart("names", "Names", "kl-names");
+  w.SectionStart("names", w.T("Names"), "kl-names");
   w.out() += "<ul>";
   for (const PersonName& n : p.names) {
     w.out() += "<li><span class=\"kl-name\">";
@@ -482,11 +514,11 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
     } else if (n.type == NameType::kOther && !EqualsIgnoreAsciiCase(n.type_text, "other")) {
       type = n.type_text;
     } else if (n.type != NameType::kUnspecified) {
-      type = NameTypeWords(n.type);
+      type = w.T("name type", NameTypeWords(n.type));
     } else if (n.tag == "_MARNM") {
-      type = NameTypeWords(NameType::kMarried);
+      type = w.T("name type", NameTypeWords(NameType::kMarried));
     } else if (n.tag == "_AKA") {
-      type = NameTypeWords(NameType::kAka);
+      type = w.T("name type", NameTypeWords(NameType::kAka));
     }
     if (!type.empty()) {
       w.out() += " <span class=\"kl-name-type\">(";
@@ -499,7 +531,7 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
       w.out() += "<ul class=\"kl-name-forms\">";
       for (const NameVariant& v : n.variants) {
         w.out() += "<li>";
-        w.Text(VariantWords(v.form));
+        w.Text(VariantWords(v.form, w.catalog()));
         const std::string& kind = v.type.empty() && v.form == "TRAN" ? v.lang : v.type;
         if (!kind.empty()) {
           w.out() += " (";
@@ -525,7 +557,8 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
     w.out() += "</li>";
   }
   for (const Alias& a : p.aliases) {
-    w.out() += "<li>also known as ";
+    std::string alias;
+    std::swap(alias, w.out());
     if (!a.person.empty()) {
       w.Person(a.person);
     } else {
@@ -533,6 +566,9 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
       w.Text(DisplayName(a.text));
       w.out() += "</span>";
     }
+    std::swap(alias, w.out());
+    w.out() += "<li>";
+    w.Words(w.T("also known as {name}"), {{"name", alias}});
     if (shown) {
       w.Cites(a.citations);
       w.Notes(a.notes);
@@ -541,7 +577,9 @@ void Names(PageWriter& w, const PersonRecord& p, bool shown) {
   }
   w.out() += "</ul>";
   if (titles) {
-    w.out() += "<h3>Titles</h3><ul class=\"kl-titles\">";
+    w.out() += "<h3>";
+    w.Text(w.T("Titles"));
+    w.out() += "</h3><ul class=\"kl-titles\">";
     for (const Title& t : p.titles) {
       w.out() += "<li><span class=\"kl-title\">";
       w.Text(t.value);
@@ -573,7 +611,7 @@ const SpouseFamily* SpouseFamilyOf(const PersonRecord& p, std::string_view famil
 void Detail(PageWriter& w, std::string_view label, std::string_view value) {
   if (value.empty()) return;
   w.out() += "<li>";
-  w.Text(label);
+  w.Text(w.T("fact detail", label));
   w.out() += ": ";
   w.NoteLine(value);
   w.out() += "</li>";
@@ -584,16 +622,40 @@ bool ShowsPlace(const Fact& f) {
          (ParseLatitude(f.latitude).has_value() && ParseLongitude(f.longitude).has_value());
 }
 
+// The fact's label in the catalog's language: the record's own where the
+// words are English, and the TYPE a file gave as written.
+std::string FactLabelIn(const Fact& f, const Catalog& c) {
+  if (c.Language() == "en") return f.label;
+  const bool in_family = !f.family.empty();
+  const FactLabel* known = FindFactLabel(f.tag, in_family);
+  if (known == nullptr) known = FindFactLabel(f.tag, !in_family);
+  std::string label;
+  if (!f.type.empty() &&
+      (f.tag == "EVEN" || f.tag == "FACT" || known == nullptr || f.kind == FactKind::kCustom)) {
+    label = f.type;
+  } else if (known != nullptr) {
+    label = c.TranslateIn("fact", known->label);
+  } else {
+    label = ReadableTag(f.tag);
+  }
+  if (f.negated)
+    label = FillPlaceholders(c.TranslateIn("fact", "No record of {fact}"), {{"fact", label}});
+  return label;
+}
+
 void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
              const std::optional<DayRange>& birth) {
   w.out() += "<li class=\"kl-fact\"><span class=\"kl-fact-label\">";
-  w.Text(f.label);
+  w.Text(FactLabelIn(f, w.catalog()));
   w.out() += "</span>";
   if (!f.family.empty()) {
     const SpouseFamily* family = SpouseFamilyOf(p, f.family);
     if (family != nullptr && !family->spouse.empty()) {
-      w.out() += " with ";
+      std::string spouse;
+      std::swap(spouse, w.out());
       w.Person(family->spouse);
+      std::swap(spouse, w.out());
+      w.Words(w.T(" with {spouse}"), {{"spouse", spouse}});
     }
   }
   // Value, date and place, one after the other with commas between them.
@@ -618,12 +680,17 @@ void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
     const std::optional<DayRange> at = StatedDays(ParseGedcomDate(f.date, f.date_phrase));
     const std::optional<AgeSpan> age = at ? AgeInYears(*birth, *at) : std::nullopt;
     if (age && age->most >= 1) {
-      std::string text = "aged " + std::to_string(age->least);
+      std::string years = std::to_string(age->least);
       if (age->most == age->least + 1) {
-        text += " or " + std::to_string(age->most);
+        years = FillPlaceholders(w.T("age", "{first} or {second}"),
+                                 {{"first", years}, {"second", std::to_string(age->most)}});
       } else if (age->most > age->least) {
-        text += "–" + std::to_string(age->most);
+        years += "–" + std::to_string(age->most);
       }
+      const std::string text =
+          FillPlaceholders(w.catalog().TranslatePlural("aged {n}", "aged {n}",
+                                                       static_cast<std::uint64_t>(age->most)),
+                           {{"n", years}});
       w.out() += ", <span class=\"kl-age\">";
       w.Text(text);
       w.out() += "</span>";
@@ -633,11 +700,12 @@ void OneFact(PageWriter& w, const PersonRecord& p, const Fact& f,
   std::string details;
   std::swap(details, w.out());
   Detail(w, "Address", f.address);
-  std::string age = f.age.empty() ? std::string() : AgeWords(f.age);
+  std::string age = f.age.empty() ? std::string() : AgeWords(f.age, w.catalog());
   if (!f.age_phrase.empty()) age += age.empty() ? f.age_phrase : " (" + f.age_phrase + ")";
   Detail(w, "Age", age);
-  Detail(w, "Husband's age", f.husband_age.empty() ? std::string() : AgeWords(f.husband_age));
-  Detail(w, "Wife's age", f.wife_age.empty() ? std::string() : AgeWords(f.wife_age));
+  Detail(w, "Husband's age",
+         f.husband_age.empty() ? std::string() : AgeWords(f.husband_age, w.catalog()));
+  Detail(w, "Wife's age", f.wife_age.empty() ? std::string() : AgeWords(f.wife_age, w.catalog()));
   Detail(w, "Cause", f.cause);
   Detail(w, "Agency", f.agency);
   Detail(w, "Religion", f.religion);
@@ -676,7 +744,7 @@ std::vector<const Fact*> FactsInOrder(const PersonRecord& p) {
 void Facts(PageWriter& w, const PersonRecord& p) {
   if (p.facts.empty()) return;
   const std::optional<DayRange> birth = BirthDays(p);
-  w.SectionStart("facts", "Facts and events", "kl-facts");
+  w.SectionStart("facts", w.T("Facts and events"), "kl-facts");
   w.out() += "<ul>";
   for (const Fact* f : FactsInOrder(p)) OneFact(w, p, *f, birth);
   w.out() += "</ul></section>";
@@ -684,7 +752,7 @@ void Facts(PageWriter& w, const PersonRecord& p) {
 
 void FamilyFactLine(PageWriter& w, const Fact& f) {
   w.out() += "<li>";
-  w.Text(f.label);
+  w.Text(FactLabelIn(f, w.catalog()));
   if (!f.date.empty() || !f.date_phrase.empty()) {
     w.out() += ' ';
     w.Date(f.date, f.date_phrase, false);
@@ -698,23 +766,26 @@ void FamilyFactLine(PageWriter& w, const Fact& f) {
 
 void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
   if (p.parents.empty() && p.families.empty()) return;
-  w.SectionStart("family", "Family", "kl-family");
+  w.SectionStart("family", w.T("Family"), "kl-family");
   for (const ParentFamily& pf : p.parents) {
-    w.out() += "<h3>Parents";
+    w.out() += "<h3>";
+    w.Text(w.T("Parents"));
     if (!pf.relationship.empty()) {
       w.out() += " <span class=\"kl-relationship\">(";
-      w.Text(pf.relationship);
+      w.Text(w.T("relationship", pf.relationship));
       w.out() += ")</span>";
     }
     w.out() += "</h3>";
     if (!pf.father.empty() || !pf.mother.empty()) w.out() += "<ul class=\"kl-people\">";
     if (!pf.father.empty()) {
-      w.out() += "<li>father: ";
+      w.out() += "<li>";
+      w.Text(w.T("father: "));
       w.Person(pf.father);
       w.out() += "</li>";
     }
     if (!pf.mother.empty()) {
-      w.out() += "<li>mother: ";
+      w.out() += "<li>";
+      w.Text(w.T("mother: "));
       w.Person(pf.mother);
       w.out() += "</li>";
     }
@@ -730,7 +801,9 @@ void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
         if (c != p.xref) siblings.push_back(c);
       }
       if (!siblings.empty()) {
-        w.out() += "<h4>Siblings</h4><ul class=\"kl-people\">";
+        w.out() += "<h4>";
+        w.Text(w.T("Siblings"));
+        w.out() += "</h4><ul class=\"kl-people\">";
         for (std::string_view s : siblings) {
           w.out() += "<li>";
           w.Person(s);
@@ -743,9 +816,10 @@ void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
   for (const SpouseFamily& sf : p.families) {
     w.out() += "<h3>";
     if (sf.spouse.empty()) {
-      w.out() += "Family</h3>";
+      w.Text(w.T("Family"));
+      w.out() += "</h3>";
     } else {
-      w.out() += "Spouse: ";
+      w.Text(w.T("Spouse: "));
       w.Person(sf.spouse);
       w.out() += "</h3>";
     }
@@ -762,7 +836,9 @@ void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
       w.Notes(sf.notes);
     }
     if (!sf.children.empty()) {
-      w.out() += "<h4>Children</h4><ul class=\"kl-people\">";
+      w.out() += "<h4>";
+      w.Text(w.T("Children"));
+      w.out() += "</h4><ul class=\"kl-people\">";
       for (const std::string& c : sf.children) {
         w.out() += "<li>";
         w.Person(c);
@@ -776,7 +852,7 @@ void FamilySection(PageWriter& w, const PersonRecord& p, bool shown) {
 
 void Associations(PageWriter& w, const PersonRecord& p) {
   if (p.associations.empty()) return;
-  w.SectionStart("associates", "Associates", "kl-associates");
+  w.SectionStart("associates", w.T("Associates"), "kl-associates");
   w.out() += "<ul class=\"kl-people\">";
   for (const Association& a : p.associations) {
     w.out() += "<li>";
@@ -857,14 +933,18 @@ void Tree(PageWriter& w, const PersonRecord& p, std::string_view name) {
   Descendants(w, families, p.xref, 2, seen);
   std::swap(descendants, w.out());
   if (ancestors.empty() && descendants.empty()) return;
-  w.SectionStart("tree", "Family tree", "kl-tree");
+  w.SectionStart("tree", w.T("Family tree"), "kl-tree");
   if (!ancestors.empty()) {
-    w.out() += "<div class=\"kl-chart kl-ancestors\"><h3>Ancestors</h3><ul><li><strong>";
+    w.out() += "<div class=\"kl-chart kl-ancestors\"><h3>";
+    w.Text(w.T("Ancestors"));
+    w.out() += "</h3><ul><li><strong>";
     w.Text(name);
     w.out() += "</strong>" + ancestors + "</li></ul></div>";
   }
   if (!descendants.empty()) {
-    w.out() += "<div class=\"kl-chart kl-descendants\"><h3>Descendants</h3><ul><li><strong>";
+    w.out() += "<div class=\"kl-chart kl-descendants\"><h3>";
+    w.Text(w.T("Descendants"));
+    w.out() += "</h3><ul><li><strong>";
     w.Text(name);
     w.out() += "</strong>" + descendants + "</li></ul></div>";
   }
@@ -873,7 +953,8 @@ void Tree(PageWriter& w, const PersonRecord& p, std::string_view name) {
 
 // "Born 5 September 1638 in Saint-Germain-en-Laye; died 1 September 1715 in
 // Versailles."
-std::string VitalDescription(const PersonRecord& p, std::string_view name, const DateWords& words) {
+std::string VitalDescription(const PersonRecord& p, std::string_view name, const DateWords& words,
+                             const Catalog& c) {
   std::string text(name);
   const std::pair<std::string_view, std::string_view> vitals[] = {{"BIRT", "born"},
                                                                   {"DEAT", "died"}};
@@ -885,15 +966,15 @@ std::string VitalDescription(const PersonRecord& p, std::string_view name, const
       if (f.date.empty() && f.date_phrase.empty() && place.empty()) continue;
       text += first ? ", " : "; ";
       first = false;
-      text += verb;
-      if (!f.date.empty() || !f.date_phrase.empty()) {
-        text += ' ';
-        text += WriteDate(ParseGedcomDate(f.date, f.date_phrase), words);
-      }
-      if (!place.empty()) {
-        text += " in ";
-        text += place;
-      }
+      const bool dated = !f.date.empty() || !f.date_phrase.empty();
+      const std::string date =
+          dated ? WriteDate(ParseGedcomDate(f.date, f.date_phrase), words) : "";
+      // "born {date} in {place}", "born {date}", "born in {place}"
+      std::string pattern(verb);
+      if (dated) pattern += " {date}";
+      if (!place.empty()) pattern += " in {place}";
+      text += FillPlaceholders(c.TranslateIn("description", pattern),
+                               {{"date", date}, {"place", place}});
       break;
     }
   }
@@ -927,28 +1008,28 @@ std::string LifeYears(const PersonRecord& person) {
 }
 
 RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& links, bool shown,
-                             const DateWords& words) {
+                             const DateWords& words, const Catalog& catalog) {
   RecordPage page;
   std::string name = person.names.empty() ? std::string() : DisplayName(person.names[0].value);
-  if (name.empty()) name = "Unnamed person";
+  if (name.empty()) name = catalog.Translate("Unnamed person");
   std::string title = name;
   const std::string years = shown ? LifeYears(person) : std::string();
   if (!years.empty()) title += " (" + years + ")";
   page.title = Escaped(title);
-  page.description = Escaped(shown ? VitalDescription(person, name, words) : name + ".");
+  page.description = Escaped(shown ? VitalDescription(person, name, words, catalog) : name + ".");
 
-  PageWriter w(links, words);
+  PageWriter w(links, words, catalog);
   w.out() += "<div class=\"kl-person\">";
   Names(w, person, shown);
   if (shown) {
     Facts(w, person);
     if (!person.notes.empty()) {
-      w.SectionStart("notes", "Notes", "kl-notes");
+      w.SectionStart("notes", w.T("Notes"), "kl-notes");
       w.Notes(person.notes);
       w.out() += "</section>";
     }
     if (!person.citations.empty()) {
-      w.SectionStart("cited", "Cited for this person", "kl-cited");
+      w.SectionStart("cited", w.T("Cited for this person"), "kl-cited");
       w.out() += "<p>";
       w.Cites(person.citations);
       w.out() += "</p></section>";
@@ -964,18 +1045,22 @@ RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& link
 }
 
 RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& citers,
-                             const PersonLinks& links, const DateWords& words) {
+                             const PersonLinks& links, const DateWords& words,
+                             const Catalog& catalog) {
   RecordPage page;
-  std::string title = !source.title.empty()          ? OneLine(source.title)
-                      : !source.abbreviation.empty() ? source.abbreviation
-                                                     : "Source " + source.xref;
+  std::string title = !source.title.empty() ? OneLine(source.title)
+                      : !source.abbreviation.empty()
+                          ? source.abbreviation
+                          : FillPlaceholders(catalog.TranslateIn("description", "Source {id}"),
+                                             {{"id", source.xref}});
   page.title = Escaped(title);
-  std::string description = "Source: " + title;
-  if (!source.author.empty()) description += ", by " + source.author;
-  description += '.';
+  const std::string description = FillPlaceholders(
+      catalog.TranslateIn("description", source.author.empty() ? "Source: {title}."
+                                                               : "Source: {title}, by {author}."),
+      {{"title", title}, {"author", source.author}});
   page.description = Escaped(description);
 
-  PageWriter w(links, words);
+  PageWriter w(links, words, catalog);
   w.out() += "<div class=\"kl-source\"><dl class=\"kl-source-fields\">";
   const std::pair<std::string_view, const std::string*> fields[] = {
       {"Title", &source.title},
@@ -985,20 +1070,20 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
   for (const auto& [label, value] : fields) {
     if (value->empty()) continue;
     w.out() += "<dt>";
-    w.Text(label);
+    w.Text(w.T("source", label));
     w.out() += "</dt><dd>";
     w.NoteLine(*value);
     w.out() += "</dd>";
   }
   w.out() += "</dl>";
   if (!source.text.empty()) {
-    w.SectionStart("text", "Text", "kl-source-text");
+    w.SectionStart("text", w.T("source", "Text"), "kl-source-text");
     w.out() += "<blockquote>";
     w.NoteText(source.text);
     w.out() += "</blockquote></section>";
   }
   if (!source.repositories.empty()) {
-    w.SectionStart("repositories", "Repositories", "kl-repositories");
+    w.SectionStart("repositories", w.T("Repositories"), "kl-repositories");
     w.out() += "<ul>";
     for (const RepositoryCall& call : source.repositories) {
       w.out() += "<li>";
@@ -1006,7 +1091,7 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
       if (!call.repository.empty() && links.repository) repo = links.repository(call.repository);
       if (repo) {
         w.out() += "<span class=\"kl-repository\">";
-        w.Text(repo->name.empty() ? std::string_view("unnamed repository") : repo->name);
+        w.Text(repo->name.empty() ? w.T("unnamed repository") : std::string_view(repo->name));
         w.out() += "</span>";
         if (!repo->address.empty()) {
           w.out() += "<address>";
@@ -1019,10 +1104,13 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
         w.NoteLine(call.text);
         w.out() += "</span>";
       } else {
-        w.out() += "<span class=\"kl-unknown\">unknown repository</span>";
+        w.out() += "<span class=\"kl-unknown\">";
+        w.Text(w.T("unknown repository"));
+        w.out() += "</span>";
       }
       for (const std::string& number : call.call_numbers) {
-        w.out() += "<div>call number ";
+        w.out() += "<div>";
+        w.Text(w.T("call number "));
         w.Text(number);
         w.out() += "</div>";
       }
@@ -1032,7 +1120,7 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
     w.out() += "</ul></section>";
   }
   if (!source.notes.empty()) {
-    w.SectionStart("notes", "Notes", "kl-notes");
+    w.SectionStart("notes", w.T("Notes"), "kl-notes");
     w.Notes(source.notes);
     w.out() += "</section>";
   }
@@ -1040,7 +1128,7 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
       {"people", &citers.people}, {"families", &citers.families}};
   for (const auto& [id, list] : lists) {
     if (list->empty()) continue;
-    w.SectionStart(id, id == "people" ? "Cited for these people" : "Cited for these families",
+    w.SectionStart(id, w.T(id == "people" ? "Cited for these people" : "Cited for these families"),
                    "kl-citers");
     w.out() += "<ul class=\"kl-people\">";
     for (const LinkedPerson& p : *list) {

@@ -15,6 +15,7 @@
 
 #include "dates/date_words.h"
 #include "dates/gedcom_date.h"
+#include "i18n/message_catalog.h"
 #include "records/person_record.h"
 #include "records/source_record.h"
 
@@ -68,8 +69,10 @@ std::string LifeYears(const PersonRecord& person);
 
 // shown false: the person's names and family links only, nothing dated,
 // located, noted or cited, and a title without years.
+// The words come from catalog, the dates' from words (DateWordsFor(catalog)).
 RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& links, bool shown,
-                             const DateWords& words = EnglishDateWords());
+                             const DateWords& words = EnglishDateWords(),
+                             const Catalog& catalog = Catalog());
 
 // Who cites a source, as the caller found them.
 struct SourceCiters {
@@ -78,6 +81,7 @@ struct SourceCiters {
 };
 
 RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& citers,
-                             const PersonLinks& links, const DateWords& words = EnglishDateWords());
+                             const PersonLinks& links, const DateWords& words = EnglishDateWords(),
+                             const Catalog& catalog = Catalog());
 
 }  // namespace kinloom

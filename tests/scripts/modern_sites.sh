@@ -29,8 +29,14 @@ profile_args() {
         --homepage https://example.org/ --base-url https://example.org/tree/ --lang en-GB
       ;;
     per-page-1) printf '%s\n' --per-page 1 ;;
+    lang-*) printf '%s\n' --gender --index-dates --lang "${1#lang-}" ;;
   esac
 }
+
+# One site in each language of the catalogs (profile lang-TAG), of a real
+# file whose dates and places fill every kind of page.
+languages=(de fr nl es it pl pt)
+language_file=bourbon.ged
 
 # make_site DIR GEDCOM PROFILE: the modern site of GEDCOM in DIR; false
 # when the file makes no site (the run refuses it).

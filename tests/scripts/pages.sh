@@ -11,6 +11,7 @@
 #     every page of two real files' sites (defaults, and the main and search
 #     pages with everything on) on a 360 x 740 phone: the header at most 15 %
 #     of the screen's height.
+#   Both also take five pages of one real file's site in each language.
 # Exits 77 (skipped) when Chromium, node or the npm tools are missing, or the
 # shared files are absent, but fails when CI=true.
 set -euo pipefail
@@ -55,6 +56,15 @@ for f in "${files[@]}"; do
       pages+=("$main" "$site/search.htm")
     fi
   done
+done
+# One site in each language: its main, surname, index, data and search pages.
+for language in "${languages[@]}"; do
+  site="$work/lang-$language/${language_file%.*}"
+  mkdir -p "$work/lang-$language"
+  make_site "$site" "$shared/$language_file" "lang-$language" ||
+    { echo "pages.sh: FAILED: no $language site of $language_file" >&2; exit 1; }
+  index="$(find "$site" -name 'idx[a-z].htm' | LC_ALL=C sort | head -1)"
+  pages+=("$site/index.htm" "$site/surname.htm" "$index" "$site/dat0.htm" "$site/search.htm")
 done
 
 CHROMIUM="$browser" NODE_PATH="$node_tools/node_modules" \

@@ -88,7 +88,7 @@ class Search {
   async settled() {
     await this.page.waitForFunction(() => {
       const s = document.getElementById("searchStatus").textContent;
-      return s !== "" && s !== "Searching…";
+      return s !== "" && !s.endsWith("…");
     }, { timeout: 20000 });
     return this.page.evaluate(() => ({
       status: document.getElementById("searchStatus").textContent,
@@ -218,6 +218,26 @@ async function manyChecks(s) {
   }
 }
 
+// A Polish site: the messages, and the plural forms of the counts, the
+// page hands the script.
+async function polishChecks(s) {
+  let r = await s.query("anna");
+  expect(r.items.length === 3 && r.status === "Znaleziono 3 osoby.", "anna in Polish: " + r.status);
+  r = await s.query("hans");
+  expect(r.items.length === 1 && r.status === "Znaleziono 1 osobę.", "hans in Polish: " + r.status);
+  r = await s.query("xyzzy");
+  expect(r.status === "Żadne nazwisko nie pasuje do „xyzzy”.", "no hit in Polish: " + r.status);
+}
+
+async function polishManyChecks(s) {
+  const r = await s.query("k");
+  const m = /^Znaleziono (\d+) (osób|osoby); pokazano pierwsze 100\.$/.exec(r.status) || [];
+  const n = +m[1];
+  const few = n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 10 || n % 100 >= 20);
+  expect(r.items.length === 100 && n > 100 && m[2] === (few ? "osoby" : "osób"),
+         "100 shown of more, in Polish: " + r.status);
+}
+
 async function noScript(browser, base) {
   const page = await browser.newPage();
   await page.setJavaScriptEnabled(false);
@@ -248,7 +268,8 @@ async function noScript(browser, base) {
     for (const root of ["file://" + site + "/", base]) {
       const s = new Search(browser, root);
       await s.open();
-      await { names: namesChecks, hostile: hostileChecks, every: everyChecks, many: manyChecks }[checks](s);
+      await { names: namesChecks, hostile: hostileChecks, every: everyChecks, many: manyChecks,
+               polish: polishChecks, "polish-many": polishManyChecks }[checks](s);
       await noScript(browser, root);
       for (const t of s.troubles) fail(root + ": " + t);
       await s.page.close();

@@ -2,8 +2,8 @@
 # The name search of modern sites in headless Chromium (tests/scripts/search.js):
 # the fixtures of tests/search/ (accented and other-script names, hostile
 # names), real shared files (every index entry finds itself) and a generated
-# file (one letter, 100 shown of more); each from file:// and from a local
-# web server.
+# file (one letter, 100 shown of more), and the messages of a Polish site;
+# each from file:// and from a local web server.
 #   tests/scripts/search.sh [path/to/kinloom]   (default build/ci/kinloom)
 # Exits 77 (skipped) when Chromium, node or the test packages are missing
 # (tests/scripts/npm-tools.sh installs them into build/npm-tools, or where
@@ -60,4 +60,8 @@ python3 "$root/bench/gen_gedcom.py" --people 3000 --seed 5 --out "$work/generate
 site generated "$work/generated.ged"
 check many "$work/generated"
 check every "$work/generated"
+site names-pl "$root/tests/search/names.ged" --lang pl
+check polish "$work/names-pl"
+site generated-pl "$work/generated.ged" --lang pl
+check polish-many "$work/generated-pl"
 exit $failed

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Nu HTML Checker on the modern sites of every shared real file that
 # makes a site, in three profiles (the defaults; everything on but --noindex,
-# with --private and --base-url; one family group per page): every page and
+# with --private and --base-url; one family group per page), and of one file
+# in each language of the catalogs: every page and
 # kinloom.css must pass with no error and no warning (informational notes
 # included, --Werror).
 #   tests/scripts/validate.sh [path/to/kinloom]    (default build/ci/kinloom)
@@ -29,6 +30,13 @@ for profile in "${profiles[@]}"; do
     make_site "$work/$profile/${name%.*}" "$shared/$name" "$profile" && sites=$((sites + 1)) || true
   done < <(shared_files)
 done
+if [ -f "$shared/$language_file" ]; then
+  for language in "${languages[@]}"; do
+    mkdir -p "$work/lang-$language"
+    make_site "$work/lang-$language/${language_file%.*}" "$shared/$language_file" "lang-$language" &&
+      sites=$((sites + 1)) || true
+  done
+fi
 pages="$(find "$work" -name '*.htm' | wc -l)"
 sheets="$(find "$work" -name '*.css' | wc -l)"
 [ "$sites" -gt 0 ] || { echo "validate.sh: FAILED: no file made a site" >&2; tail -5 "$work"/*/runs.log >&2; exit 1; }
@@ -39,7 +47,7 @@ sheets="$(find "$work" -name '*.css' | wc -l)"
 find "$work" -type f \( -name '*.htm' -o -name '*.css' \) -print0 > "$work/files"
 if xargs -0 java -Xss8m -jar "$vnu" --Werror --also-check-css --no-langdetect --format gnu \
   < "$work/files" > "$work/vnu.out" 2>&1; then
-  echo "validate.sh: $sites sites in ${#profiles[@]} profiles, $pages pages and $sheets stylesheets: 0 errors, 0 warnings"
+  echo "validate.sh: $sites sites in ${#profiles[@]} profiles and ${#languages[@]} languages, $pages pages and $sheets stylesheets: 0 errors, 0 warnings"
   exit 0
 fi
 errors="$(grep -c ': error: ' "$work/vnu.out" || true)"
