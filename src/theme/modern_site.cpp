@@ -354,12 +354,14 @@ class JumpRow {
   }
 
   // The row itself, for the page of letter; empty without targets.
-  std::string Nav(char letter) const {
+  std::string Nav(char letter, const Catalog& words) const {
     if (letters_.empty()) return {};
-    std::string nav = given_ ? "<nav class=\"kl-jumps\" aria-label=\"People without a surname by "
-                               "the first letter of their given names\">\n<ul>\n"
-                             : "<nav class=\"kl-jumps\" aria-label=\"Surnames by their second "
-                               "letter\">\n<ul>\n";
+    std::string nav = "<nav class=\"kl-jumps\" aria-label=\"";
+    nav += PageWords(
+        given_
+            ? words.Translate("People without a surname by the first letter of their given names")
+            : words.Translate("Surnames by their second letter"));
+    nav += "\">\n<ul>\n";
     for (const char c : letters_) {
       nav += "<li><a href=\"#Jump";
       nav += c;
@@ -415,8 +417,7 @@ class ModernWriter {
 
 // The page of the other letter holds surnames that begin with no letter of A
 // to Z, people without a surname, or both, and its heading says which.
-std::string LetterHeading(char letter, bool other_surnames, bool no_surname,
-                          const Catalog& words) {
+std::string LetterHeading(char letter, bool other_surnames, bool no_surname, const Catalog& words) {
   if (letter != '0') {
     const std::string upper(1, AsciiUpper(letter));
     return PageWords(words.Translate("Surnames beginning with {letter}"), {{"letter", upper}});
@@ -460,7 +461,7 @@ void ModernWriter::IndexPages() {
   const auto page = [&] {
     jumps.CloseGroup(body);
     LetterPage(letter, LetterHeading(letter, other_surnames, no_surname, options_.words),
-               jumps.Nav(letter) + body);
+               jumps.Nav(letter, options_.words) + body);
   };
   for (const SurnameRun& run : model_.runs()) {
     if (run.letter != letter) {
@@ -522,9 +523,9 @@ void ModernWriter::SurnamePage() {
   for (const SurnameRun& run : model_.runs()) {
     if (run.letter != letter) {
       if (letter == 0) {
-        body +=
-            "<table class=\"kl-surnames\">\n<thead>\n<tr><th scope=\"col\">Surname</th>"
-            "<th scope=\"col\" class=\"kl-num\">People</th></tr>\n</thead>\n";
+        body += "<table class=\"kl-surnames\">\n<thead>\n<tr><th scope=\"col\">" +
+                PageWords(words.Translate("Surname")) + "</th><th scope=\"col\" class=\"kl-num\">" +
+                PageWords(words.Translate("People")) + "</th></tr>\n</thead>\n";
       } else {
         body += "</tbody>\n";
       }
@@ -636,9 +637,9 @@ void AddYear(SiteFigures& f, std::int64_t year) {
 // month and years of three or four digits. False for anything else, which
 // the full reader takes (calendars, dual years, eras, phrases, short years).
 bool AddPlainYears(SiteFigures& f, std::string_view date) {
-  static constexpr std::string_view kWords[] = {
-      "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV",
-      "DEC", "ABT", "BEF", "AFT", "BET", "AND", "FROM", "TO", "CAL", "EST"};
+  static constexpr std::string_view kWords[] = {"JAN", "FEB", "MAR", "APR",  "MAY", "JUN", "JUL",
+                                                "AUG", "SEP", "OCT", "NOV",  "DEC", "ABT", "BEF",
+                                                "AFT", "BET", "AND", "FROM", "TO",  "CAL", "EST"};
   constexpr std::size_t kMonths = 12;
   std::int64_t years[2];
   int found = 0;
@@ -776,8 +777,9 @@ void ModernWriter::MainPage() {
       span = PageWords(words.Translate(", in the year {year}"),
                        {{"year", YearText(figures.first_year)}});
     } else {
-      span = PageWords(words.Translate(", from the year {first} to {last}"),
-                       {{"first", YearText(figures.first_year)}, {"last", YearText(figures.last_year)}});
+      span = PageWords(
+          words.Translate(", from the year {first} to {last}"),
+          {{"first", YearText(figures.first_year)}, {"last", YearText(figures.last_year)}});
     }
   }
   body += "<p class=\"kl-counts\">" +
