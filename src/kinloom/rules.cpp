@@ -108,7 +108,8 @@ void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
 
 Rules ClassicRules() {
   return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts,
-               AsWritten,    ClassicNames, ModelRules{},       ClassicSite};
+               AsWritten,    ClassicNames, ModelRules{},       ClassicSite,
+               false};
 }
 
 Rules BatchRules(const BatchOptions& o) {
@@ -123,7 +124,8 @@ Rules BatchRules(const BatchOptions& o) {
                  AsPageText<AppendNumericRefHtml>,
                  NumericRefNames,
                  model,
-                 ClassicThemeSite};
+                 ClassicThemeSite,
+                 true};
   }
   const ModernOptions modern = ModernOptionsOf(o);
   std::function<void(const SiteRun&)> site;
@@ -139,7 +141,8 @@ Rules BatchRules(const BatchOptions& o) {
                AsPageText<AppendUtf8Html>,
                Utf8Names,
                model,
-               std::move(site)};
+               std::move(site),
+               true};
 }
 
 }  // namespace kinloom
