@@ -12,6 +12,7 @@
 #include "kinloom/pipeline.h"
 #include "process/names.h"
 #include "process/page_model.h"
+#include "process/person_directory.h"
 #include "process/written_names.h"
 #include "report/gendex.h"
 #include "report/report.h"
@@ -19,6 +20,7 @@
 #include "text/decode.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"
+#include "theme/person_page.h"
 #include "utils/fatal.h"
 
 namespace kinloom {
@@ -93,20 +95,33 @@ ModernOptions ModernOptionsOf(const BatchOptions& o) {
   return modern;
 }
 
-void ModernSite(const ModernOptions& options, const SiteRun& run) {
+// Where everyone's own page is, read once from the records the run kept.
+PersonDirectory PeopleOf(const SiteRun& run) {
+  if (run.records == nullptr) return PersonDirectory();
+  return PersonDirectory(*run.records, LifeYears);
+}
+
+void ModernSite(const ModernOptions& options, const SiteRun& run, const PersonDirectory& people) {
   if (options.words.FellBack()) {
     run.warnings.Warn("lang", "--lang " + options.lang +
                                   ": no translation for this language; the pages' words are "
                                   "English, marked lang=\"en\"");
   }
-  ProduceModernSite(run.model, options, run.warnings, run.build, run.progress);
+  ProduceModernSite(run.model, options, run.warnings, run.build, run.progress,
+                    RecordSite{&people, run.records});
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8(run.model);
 }
 
+void ModernSite(const ModernOptions& options, const SiteRun& run) {
+  ModernSite(options, run, PeopleOf(run));
+}
+
 void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
-  ModernSite(options, run);
+  const PersonDirectory people = PeopleOf(run);
+  ModernSite(options, run, people);
   SearchSettings search;
   search.words = options.words;
+  search.people = &people;
   search.write_page = [&options](const FramedPage& page, std::string_view body) {
     WriteModernPage(settings.OutputDir, ModernPage{page.file, page.title, page.description}, body,
                     options);
@@ -118,7 +133,7 @@ void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
 
 Rules ClassicRules() {
   return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts,
-               ClassicNames, ModelRules{}, ClassicSite};
+               ClassicNames, ModelRules{}, ClassicSite,  false};
 }
 
 Rules BatchRules(const BatchOptions& o) {
@@ -132,7 +147,8 @@ Rules BatchRules(const BatchOptions& o) {
                  BatchCounts,
                  NumericRefNames,
                  model,
-                 ClassicThemeSite};
+                 ClassicThemeSite,
+                 true};
   }
   const ModernOptions modern = ModernOptionsOf(o);
   std::function<void(const SiteRun&)> site;
@@ -141,10 +157,14 @@ Rules BatchRules(const BatchOptions& o) {
   } else {
     site = [modern](const SiteRun& run) { ModernSiteWithSearch(modern, run); };
   }
-  return Rules{
-      OpenInputFile,  DecodedSource, BatchLoadRules(references, Utf8Html, InputName(o.file)),
-      BatchCounts,    Utf8Names,     model,
-      std::move(site)};
+  return Rules{OpenInputFile,
+               DecodedSource,
+               BatchLoadRules(references, Utf8Html, InputName(o.file)),
+               BatchCounts,
+               Utf8Names,
+               model,
+               std::move(site),
+               true};
 }
 
 }  // namespace kinloom

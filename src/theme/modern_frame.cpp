@@ -23,18 +23,31 @@ void AppendPeople(std::string& out, long n, const Catalog& words) {
                    {{"n", count}});
 }
 
+// From a page in a folder of the site (people/1c4/...) back to its root.
+std::string RootOf(std::string_view file) {
+  std::string root;
+  for (const char c : file) {
+    if (c == '/') root += "../";
+  }
+  return root;
+}
+
 void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people,
-                     const Catalog& words) {
+                     std::string_view root, const Catalog& words) {
   out += "<nav class=\"kl-letters\" aria-label=\"";
   out += PageWords(words.Translate("Surnames by first letter"));
   out += "\">\n<ul>\n";
-  out += "<li class=\"kl-all\"><a href=\"surname.htm\">";
+  out += "<li class=\"kl-all\"><a href=\"";
+  out += root;
+  out += "surname.htm\">";
   out += PageWords(words.Translate("Surname list"));
   out += "</a></li>\n";
   for (std::size_t k = 0; k < 27; ++k) {
     if (ged.alpha_usage[k] == 0) continue;
     const char lower = k < 26 ? static_cast<char>('a' + k) : '0';
-    out += "<li><a href=\"idx";
+    out += "<li><a href=\"";
+    out += root;
+    out += "idx";
     out += lower;
     out += ".htm\"";
     if (letter_people != nullptr) {
@@ -53,9 +66,11 @@ void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people
   out += "</ul>\n</nav>\n";
 }
 
-void AppendSearchForm(std::string& out, const Catalog& words) {
+void AppendSearchForm(std::string& out, std::string_view root, const Catalog& words) {
+  out += "<form class=\"kl-search\" role=\"search\" action=\"";
+  out += root;
   out +=
-      "<form class=\"kl-search\" role=\"search\" action=\"search.htm\" method=\"get\">\n"
+      "search.htm\" method=\"get\">\n"
       "<label class=\"kl-hidden\" for=\"Q\">";
   out += PageWords(words.Translate("Search for a name"));
   out +=
@@ -99,13 +114,17 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
     out += "\">\n";
   }
   const Catalog& words = options.words;
+  const std::string root = RootOf(page.file);
   // The words are English where the tag has no catalog; the page's own
   // texts stay under the tag, but every label of the body is marked.
-  out += "<link rel=\"stylesheet\" href=\"kinloom.css\">\n</head>\n";
+  out += "<link rel=\"stylesheet\" href=\"";
+  out += root;
+  out += "kinloom.css\">\n</head>\n";
   out += words.FellBack() ? "<body lang=\"en\">\n" : "<body>\n";
   out += "<a class=\"kl-skip\" href=\"#Main\">";
   out += PageWords(words.Translate("Skip to the content"));
   out += "</a>\n<header>\n<div class=\"kl-band\">\n<p class=\"kl-site\"><a href=\"";
+  out += root;
   AppendUtf8Html(out, MainPageFile());
   out += "\">";
   AppendUtf8Html(out, settings.MainPageName.empty() ? words.Translate("Main page")
@@ -117,8 +136,8 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
     AppendUtf8Html(out, page.file);
     out += "</p>\n";
   }
-  AppendLetterBar(out, is_main ? parts.letter_people : nullptr, words);
-  if (options.search) AppendSearchForm(out, words);
+  AppendLetterBar(out, is_main ? parts.letter_people : nullptr, root, words);
+  if (options.search) AppendSearchForm(out, root, words);
   out += "</div>\n</header>\n<main id=\"Main\">\n<h1>";
   out += page.title;
   out += "</h1>\n";
