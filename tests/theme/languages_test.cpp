@@ -325,19 +325,37 @@ struct SitePage {
 const SitePage kSitePages[] = {
     {"idxv.htm",
      {"Surnames beginning with V", "Index of ", "the people whose surnames", "Made with "}},
-    {"idx0.htm", {"<title>Other surnames", "No surname", "begin with no letter", ">Other</a>"}},
+    {"idx0.htm",
+     {"<title>People without a surname", "<h1>People without a surname", "No surname",
+      "begin with no letter", ">Other</a>", "Made with "}},
     {"surname.htm",
      {"<title>Surname list", ">Surname</th>", ">People</th>", ">(none)<", "Every surname of",
-      "<h2>Other</h2>", "Made with "}},
+      "colspan=\"2\">Other</th>", "Made with "}},
     {"dat0.htm",
      {">Birth<", ">Death<", ">Gender<", ">Male<", ">Female<", ">Father<", ">Mother<",
       "Family with ", ">Marriage<", ">Spouse<", ">Children<", "Family group entries", "15 MAR 1650",
       "ABT 1720", "BET AUG 1675", "Made with "}},
     {"index.htm",
-     {"There are ", " individuals and ", " representing ", " surnames in this",
-      "These pages were produced on", ">Index<", "Everybody is listed", ">surname list<",
-      "This page was produced by", "compiled on", "For more information", "contact the KINLOOM",
-      "a genealogy of", " people\"", "Nov 14"}},
+     {"There are ",
+      " individuals and ",
+      " representing ",
+      " surnames in this",
+      " database, with ",
+      " place and ",
+      " sources, from the year ",
+      " to 1720.",
+      "Submitted by ",
+      "These pages were produced on",
+      ">Index<",
+      "Everybody is listed",
+      ">surname list<",
+      "People without a surname are listed under",
+      ">Other</a> by their given names",
+      "begin with no letter of A to Z",
+      "a genealogy of",
+      " people\"",
+      "Nov 14",
+      "Made with "}},
     {"search.htm",
      {"<title>Search", "Searching by name needs JavaScript", "Find a person through",
       ">surname list<", ">another character<", "Name or part of a name",
@@ -432,6 +450,48 @@ TEST(Languages, ARealFilesPagesKeepNoEnglishLabel) {
     }
   }
   EXPECT_GT(checked, 7u * 40);
+}
+
+// What only a long list or a file of other shapes shows: the jump rows, the
+// headings of the other letter's page as it holds either kind of entry or
+// both, and the counts of a file dated in one year.
+TEST(Languages, JumpRowsAndOtherHeadingsKeepNoEnglishLabel) {
+  ScopedTempDir dir;
+  std::string lines = "0 HEAD\n1 CHAR UTF-8\n";
+  for (int k = 0; k < 201; ++k) {
+    lines += "0 @I" + std::to_string(k) + "@ INDI\n1 NAME Al /" + (k % 2 ? "Sanders" : "Smith") +
+             "/\n0 @N" + std::to_string(k) + "@ INDI\n1 NAME " + (k % 2 ? "Anna" : "Bruno") + "\n";
+  }
+  WriteFile("long.ged", lines + "0 @I999@ INDI\n1 NAME Al /1848/\n1 BIRT\n2 DATE 1700\n0 TRLR\n");
+  WriteFile("odd.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Al /1848/\n0 TRLR\n");
+  struct Site {
+    std::string file;
+    std::vector<SitePage> pages;
+  };
+  const Site kSites[] = {
+      {"long.ged",
+       {{"idxs.htm", {"aria-label=\"Surnames by their second letter\""}},
+        {"idx0.htm",
+         {"<title>Other surnames and people without a surname",
+          "<h1>Other surnames and people without a surname</h1>",
+          "aria-label=\"People without a surname by the first letter of their given names\""}},
+        {"index.htm", {", in the year 1700."}}}},
+      {"odd.ged", {{"idx0.htm", {"<title>Other surnames –", "<h1>Other surnames</h1>"}}}},
+  };
+  for (const Site& site : kSites) {
+    SCOPED_TRACE(site.file);
+    ASSERT_EQ(RunKinloom("-o en " + site.file).status, 0);
+    for (const char* language : kLanguages) {
+      SCOPED_TRACE(language);
+      const std::string lang = language;
+      ASSERT_EQ(RunKinloom("-o " + lang + " --lang " + lang + " " + site.file).status, 0);
+      for (const SitePage& p : site.pages) {
+        SCOPED_TRACE(p.file);
+        ExpectTranslated(ReadFile("en/" + p.file), ReadFile(lang + "/" + p.file), language,
+                         p.labels);
+      }
+    }
+  }
 }
 
 TEST(Languages, ATagWithoutCatalogFallsBackToEnglishWithOneWarning) {
