@@ -658,8 +658,9 @@ std::set<std::string> MarkerFiles(const fs::path& site) {
 // The stylesheet's own block, after the theme's.
 std::string OwnCss(const fs::path& site) {
   const std::string css = ReadFile(site / "kinloom.css");
-  EXPECT_EQ(css.rfind(Asset("kinloom.css"), 0), 0u);
-  return css.substr(Asset("kinloom.css").size());
+  const std::string theme = std::string(Asset("kinloom.css")) + std::string(Asset("person.css"));
+  EXPECT_EQ(css.rfind(theme, 0), 0u);
+  return css.substr(theme.size());
 }
 
 TEST_F(ModernSiteTest, BackgroundFromOutsideTheSiteIsCopiedAndNamedRelatively) {
@@ -684,7 +685,7 @@ TEST_F(ModernSiteTest, BackgroundFromOutsideTheSiteIsCopiedAndNamedRelatively) {
   // The copy is the run's own: a run without the image takes it away.
   ASSERT_EQ(RunSite(Options()).status, 0);
   EXPECT_FALSE(fs::exists("site/kinloom-background.jpg"));
-  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+  EXPECT_EQ(ReadFile("site/kinloom.css"), std::string(Asset("kinloom.css")) + std::string(Asset("person.css")));
 }
 
 TEST_F(ModernSiteTest, BackgroundInsideTheSiteStaysTheOwnersAndIsNamedWhereItIs) {
@@ -718,7 +719,7 @@ TEST_F(ModernSiteTest, MissingBackgroundIsOneWarningAndNoImage) {
                        "current directory or in site; the pages have no background image\n"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+  EXPECT_EQ(ReadFile("site/kinloom.css"), std::string(Asset("kinloom.css")) + std::string(Asset("person.css")));
   for (const std::string& f : FileNames("site")) EXPECT_EQ(f.find("background"), std::string::npos);
 }
 
