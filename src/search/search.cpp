@@ -10,10 +10,14 @@
 #include "assets.h"
 #include "core/kinloom.h"
 #include "process/page_model.h"
+#include "process/written_names.h"
+#include "search/folding.h"
+#include "search/soundex.h"
 #include "text/escape.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 #include "utils/fatal.h"
+#include "utils/idindex.h"
 #include "utils/prefetch.h"
 #include "utils/strings.h"
 
@@ -68,6 +72,12 @@ void AppendBase36(std::string& out, unsigned long v) {
   while (n > 0) out += buf[--n];
 }
 
+std::size_t Utf16Units(std::string_view utf8) {
+  std::size_t units = 0;
+  for (std::size_t i = 0; i < utf8.size();) units += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+  return units;
+}
+
 // The first n characters (code points) of a word.
 std::string_view Prefix(std::string_view word, std::size_t n) {
   std::size_t i = 0;
@@ -89,22 +99,45 @@ class WordMaker {
     }
     if (!word.empty()) Add(words, word);
     if (IsAscii(plain)) return words;
-    const std::string written = Nfc(LowerCase(Nfc(plain)));
+    const std::string written = Nfc(plain);
     for (std::size_t i = 0; i < written.size();) {
       const std::size_t start = i;
       if (IsWordChar(NextCodePoint(written, i))) {
         word.append(written, start, i - start);
       } else if (!word.empty()) {
-        Add(words, word);
+        AddFolded(words, word);
       }
     }
-    if (!word.empty()) Add(words, word);
+    if (!word.empty()) AddFolded(words, word);
     return words;
+  }
+
+  // The sounds-alike codes of the words of a surname, each as the index
+  // word "=CODE".
+  std::vector<std::string> Codes(std::string_view plain) {
+    std::vector<std::string> codes;
+    for (const std::string& w : Words(plain)) {
+      if (!IsAscii(w)) continue;  // the Latin spelling of the same word is there
+      for (std::string& c : DaitchMokotoff(w)) {
+        c.insert(0, "=");
+        if (std::find(codes.begin(), codes.end(), c) == codes.end()) codes.push_back(c);
+      }
+    }
+    return codes;
   }
 
  private:
   static void Add(std::vector<std::string>& words, std::string& word) {
     if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    word.clear();
+  }
+  // A word as written is stored as the page folds a query word, in each of
+  // its spellings; one the ASCII key already has is there once.
+  static void AddFolded(std::vector<std::string>& words, std::string& word) {
+    for (std::string& f : FoldedForms(word)) {
+      if (!f.empty() && std::find(words.begin(), words.end(), f) == words.end())
+        words.push_back(std::move(f));
+    }
     word.clear();
   }
   AsciiTransliterator ascii_;
@@ -219,13 +252,14 @@ std::string SearchPageBody(const std::vector<char>& letters) {
   }
   body +=
       ".</p>\n"
-      "<form id=\"searchForm\" action=\"search.htm\" method=\"get\" hidden>\n"
-      "<p><label for=\"searchField\">Name or part of a name</label>\n"
-      "<input id=\"searchField\" name=\"q\" type=\"search\" autocomplete=\"off\" "
-      "spellcheck=\"false\"></p>\n"
-      "</form>\n"
+      "<p id=\"searchOptions\" hidden><label><input id=\"searchSimilar\" type=\"checkbox\"> "
+      "Similar spellings of surnames</label></p>\n"
       "<p id=\"searchStatus\" aria-live=\"polite\"></p>\n"
       "<ol id=\"searchResults\"></ol>\n"
+      "<p id=\"searchMore\" hidden><button id=\"searchNext\" type=\"button\">Show the next "
+      "100</button></p>\n"
+      "<script src=\"search-fold.js\"></script>\n"
+      "<script src=\"search-soundex.js\"></script>\n"
       "<script src=\"search.js\"></script>\n";
   return body;
 }
@@ -316,6 +350,37 @@ std::string KeyFileName(std::string_view key) {
   return name;
 }
 
+std::string WordKey(std::string_view word) {
+  if (word.empty() || static_cast<unsigned char>(word[0]) < 0x80) {
+    return std::string(Prefix(word, 2));
+  }
+  std::size_t i = 0;
+  return "#" + std::to_string(NextCodePoint(word, i) % kSearchBuckets);
+}
+
+std::string ResultName(const Individual& p) {
+  std::string html;
+  const std::size_t surname_end = (html += Surname(p).shown).size();
+  if (surname_end > 0) html += ", ";
+  const std::size_t rest = html.size();
+  html += GivenNames(p).shown;
+  const std::string_view title = Str(p.title);
+  if (!title.empty()) {
+    const std::size_t given_end = html.size();
+    if (given_end > rest) html += ' ';
+    const std::size_t title_start = html.size();
+    AppendWords(html, title);
+    if (html.size() == title_start) html.resize(given_end);
+  }
+  if (html.size() == rest) html.resize(surname_end);
+  std::string name;
+  AppendPlainFromHtml(name, html);
+  std::string words;
+  AppendWords(words, name);
+  if (words.empty()) words = kNoName;
+  return words;
+}
+
 void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
                  const SearchSettings& s) {
   WordMaker maker;
@@ -325,28 +390,54 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   struct PartOf {
     bool done = false;
     std::vector<std::uint32_t> words;
-    std::string_view shown;  // plain, the blanks the file left around it dropped
   };
   std::vector<PartOf> parts(ged.names.size());
+  std::vector<PartOf> codes(ged.names.size());
   const auto part_of = [&](NameTable::Handle h) -> const PartOf& {
     PartOf& part = parts[h];
     if (!part.done) {
       part.done = true;
-      const std::string_view plain = ged.names[h].plain();
-      for (const std::string& w : maker.Words(plain)) part.words.push_back(table.Id(w));
-      part.shown = TrimBlanks(plain);
+      for (const std::string& w : maker.Words(ged.names[h].plain())) part.words.push_back(table.Id(w));
     }
     return part;
   };
+  const auto codes_of = [&](NameTable::Handle h) -> const PartOf& {
+    PartOf& part = codes[h];
+    if (!part.done) {
+      part.done = true;
+      for (const std::string& c : maker.Codes(ged.names[h].plain())) part.words.push_back(table.Id(c));
+    }
+    return part;
+  };
+  // Titles and places repeat too, and are kept by their page form.
+  std::unordered_map<std::string, std::vector<std::uint32_t>> texts;
+  std::string plain;
+  const auto text_words = [&](Text t) -> const std::vector<std::uint32_t>& {
+    const std::string_view html = Str(t);
+    auto found = texts.find(std::string(html));
+    if (found == texts.end()) {
+      std::vector<std::uint32_t> ids;
+      for (const std::string& w : maker.Words(Plain(html, plain))) ids.push_back(table.Id(w));
+      found = texts.emplace(std::string(html), std::move(ids)).first;
+    }
+    return found->second;
+  };
 
   std::string chunk;
-  std::string name, previous, plain;
+  std::string name, previous, place;
   // The letter pages there are, in the order the index pages come.
   std::vector<char> letters;
   for (std::size_t l = 0; l < ged.alpha_usage.size(); ++l) {
     if (ged.alpha_usage[l] != 0) letters.push_back(l < 26 ? static_cast<char>('a' + l) : '0');
   }
   std::vector<std::uint32_t> mine;
+  const auto add = [&mine](const std::vector<std::uint32_t>& ids) {
+    mine.insert(mine.end(), ids.begin(), ids.end());
+  };
+  const auto add_year = [&](Text date) {
+    const std::string_view year = YearOf(Plain(Str(date), plain));
+    if (!year.empty()) mine.push_back(table.Id(std::string(year)));
+  };
   std::uint32_t count = 0;
   const auto flush = [&](bool last) {
     if (chunk.empty() || (!last && count % kSearchChunk != 0)) return;
@@ -368,18 +459,33 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     // Only people with an entry of their own are on the index pages.
     if (!PageModel::Linkable(&p)) continue;
 
-    const PartOf& surname = part_of(p.surname);
-    const PartOf& given = part_of(p.given_names);
-    mine = surname.words;
-    mine.insert(mine.end(), given.words.begin(), given.words.end());
+    // The name as the pages show it, of everyone; the rest only of those
+    // whose dates are shown.
+    mine.clear();
+    add(part_of(p.surname).words);
+    add(part_of(p.given_names).words);
+    add(codes_of(p.surname).words);
+    if (!Str(p.title).empty()) add(text_words(p.title));
+    const bool hidden = model.DatesHidden(p);
+    if (!hidden) {
+      add_year(p.birth_date);
+      add_year(p.death_date);
+      for (const Text t : {model.BirthPlace(p), model.DeathPlace(p)}) {
+        if (!Str(t).empty()) add(text_words(t));
+      }
+      for (std::int32_t f = 0; f < p.fams_count; ++f) {
+        const Family* family = SpouseFamily(p, f);
+        if (family == nullptr || model.DatesHidden(HusbandOf(*family), WifeOf(*family))) continue;
+        add_year(family->marriage_date);
+        const Text at = model.MarriagePlace(*family);
+        if (!Str(at).empty()) add(text_words(at));
+      }
+    }
     std::sort(mine.begin(), mine.end());
     mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
     for (const std::uint32_t w : mine) table.people[w].push_back(count);
 
-    // The blanks around a name part that the file left in are not shown.
-    name = surname.shown;
-    name += ", ";
-    name += given.shown;
+    name = ResultName(p);
     if (chunk.empty()) {
       AppendCall(chunk, "p", std::to_string(count / kSearchChunk));
       chunk += '[';
@@ -392,14 +498,21 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     chunk += kDigits[units];
     AppendBase36(chunk, static_cast<unsigned long>(p.page));
     chunk += ',';
-    if (s.years && !model.DatesHidden(p)) {
+    place.clear();
+    if (s.years && !hidden) {
       chunk += YearOf(Plain(Str(p.birth_date), plain));
       chunk += ',';
       chunk += YearOf(Plain(Str(p.death_date), plain));
+      AppendWords(place, Plain(Str(model.BirthPlace(p)), plain));
     } else {
       chunk += ',';
     }
     chunk += ',';
+    // The birth place may hold commas: its length in UTF-16 units comes
+    // first, then the place and the name.
+    if (!place.empty()) AppendBase36(chunk, static_cast<unsigned long>(Utf16Units(place)));
+    chunk += ',';
+    AppendJsString(chunk, place);
     AppendJsString(chunk, std::string_view(name).substr(bytes));
     chunk += '"';
     previous.swap(name);
@@ -410,19 +523,21 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
 
   std::map<std::string, std::vector<std::uint32_t>> groups;
   for (std::uint32_t w = 0; w < table.words.size(); ++w) {
-    groups[std::string(Prefix(table.words[w], 2))].push_back(w);
+    groups[WordKey(table.words[w])].push_back(w);
   }
   std::vector<std::string> keys;
   for (auto& [key, words] : groups) {
     std::sort(words.begin(), words.end(),
               [&](std::uint32_t a, std::uint32_t b) { return table.words[a] < table.words[b]; });
-    WritePart(dir, table, words, key, 2, keys);
+    // A bucket of words of other scripts splits by their first character.
+    WritePart(dir, table, words, key, key[0] == '#' ? 0 : 2, keys);
   }
 
   std::string index;
   AppendCall(index, "i", "");
-  index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"k\":[", static_cast<unsigned long>(count),
-                  kSearchChunk, model.per_page());
+  index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"b\":%d,\"k\":[",
+                  static_cast<unsigned long>(count), kSearchChunk, model.per_page(),
+                  kSearchBuckets);
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) index += ',';
     index += '"';
@@ -431,9 +546,11 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   }
   index += "]});\n";
   WriteOrDie(dir / "search-index.js", index);
-  WriteOrDie(dir / "search.js", Asset("search.js"));
+  for (const char* script : {"search.js", "search-fold.js", "search-soundex.js"}) {
+    WriteOrDie(dir / script, Asset(script));
+  }
   if (s.write_page) {
-    s.write_page({"search.htm", "Search", "Find a person of this site by name."},
+    s.write_page({"search.htm", "Search", "Find a person of this site by name, place or year."},
                  SearchPageBody(letters));
   }
 }

@@ -8,9 +8,17 @@
 // Files beside the pages:
 //   search.js            the page's script (assets/search.js)
 //   search-index.js      how many people, the people per part, the word parts
-//   search-w-KEY.js      the indexed words beginning with KEY (mostly their
-//                        first two characters) and the people each is part of
-//   search-pN.js         people N*kSearchChunk on: link, "Surname, Given", years
+//   search-fold.js,      the folding of a query word and its sounds-alike
+//   search-soundex.js    codes, twins of folding.h and soundex.h
+//   search-w-KEY.js      the indexed words of KEY (see WordKey) and the
+//                        people each is part of
+//   search-pN.js         people N*kSearchChunk on: link, years, birth place
+//                        and the name as the pages head it
+//
+// A person's words are the words of the name (surname, given names, title
+// and suffix), the sounds-alike codes of the surname ("=619000"), the years
+// of birth, death and marriage and the words of those places; of somebody
+// whose dates are hidden, only the name and its codes.
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +32,10 @@
 namespace kinloom {
 
 inline constexpr long kSearchChunk = 2048;  // people per search-pN.js
+// The words that do not start with an ASCII character share this many files
+// by their first code point: the scripts of Han or Hangul have thousands of
+// first characters.
+inline constexpr int kSearchBuckets = 32;
 
 struct SearchSettings {
   // Frames search.htm as every other page of the site is framed; none: the
@@ -59,6 +71,15 @@ std::string_view YearOf(std::string_view date);
 // Sorted person numbers as the index files hold them: gaps and runs in a
 // base-32 code of letters and digits (see Decode in assets/search.js).
 std::string EncodePostings(const std::vector<std::uint32_t>& ids);
+
+// The index file a word is in before any split: its first two characters,
+// or, for a word not starting with an ASCII character, "#" and its first
+// code point modulo kSearchBuckets.
+std::string WordKey(std::string_view word);
+
+// The name of a result as plain text, as the pages head the person: "Surname,
+// Given Title", without the comma where either side is empty.
+std::string ResultName(const Individual& p);
 
 // The file name part of a word key: ASCII letters and digits as they are,
 // every other character as '_', its code point in hex, '_'.

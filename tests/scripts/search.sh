@@ -46,6 +46,8 @@ failed=0
 check() { node "$root/tests/scripts/search.js" "$@" || failed=1; }
 site names "$root/tests/search/names.ged"
 check names "$work/names"
+site visitors "$root/tests/search/visitors.ged"
+check visitors "$work/visitors"
 site hostile "$root/tests/search/hostile.ged"
 check hostile "$work/hostile"
 for f in bourbon.ged Musterstammbaum.ged; do

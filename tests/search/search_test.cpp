@@ -38,24 +38,25 @@ TEST(SearchJsString, NothingCanEndTheStringOrTheScript) {
   }
 }
 
-TEST(SearchWords, KeyWordsThenWrittenWordsThatDiffer) {
+TEST(SearchWords, KeyWordsThenFoldedWordsThatDiffer) {
   const struct {
     std::string_view name;
     std::vector<std::string> words;
   } cases[] = {
       {"Muller", {"muller"}},
-      {"M\xC3\xBCller", {"muller", "m\xC3\xBCller"}},
-      {"MU\xCC\x88LLER", {"muller", "m\xC3\xBCller"}},  // decomposed on input
+      {"M\xC3\xBCller", {"muller", "mueller"}},
+      {"MU\xCC\x88LLER", {"muller", "mueller"}},  // decomposed on input
       {"\xC5\xBB"
        "ak",
-       {"zak",
-        "\xC5\xBC"
-        "ak"}},
+       {"zak"}},
+      // Greek: the tonos dropped, as the page folds "ελενη" and "Ελένη" alike.
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",
+       {"elene", "\xCE\xB5\xCE\xBB\xCE\xB5\xCE\xBD\xCE\xB7"}},
       {"\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80",
        {"vladimir", "\xD0\xB2\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80"}},
       {"\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97",
        {"cheng", "ji", "si", "han", "\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97"}},
-      {"Gro\xC3\x9F", {"gross", "gro\xC3\x9F"}},
+      {"Gro\xC3\x9F", {"gross"}},
       {"O'Brien-Smith 2nd", {"o", "brien", "smith", "2nd"}},
       {"Anna Anna", {"anna"}},
       {"<img src=x>", {"img", "src", "x"}},
@@ -167,7 +168,9 @@ class WriteSearchTest : public ::testing::Test {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator("site")) {
       const std::string n = e.path().filename().string();
-      if (n.starts_with("search-")) names.push_back(n);
+      // The scripts beside the index are the page's own.
+      if (n.starts_with("search-") && n != "search-fold.js" && n != "search-soundex.js")
+        names.push_back(n);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -177,10 +180,14 @@ class WriteSearchTest : public ::testing::Test {
 };
 
 TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
-  Add("Adams", "Anna Maria", "3 MAR 1850", "1920");
+  Individual& adams = Add("Adams", "Anna Maria", "3 MAR 1850", "1920");
+  adams.birth_place = Utf8Html("Saint-Denis, France");
   Add("M\xC3\xBCller", "Anna", "ABT 1801");
   Add("M\xC3\xBCller", "Hans");
   Add("Muller", "Zo\xC3\xAB", "", "1 JAN 1999");
+  // "/Lǐ/ Yuān": what follows the surname is the title's part.
+  Add("L\xC7\x90", "").title = Utf8Html("Yu\xC4\x81n");
+  Add("", "Victoria").title = Utf8Html("Queen & Empress");
   Individual& unlisted = Add("Nobody", "Notshown");
   unlisted.page = -1;
   ged.alpha_usage['N' - 'A'] = 0;  // nobody listed under N
@@ -190,28 +197,36 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   };
   WriteSearch("site", testing::BatchModel(), settings);
 
-  EXPECT_EQ(IndexFiles(),
-            (std::vector<std::string>{"search-index.js", "search-p0.js", "search-w-ad.js",
-                                      "search-w-an.js", "search-w-ha.js", "search-w-m_fc_.js",
-                                      "search-w-ma.js", "search-w-mu.js", "search-w-zo.js"}));
   EXPECT_EQ(File("search-index.js"),
-            "kinloomSearchData(\"i\",\"\",{\"n\":4,\"c\":2048,\"e\":20,\"k\":[\"ad\",\"an\",\"ha\","
-            "\"ma\",\"mu\",\"m\xC3\xBC\",\"zo\"]});\n");
+            "kinloomSearchData(\"i\",\"\",{\"n\":6,\"c\":2048,\"e\":20,\"b\":32,\"k\":[\"18\","
+            "\"19\",\"=0\",\"=6\",\"=8\",\"ad\",\"an\",\"de\",\"em\",\"fr\",\"ha\",\"li\",\"ma\","
+            "\"mu\",\"qu\",\"sa\",\"vi\",\"yu\",\"zo\"]});\n");
   // Each name after the first shares its start with the one before: the
-  // first character says how many UTF-16 units.
+  // first character says how many UTF-16 units. The birth place comes with
+  // its length, as it may hold commas; nobody's name has a stray comma.
   EXPECT_EQ(File("search-p0.js"),
-            "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,Adams, Anna Maria\","
-            "\"01,1801,,M\xC3\xBCller, Anna\",\"82,,,Hans\",\"13,,1999,uller, Zo\xC3\xAB\"]);\n");
-  // Müller's people 1 and 2 and Muller's 3 are one run under "muller".
-  EXPECT_EQ(File("search-w-mu.js"), "kinloomSearchData(\"w\",\"mu\",[\"muller\",\"51\"]);\n");
-  EXPECT_EQ(File("search-w-m_fc_.js"),
-            "kinloomSearchData(\"w\",\"m\xC3\xBC\",[\"m\xC3\xBCller\",\"50\"]);\n");
+            "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,J,Saint-Denis, FranceAdams, Anna Maria\","
+            "\"01,1801,,,M\xC3\xBCller, Anna\",\"82,,,,Hans\",\"13,,1999,,uller, Zo\xC3\xAB\","
+            "\"04,,,,L\xC7\x90, Yu\xC4\x81n\",\"05,,,,Victoria Queen \\u0026 Empress\"]);\n");
+  // Müller's people 1 and 2 and Muller's 3 are one run under "muller"; the
+  // German spelling is Müller's alone.
+  EXPECT_EQ(File("search-w-mu.js"),
+            "kinloomSearchData(\"w\",\"mu\",[\"mueller\",\"50\",\"muller\",\"51\"]);\n");
   EXPECT_EQ(File("search-w-an.js"), "kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n");
-  EXPECT_EQ(File("search.js"), Asset("search.js"));
+  // Years, the words of places and titles, and the surnames' codes.
+  EXPECT_EQ(File("search-w-18.js"), "kinloomSearchData(\"w\",\"18\",[\"1801\",\"4\",\"1850\",\"2\"]);\n");
+  EXPECT_EQ(File("search-w-sa.js"), "kinloomSearchData(\"w\",\"sa\",[\"saint\",\"2\"]);\n");
+  EXPECT_EQ(File("search-w-yu.js"), "kinloomSearchData(\"w\",\"yu\",[\"yuan\",\"A\"]);\n");
+  EXPECT_EQ(File("search-w-qu.js"), "kinloomSearchData(\"w\",\"qu\",[\"queen\",\"C\"]);\n");
+  EXPECT_NE(File("search-w-_3d_6.js").find("\"=689000\",\"51\""), std::string::npos);
+  for (const char* script : {"search.js", "search-fold.js", "search-soundex.js"}) {
+    EXPECT_EQ(File(script), Asset(script));
+  }
 
   const std::string page = File("search.htm");
   EXPECT_NE(page.find("<a href=\"surname.htm\">surname list</a>"), std::string::npos);
-  EXPECT_NE(page.find("<a href=\"idxa.htm\">A</a> or <a href=\"idxm.htm\">M</a>."),
+  EXPECT_NE(page.find("<a href=\"idxa.htm\">A</a>, <a href=\"idxl.htm\">L</a>, <a "
+                      "href=\"idxm.htm\">M</a> or <a href=\"idx0.htm\">another character</a>."),
             std::string::npos);
   EXPECT_NE(page.find("<script src=\"search.js\"></script>"), std::string::npos);
 }
@@ -225,7 +240,7 @@ TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
   // The front coding starts again in each part.
   EXPECT_TRUE(
       File("search-p1.js")
-          .starts_with("kinloomSearchData(\"p\",\"1\",[\"01KW,,,Smith, Given2048\",\"F1KX,,,9\","));
+          .starts_with("kinloomSearchData(\"p\",\"1\",[\"01KW,,,,Smith, Given2048\",\"F1KX,,,,9\","));
   EXPECT_EQ(File("search-w-sm.js"), "kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n");
 }
 
@@ -244,16 +259,19 @@ TEST_F(WriteSearchTest, HostileNamesStayData) {
 
 TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
   settings.Eclipse_yn = 'Y';
-  Add("Alive", "Ann", "1 JAN 1971", "", 'N');
+  Add("Alive", "Ann", "1 JAN 1971", "", 'N').birth_place = Utf8Html("Springfield");
   Add("Dead", "Don", "1 JAN 1871", "1941");
   Add("Unknown", "Una", "1 JAN 1872", "", 0);
   WriteSearch("site", testing::BatchModel());
   const std::string people = File("search-p0.js");
-  EXPECT_NE(people.find("\"00,,,Alive, Ann\""), std::string::npos);
+  EXPECT_NE(people.find("\"00,,,,Alive, Ann\""), std::string::npos);
   EXPECT_NE(people.find(",1871,1941,"), std::string::npos);
   EXPECT_NE(people.find(",1872,,"), std::string::npos);
-  for (const std::string& name : IndexFiles())
-    EXPECT_EQ(File(name).find("1971"), std::string::npos);
+  // Nothing of a hidden person but the name: no year, no place.
+  for (const std::string& name : IndexFiles()) {
+    EXPECT_EQ(File(name).find("1971"), std::string::npos) << name;
+    EXPECT_EQ(File(name).find("pringfield"), std::string::npos) << name;
+  }
   // Without --private the same person's years are there.
   ResetRun();
   std::filesystem::remove_all("site");
