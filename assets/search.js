@@ -37,7 +37,20 @@
     return loads[file];
   }
 
+  // The file of each key: keys share files, each named by its first key.
+  var fileOf = null;
   function keyFile(key) {
+    if (!fileOf) {
+      fileOf = Object.create(null);
+      var starts = manifest.f.concat([manifest.k.length]);
+      for (var s = 0; s + 1 < starts.length; s++) {
+        for (var k = starts[s]; k < starts[s + 1]; k++) fileOf[manifest.k[k]] = fileName(manifest.k[starts[s]]);
+      }
+    }
+    return fileOf[key];
+  }
+
+  function fileName(key) {
     var name = "";
     for (var ch of key) {
       name += /^[a-z0-9]$/.test(ch) ? ch : "_" + ch.codePointAt(0).toString(16) + "_";

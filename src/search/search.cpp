@@ -181,6 +181,11 @@ std::pair<std::size_t, std::size_t> SharedStart(std::string_view a, std::string_
   return {units, i};
 }
 
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct WordTable {
   std::vector<std::string> words;
   std::vector<std::vector<std::uint32_t>> people;
@@ -204,11 +209,15 @@ void AppendCall(std::string& out, std::string_view kind, std::string_view key) {
   out += "\",";
 }
 
-// Writes the words (sorted) of one key, or splits them by one more
-// character when the file would be too large.
-void WritePart(const std::filesystem::path& dir, const WordTable& table,
-               const std::vector<std::uint32_t>& words, std::string_view key, std::size_t depth,
-               std::vector<std::string>& keys) {
+struct Part {
+  std::string key;
+  std::string bytes;  // its kinloomSearchData call
+};
+
+// The call of the words (sorted) of one key, or of each of its splits by one
+// more character when it would be too large.
+void MakePart(const WordTable& table, const std::vector<std::uint32_t>& words,
+              std::string_view key, std::size_t depth, std::vector<Part>& parts) {
   std::string out;
   AppendCall(out, "w", key);
   out += '[';
@@ -229,11 +238,48 @@ void WritePart(const std::filesystem::path& dir, const WordTable& table,
     for (const std::uint32_t w : words) {
       groups[std::string(Prefix(table.words[w], depth + 1))].push_back(w);
     }
-    for (const auto& [sub, members] : groups) WritePart(dir, table, members, sub, depth + 1, keys);
+    for (const auto& [sub, members] : groups) MakePart(table, members, sub, depth + 1, parts);
     return;
   }
-  keys.emplace_back(key);
-  WriteOrDie(dir / ("search-w-" + KeyFileName(key) + ".js"), out);
+  parts.push_back({std::string(key), std::move(out)});
+}
+
+// Writes the parts, consecutive ones together in one file named by its
+// first key: as many files as there are parts of people (kSearchChunk), or
+// more where they would pass kPartLimit, or as many as there are parts where
+// fewer, each holding about as many bytes,
+// so that the number of files depends on the people alone, not on the
+// script of their names or the spread of their words' starts. The starts of
+// the files, as positions in the keys, are appended to index.
+void WriteParts(const std::filesystem::path& dir, const std::vector<Part>& parts,
+                std::uint32_t people, std::string& index) {
+  std::size_t bytes = 0;
+  for (const Part& p : parts) bytes += p.bytes.size();
+  const std::size_t files =
+      std::max({std::size_t{1}, static_cast<std::size_t>((people + kSearchChunk - 1) / kSearchChunk),
+                bytes / kPartLimit + 1});
+  std::string file;
+  std::string_view first;
+  const auto write = [&] {
+    if (!file.empty()) WriteOrDie(dir / ("search-w-" + KeyFileName(first) + ".js"), file);
+    file.clear();
+  };
+  // A file starts where the bytes before it pass its share, and wherever
+  // the parts left are no more than the files still to come.
+  std::size_t before = 0, started = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k == 0 || (started < files && (before * files >= started * bytes ||
+                                       parts.size() - k <= files - started))) {
+      write();
+      ++started;
+      first = parts[k].key;
+      index += k == 0 ? "" : ",";
+      index += std::to_string(k);
+    }
+    file += parts[k].bytes;
+    before += parts[k].bytes.size();
+  }
+  write();
 }
 
 std::string SearchPageBody(const std::vector<char>& letters) {
@@ -410,11 +456,11 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     return part;
   };
   // Titles and places repeat too, and are kept by their page form.
-  std::unordered_map<std::string, std::vector<std::uint32_t>> texts;
+  std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>> texts;
   std::string plain;
   const auto text_words = [&](Text t) -> const std::vector<std::uint32_t>& {
     const std::string_view html = Str(t);
-    auto found = texts.find(std::string(html));
+    auto found = texts.find(html);
     if (found == texts.end()) {
       std::vector<std::uint32_t> ids;
       for (const std::string& w : maker.Words(Plain(html, plain))) ids.push_back(table.Id(w));
@@ -525,12 +571,12 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   for (std::uint32_t w = 0; w < table.words.size(); ++w) {
     groups[WordKey(table.words[w])].push_back(w);
   }
-  std::vector<std::string> keys;
+  std::vector<Part> keys;
   for (auto& [key, words] : groups) {
     std::sort(words.begin(), words.end(),
               [&](std::uint32_t a, std::uint32_t b) { return table.words[a] < table.words[b]; });
     // A bucket of words of other scripts splits by their first character.
-    WritePart(dir, table, words, key, key[0] == '#' ? 0 : 2, keys);
+    MakePart(table, words, key, key[0] == '#' ? 0 : 2, keys);
   }
 
   std::string index;
@@ -541,9 +587,11 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) index += ',';
     index += '"';
-    AppendJsString(index, keys[k]);
+    AppendJsString(index, keys[k].key);
     index += '"';
   }
+  index += "],\"f\":[";
+  WriteParts(dir, keys, count, index);
   index += "]});\n";
   WriteOrDie(dir / "search-index.js", index);
   for (const char* script : {"search.js", "search-fold.js", "search-soundex.js"}) {

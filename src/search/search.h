@@ -10,8 +10,9 @@
 //   search-index.js      how many people, the people per part, the word parts
 //   search-fold.js,      the folding of a query word and its sounds-alike
 //   search-soundex.js    codes, twins of folding.h and soundex.h
-//   search-w-KEY.js      the indexed words of KEY (see WordKey) and the
-//                        people each is part of
+//   search-w-KEY.js      the indexed words of KEY (see WordKey) and of the
+//                        keys after it up to the next file's, each word
+//                        with the people it is part of
 //   search-pN.js         people N*kSearchChunk on: link, years, birth place
 //                        and the name as the pages head it
 //

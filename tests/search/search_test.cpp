@@ -164,6 +164,14 @@ class WriteSearchTest : public ::testing::Test {
     return ged.individual.back();
   }
   std::string File(std::string_view name) { return ReadFile(std::filesystem::path("site") / name); }
+  // The word files' calls, whichever files hold them.
+  std::string Words() {
+    std::string all;
+    for (const std::string& n : IndexFiles()) {
+      if (n.starts_with("search-w-")) all += File(n);
+    }
+    return all;
+  }
   std::vector<std::string> IndexFiles() {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator("site")) {
@@ -200,7 +208,10 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   EXPECT_EQ(File("search-index.js"),
             "kinloomSearchData(\"i\",\"\",{\"n\":6,\"c\":2048,\"e\":20,\"b\":32,\"k\":[\"18\","
             "\"19\",\"=0\",\"=6\",\"=8\",\"ad\",\"an\",\"de\",\"em\",\"fr\",\"ha\",\"li\",\"ma\","
-            "\"mu\",\"qu\",\"sa\",\"vi\",\"yu\",\"zo\"]});\n");
+            "\"mu\",\"qu\",\"sa\",\"vi\",\"yu\",\"zo\"],\"f\":[0]});\n");
+  // So few words share one file, named by its first key.
+  EXPECT_EQ(IndexFiles(), (std::vector<std::string>{"search-index.js", "search-p0.js",
+                                                    "search-w-18.js"}));
   // Each name after the first shares its start with the one before: the
   // first character says how many UTF-16 units. The birth place comes with
   // its length, as it may hold commas; nobody's name has a stray comma.
@@ -210,15 +221,14 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
             "\"04,,,,L\xC7\x90, Yu\xC4\x81n\",\"05,,,,Victoria Queen \\u0026 Empress\"]);\n");
   // Müller's people 1 and 2 and Muller's 3 are one run under "muller"; the
   // German spelling is Müller's alone.
-  EXPECT_EQ(File("search-w-mu.js"),
-            "kinloomSearchData(\"w\",\"mu\",[\"mueller\",\"50\",\"muller\",\"51\"]);\n");
-  EXPECT_EQ(File("search-w-an.js"), "kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n");
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"mu\",[\"mueller\",\"50\",\"muller\",\"51\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n"), std::string::npos);
   // Years, the words of places and titles, and the surnames' codes.
-  EXPECT_EQ(File("search-w-18.js"), "kinloomSearchData(\"w\",\"18\",[\"1801\",\"4\",\"1850\",\"2\"]);\n");
-  EXPECT_EQ(File("search-w-sa.js"), "kinloomSearchData(\"w\",\"sa\",[\"saint\",\"2\"]);\n");
-  EXPECT_EQ(File("search-w-yu.js"), "kinloomSearchData(\"w\",\"yu\",[\"yuan\",\"A\"]);\n");
-  EXPECT_EQ(File("search-w-qu.js"), "kinloomSearchData(\"w\",\"qu\",[\"queen\",\"C\"]);\n");
-  EXPECT_NE(File("search-w-_3d_6.js").find("\"=689000\",\"51\""), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"18\",[\"1801\",\"4\",\"1850\",\"2\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sa\",[\"saint\",\"2\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"yu\",[\"yuan\",\"A\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"qu\",[\"queen\",\"C\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("\"=689000\",\"51\""), std::string::npos);
   for (const char* script : {"search.js", "search-fold.js", "search-soundex.js"}) {
     EXPECT_EQ(File(script), Asset(script));
   }
@@ -241,7 +251,7 @@ TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
   EXPECT_TRUE(
       File("search-p1.js")
           .starts_with("kinloomSearchData(\"p\",\"1\",[\"01KW,,,,Smith, Given2048\",\"F1KX,,,,9\","));
-  EXPECT_EQ(File("search-w-sm.js"), "kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n");
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n"), std::string::npos);
 }
 
 TEST_F(WriteSearchTest, HostileNamesStayData) {
