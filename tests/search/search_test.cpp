@@ -9,6 +9,7 @@
 
 #include "assets.h"
 #include "core/kinloom.h"
+#include "page_script.h"
 #include "test_util.h"
 #include "text/escape.h"
 #include "utils/strings.h"
@@ -289,6 +290,59 @@ TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
   Add("Alive", "Ann", "1 JAN 1971", "", 'N');
   WriteSearch("site", testing::BatchModel());
   EXPECT_NE(File("search-p0.js").find(",1971,,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kinloom
+
+namespace kinloom {
+namespace {
+
+// What the page makes of a query word (assets/search-fold.js, as
+// assets/search.js calls it) must find the words the index stores of the
+// name: a query form is the start of a stored word.
+TEST(SearchQueryForms, TheQueryFindsTheNameInAnyScript) {
+  if (!testing::HaveNode()) GTEST_SKIP() << "node is not installed";
+  const struct {
+    std::string_view name, query;
+    bool found;
+  } cases[] = {
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\xB5\xCE\xBB\xCE\xB5\xCE\xBD\xCE\xB7", true},
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", true},
+      {"M\xC3\xBCller", "mueller", true},
+      {"M\xC3\xBCller", "muller", true},
+      {"Mueller", "m\xC3\xBCller", true},
+      {"Gro\xC3\x9F", "gross", true},
+      {"GROSS", "gro\xC3\x9F", true},
+      {"\xC5\x81ukasz", "lukasz", true},
+      {"Yu\xC4\x81n", "yuan", true},
+      {"\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97", "\xE6\x88\x90\xE5\x90\x89", true},
+      {"\xD8\xA3\xD8\xAD\xD9\x85\xD8\xAF", "\xD8\xA3\xD8\xAD\xD9\x85\xD8\xAF", true},
+      {"\xEF\xAC\x81nn", "finn", true},  // a ligature
+      {"Michael", "michal", false},
+      {"Michal", "michael", false},
+  };
+  std::vector<std::string> queries;
+  for (const auto& c : cases) queries.emplace_back(c.query);
+  const auto forms = testing::RunPageScript(
+      {"search-fold.js"},
+      "const fold = require('./search-fold.js');\n"
+      "for (const w of lines) out.push(fold.forms(w.toLowerCase().normalize('NFC')).join(' '));\n",
+      queries);
+  ASSERT_TRUE(forms.has_value());
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const std::vector<std::string> stored = IndexedWords(cases[k].name);
+    bool found = false;
+    const std::string& line = (*forms)[k];
+    for (std::size_t start = 0; start < line.size();) {
+      const std::size_t end = std::min(line.find(' ', start), line.size());
+      const std::string_view f = std::string_view(line).substr(start, end - start);
+      for (const std::string& w : stored) found = found || (!f.empty() && w.starts_with(f));
+      start = end + 1;
+    }
+    EXPECT_EQ(found, cases[k].found) << cases[k].name << " / " << cases[k].query << ": "
+                                     << (*forms)[k];
+  }
 }
 
 }  // namespace
