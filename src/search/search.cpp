@@ -216,8 +216,8 @@ struct Part {
 
 // The call of the words (sorted) of one key, or of each of its splits by one
 // more character when it would be too large.
-void MakePart(const WordTable& table, const std::vector<std::uint32_t>& words,
-              std::string_view key, std::size_t depth, std::vector<Part>& parts) {
+void MakePart(const WordTable& table, const std::vector<std::uint32_t>& words, std::string_view key,
+              std::size_t depth, std::vector<Part>& parts) {
   std::string out;
   AppendCall(out, "w", key);
   out += '[';
@@ -255,9 +255,9 @@ void WriteParts(const std::filesystem::path& dir, const std::vector<Part>& parts
                 std::uint32_t people, std::string& index) {
   std::size_t bytes = 0;
   for (const Part& p : parts) bytes += p.bytes.size();
-  const std::size_t files =
-      std::max({std::size_t{1}, static_cast<std::size_t>((people + kSearchChunk - 1) / kSearchChunk),
-                bytes / kPartLimit + 1});
+  const std::size_t files = std::max(
+      {std::size_t{1}, static_cast<std::size_t>((people + kSearchChunk - 1) / kSearchChunk),
+       bytes / kPartLimit + 1});
   std::string file;
   std::string_view first;
   const auto write = [&] {
@@ -268,8 +268,8 @@ void WriteParts(const std::filesystem::path& dir, const std::vector<Part>& parts
   // the parts left are no more than the files still to come.
   std::size_t before = 0, started = 0;
   for (std::size_t k = 0; k < parts.size(); ++k) {
-    if (k == 0 || (started < files && (before * files >= started * bytes ||
-                                       parts.size() - k <= files - started))) {
+    if (k == 0 || (started < files &&
+                   (before * files >= started * bytes || parts.size() - k <= files - started))) {
       write();
       ++started;
       first = parts[k].key;
@@ -436,6 +436,7 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   struct PartOf {
     bool done = false;
     std::vector<std::uint32_t> words;
+    std::string shown;  // plain, as a result shows it
   };
   std::vector<PartOf> parts(ged.names.size());
   std::vector<PartOf> codes(ged.names.size());
@@ -443,7 +444,11 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     PartOf& part = parts[h];
     if (!part.done) {
       part.done = true;
-      for (const std::string& w : maker.Words(ged.names[h].plain())) part.words.push_back(table.Id(w));
+      for (const std::string& w : maker.Words(ged.names[h].plain()))
+        part.words.push_back(table.Id(w));
+      std::string plain;
+      AppendPlainFromHtml(plain, ged.names[h].shown);
+      AppendWords(part.shown, plain);
     }
     return part;
   };
@@ -451,7 +456,8 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     PartOf& part = codes[h];
     if (!part.done) {
       part.done = true;
-      for (const std::string& c : maker.Codes(ged.names[h].plain())) part.words.push_back(table.Id(c));
+      for (const std::string& c : maker.Codes(ged.names[h].plain()))
+        part.words.push_back(table.Id(c));
     }
     return part;
   };
@@ -480,9 +486,19 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   const auto add = [&mine](const std::vector<std::uint32_t>& ids) {
     mine.insert(mine.end(), ids.begin(), ids.end());
   };
+  // Years are few: their words are kept by their number, and by their
+  // length, as "0850" is no "850".
+  std::vector<std::uint32_t> year_ids(2 * 10000, UINT32_MAX);
   const auto add_year = [&](Text date) {
     const std::string_view year = YearOf(Plain(Str(date), plain));
-    if (!year.empty()) mine.push_back(table.Id(std::string(year)));
+    if (year.empty()) return;
+    std::size_t n = year.size() == 4 ? 10000 : 0;
+    std::size_t value = 0;
+    for (const char c : year) value = value * 10 + static_cast<std::size_t>(c - '0');
+    n += value;
+    std::uint32_t& id = year_ids[n];
+    if (id == UINT32_MAX) id = table.Id(std::string(year));
+    mine.push_back(id);
   };
   std::uint32_t count = 0;
   const auto flush = [&](bool last) {
@@ -521,7 +537,11 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
       }
       for (std::int32_t f = 0; f < p.fams_count; ++f) {
         const Family* family = SpouseFamily(p, f);
-        if (family == nullptr || model.DatesHidden(HusbandOf(*family), WifeOf(*family))) continue;
+        if (family == nullptr ||
+            (Str(family->marriage_date).empty() && Str(family->marriage_place).empty()) ||
+            model.DatesHidden(HusbandOf(*family), WifeOf(*family))) {
+          continue;
+        }
         add_year(family->marriage_date);
         const Text at = model.MarriagePlace(*family);
         if (!Str(at).empty()) add(text_words(at));
@@ -531,7 +551,17 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
     for (const std::uint32_t w : mine) table.people[w].push_back(count);
 
-    name = ResultName(p);
+    if (Str(p.title).empty()) {
+      // The common case, from the parts' own texts.
+      const std::string& surname = parts[p.surname].shown;
+      const std::string& given = parts[p.given_names].shown;
+      name = surname;
+      if (!surname.empty() && !given.empty()) name += ", ";
+      name += given;
+      if (name.empty()) name = kNoName;
+    } else {
+      name = ResultName(p);
+    }
     if (chunk.empty()) {
       AppendCall(chunk, "p", std::to_string(count / kSearchChunk));
       chunk += '[';
@@ -581,9 +611,9 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
 
   std::string index;
   AppendCall(index, "i", "");
-  index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"b\":%d,\"k\":[",
-                  static_cast<unsigned long>(count), kSearchChunk, model.per_page(),
-                  kSearchBuckets);
+  index +=
+      Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"b\":%d,\"k\":[", static_cast<unsigned long>(count),
+             kSearchChunk, model.per_page(), kSearchBuckets);
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) index += ',';
     index += '"';

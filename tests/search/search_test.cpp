@@ -211,24 +211,31 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
             "\"19\",\"=0\",\"=6\",\"=8\",\"ad\",\"an\",\"de\",\"em\",\"fr\",\"ha\",\"li\",\"ma\","
             "\"mu\",\"qu\",\"sa\",\"vi\",\"yu\",\"zo\"],\"f\":[0]});\n");
   // So few words share one file, named by its first key.
-  EXPECT_EQ(IndexFiles(), (std::vector<std::string>{"search-index.js", "search-p0.js",
-                                                    "search-w-18.js"}));
+  EXPECT_EQ(IndexFiles(),
+            (std::vector<std::string>{"search-index.js", "search-p0.js", "search-w-18.js"}));
   // Each name after the first shares its start with the one before: the
   // first character says how many UTF-16 units. The birth place comes with
   // its length, as it may hold commas; nobody's name has a stray comma.
-  EXPECT_EQ(File("search-p0.js"),
-            "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,J,Saint-Denis, FranceAdams, Anna Maria\","
-            "\"01,1801,,,M\xC3\xBCller, Anna\",\"82,,,,Hans\",\"13,,1999,,uller, Zo\xC3\xAB\","
-            "\"04,,,,L\xC7\x90, Yu\xC4\x81n\",\"05,,,,Victoria Queen \\u0026 Empress\"]);\n");
+  EXPECT_EQ(
+      File("search-p0.js"),
+      "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,J,Saint-Denis, FranceAdams, Anna Maria\","
+      "\"01,1801,,,M\xC3\xBCller, Anna\",\"82,,,,Hans\",\"13,,1999,,uller, Zo\xC3\xAB\","
+      "\"04,,,,L\xC7\x90, Yu\xC4\x81n\",\"05,,,,Victoria Queen \\u0026 Empress\"]);\n");
   // Müller's people 1 and 2 and Muller's 3 are one run under "muller"; the
   // German spelling is Müller's alone.
-  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"mu\",[\"mueller\",\"50\",\"muller\",\"51\"]);\n"), std::string::npos);
-  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n"), std::string::npos);
+  EXPECT_NE(
+      Words().find("kinloomSearchData(\"w\",\"mu\",[\"mueller\",\"50\",\"muller\",\"51\"]);\n"),
+      std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n"),
+            std::string::npos);
   // Years, the words of places and titles, and the surnames' codes.
-  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"18\",[\"1801\",\"4\",\"1850\",\"2\"]);\n"), std::string::npos);
-  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sa\",[\"saint\",\"2\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"18\",[\"1801\",\"4\",\"1850\",\"2\"]);\n"),
+            std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sa\",[\"saint\",\"2\"]);\n"),
+            std::string::npos);
   EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"yu\",[\"yuan\",\"A\"]);\n"), std::string::npos);
-  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"qu\",[\"queen\",\"C\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"qu\",[\"queen\",\"C\"]);\n"),
+            std::string::npos);
   EXPECT_NE(Words().find("\"=689000\",\"51\""), std::string::npos);
   for (const char* script : {"search.js", "search-fold.js", "search-soundex.js"}) {
     EXPECT_EQ(File(script), Asset(script));
@@ -251,8 +258,10 @@ TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
   // The front coding starts again in each part.
   EXPECT_TRUE(
       File("search-p1.js")
-          .starts_with("kinloomSearchData(\"p\",\"1\",[\"01KW,,,,Smith, Given2048\",\"F1KX,,,,9\","));
-  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n"), std::string::npos);
+          .starts_with(
+              "kinloomSearchData(\"p\",\"1\",[\"01KW,,,,Smith, Given2048\",\"F1KX,,,,9\","));
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n"),
+            std::string::npos);
 }
 
 TEST_F(WriteSearchTest, HostileNamesStayData) {
@@ -307,8 +316,10 @@ TEST(SearchQueryForms, TheQueryFindsTheNameInAnyScript) {
     std::string_view name, query;
     bool found;
   } cases[] = {
-      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\xB5\xCE\xBB\xCE\xB5\xCE\xBD\xCE\xB7", true},
-      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", true},
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\xB5\xCE\xBB\xCE\xB5\xCE\xBD\xCE\xB7",
+       true},
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",
+       true},
       {"M\xC3\xBCller", "mueller", true},
       {"M\xC3\xBCller", "muller", true},
       {"Mueller", "m\xC3\xBCller", true},
@@ -340,8 +351,8 @@ TEST(SearchQueryForms, TheQueryFindsTheNameInAnyScript) {
       for (const std::string& w : stored) found = found || (!f.empty() && w.starts_with(f));
       start = end + 1;
     }
-    EXPECT_EQ(found, cases[k].found) << cases[k].name << " / " << cases[k].query << ": "
-                                     << (*forms)[k];
+    EXPECT_EQ(found, cases[k].found)
+        << cases[k].name << " / " << cases[k].query << ": " << (*forms)[k];
   }
 }
 
