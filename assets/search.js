@@ -44,7 +44,8 @@
       fileOf = Object.create(null);
       var starts = manifest.f.concat([manifest.k.length]);
       for (var s = 0; s + 1 < starts.length; s++) {
-        for (var k = starts[s]; k < starts[s + 1]; k++) fileOf[manifest.k[k]] = fileName(manifest.k[starts[s]]);
+        var name = fileName(manifest.k[starts[s]]);
+        for (var k = starts[s]; k < starts[s + 1]; k++) fileOf[manifest.k[k]] = name;
       }
     }
     return fileOf[key];
