@@ -270,9 +270,8 @@ async function everyChecks(s) {
 }
 
 async function manyChecks(s) {
-  // "k" begins no title the generated file gives ("Jr.", "Sr.", "III",
-  // "Rev.", "Lady"), which the index entries show but the search does not
-  // index.
+  // One letter finds at least everyone whose index entry has a word
+  // beginning with it, and more: places are searched too.
   const r = await s.query("k");
   const n = +(/^(\d+) people found; the first 100 are shown\.$/.exec(r.status) || [])[1];
   expect(r.items.length === 100 && n > 100, "100 shown of more: " + r.status);

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The name search of modern sites in headless Chromium (tests/scripts/search.js):
-# the fixtures of tests/search/ (accented and other-script names, hostile
-# names), real shared files (every index entry finds itself) and a generated
+# the fixtures of tests/search/ (accented and other-script names; titles,
+# suffixes, places, years, sounds alike and the field; hostile names), real
+# shared files (every index entry finds itself) and a generated
 # file (one letter, 100 shown of more); each from file:// and from a local
 # web server.
 #   tests/scripts/search.sh [path/to/kinloom]   (default build/ci/kinloom)
