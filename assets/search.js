@@ -14,6 +14,7 @@
   var manifest = null;
   var parts = Object.create(null);   // word key -> [word, people, ...]
   var people = Object.create(null);  // part number -> its strings
+  var places = Object.create(null);  // part number -> its birth places
   var decoded = Object.create(null); // part number -> [{name, entry, born, died}]
   var loads = Object.create(null);   // file -> Promise
   var current = 0;                   // the newest query; older ones give way
@@ -22,6 +23,7 @@
     if (kind === "i") manifest = value;
     else if (kind === "w") parts[key] = value;
     else if (kind === "p") people[key] = value;
+    else if (kind === "l") places[key] = value;
   };
 
   function load(file) {
@@ -115,13 +117,12 @@
       var list = [], prev = "";
       people[c].forEach(function (s) {
         var a = s.indexOf(",", 1), b = s.indexOf(",", a + 1), z = s.indexOf(",", b + 1);
-        // The birth place's length, then the place and the name.
+        // The number of the birth place, if any, then the name.
         var w = s.indexOf(",", z + 1);
-        var length = w > z + 1 ? parseInt(s.slice(z + 1, w), 36) : 0;
-        var place = s.substr(w + 1, length);
-        prev = prev.slice(0, VALUE[s.charCodeAt(0)]) + s.slice(w + 1 + length);
+        prev = prev.slice(0, VALUE[s.charCodeAt(0)]) + s.slice(w + 1);
         list.push({ name: prev, entry: parseInt(s.slice(1, a), 36),
-                    born: s.slice(a + 1, b), died: s.slice(b + 1, z), place: place });
+                    born: s.slice(a + 1, b), died: s.slice(b + 1, z),
+                    at: w > z + 1 ? parseInt(s.slice(z + 1, w), 36) : -1 });
       });
       decoded[c] = list;
     }
@@ -178,7 +179,12 @@
     var chunks = slice.map(function (n) { return Math.floor(n / manifest.c); });
     await Promise.all(chunks.filter(function (c, i) { return chunks.indexOf(c) === i; })
       .map(function (c) { return load("search-p" + c + ".js"); }));
-    return slice.map(person);
+    var shown = slice.map(person);
+    var lists = shown.filter(function (p) { return p.at >= 0; })
+      .map(function (p) { return Math.floor(p.at / manifest.l); });
+    await Promise.all(lists.filter(function (c, i) { return lists.indexOf(c) === i; })
+      .map(function (c) { return load("search-l" + c + ".js"); }));
+    return shown;
   }
 
   function entryLink(p) {
@@ -195,10 +201,10 @@
     a.appendChild(bdi);
     li.appendChild(a);
     if (p.born || p.died) li.appendChild(document.createTextNode(" (" + p.born + "–" + p.died + ")"));
-    if (p.place) {
+    if (p.at >= 0) {
       li.appendChild(document.createTextNode(", "));
       var place = document.createElement("bdi");
-      place.textContent = p.place;
+      place.textContent = places[Math.floor(p.at / manifest.l)][p.at % manifest.l];
       li.appendChild(place);
     }
     return li;

@@ -72,12 +72,6 @@ void AppendBase36(std::string& out, unsigned long v) {
   while (n > 0) out += buf[--n];
 }
 
-std::size_t Utf16Units(std::string_view utf8) {
-  std::size_t units = 0;
-  for (std::size_t i = 0; i < utf8.size();) units += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
-  return units;
-}
-
 // The first n characters (code points) of a word.
 std::string_view Prefix(std::string_view word, std::size_t n) {
   std::size_t i = 0;
@@ -475,8 +469,38 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     return found->second;
   };
 
+  // The birth places results show, numbered by how many people were born
+  // there, the commonest first, so that the places of most results are in
+  // the first file of places, which the page then has loaded already.
+  std::unordered_map<std::string_view, std::uint32_t> place_ids;
+  std::vector<std::uint32_t> place_counts;
+  std::vector<std::string_view> place_texts;
+  const auto shown_place = [&](const Individual& p) -> std::string_view {
+    if (!s.years || model.DatesHidden(p)) return {};
+    return Str(model.BirthPlace(p));
+  };
+  for (long k = 0; k < model.people(); ++k) {
+    const Individual& p = PageModel::Sorted(k);
+    if (!PageModel::Linkable(&p)) continue;
+    const std::string_view at = shown_place(p);
+    if (at.empty()) continue;
+    const auto [it, added] = place_ids.emplace(at, static_cast<std::uint32_t>(place_texts.size()));
+    if (added) {
+      place_texts.push_back(at);
+      place_counts.push_back(0);
+    }
+    ++place_counts[it->second];
+  }
+  std::vector<std::uint32_t> by_count(place_texts.size());
+  for (std::uint32_t k = 0; k < by_count.size(); ++k) by_count[k] = k;
+  std::stable_sort(by_count.begin(), by_count.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return place_counts[a] > place_counts[b];
+  });
+  std::vector<std::uint32_t> place_rank(place_texts.size());
+  for (std::uint32_t r = 0; r < by_count.size(); ++r) place_rank[by_count[r]] = r;
+
   std::string chunk;
-  std::string name, previous, place;
+  std::string name, previous;
   // The letter pages there are, in the order the index pages come.
   std::vector<char> letters;
   for (std::size_t l = 0; l < ged.alpha_usage.size(); ++l) {
@@ -574,21 +598,18 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     chunk += kDigits[units];
     AppendBase36(chunk, static_cast<unsigned long>(p.page));
     chunk += ',';
-    place.clear();
     if (s.years && !hidden) {
       chunk += YearOf(Plain(Str(p.birth_date), plain));
       chunk += ',';
       chunk += YearOf(Plain(Str(p.death_date), plain));
-      AppendWords(place, Plain(Str(model.BirthPlace(p)), plain));
     } else {
       chunk += ',';
     }
     chunk += ',';
-    // The birth place may hold commas: its length in UTF-16 units comes
-    // first, then the place and the name.
-    if (!place.empty()) AppendBase36(chunk, static_cast<unsigned long>(Utf16Units(place)));
+    // The birth place by its number, or nothing.
+    const std::string_view at = shown_place(p);
+    if (!at.empty()) AppendBase36(chunk, place_rank[place_ids.find(at)->second]);
     chunk += ',';
-    AppendJsString(chunk, place);
     AppendJsString(chunk, std::string_view(name).substr(bytes));
     chunk += '"';
     previous.swap(name);
@@ -609,11 +630,33 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     MakePart(table, words, key, key[0] == '#' ? 0 : 2, keys);
   }
 
+  // The places, as the person pages show them.
+  std::string places;
+  for (std::size_t r = 0; r < by_count.size(); ++r) {
+    if (r % kPlaceChunk == 0) {
+      AppendCall(places, "l", std::to_string(r / kPlaceChunk));
+      places += '[';
+    } else {
+      places += ',';
+    }
+    places += '"';
+    std::string shown;
+    AppendWords(shown, Plain(place_texts[by_count[r]], plain));
+    AppendJsString(places, shown);
+    places += '"';
+    if (r % kPlaceChunk == kPlaceChunk - 1 || r + 1 == by_count.size()) {
+      places += "]);\n";
+      WriteOrDie(dir / Format("search-l%lu.js", static_cast<unsigned long>(r / kPlaceChunk)),
+                 places);
+      places.clear();
+    }
+  }
+
   std::string index;
   AppendCall(index, "i", "");
-  index +=
-      Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"b\":%d,\"k\":[", static_cast<unsigned long>(count),
-             kSearchChunk, model.per_page(), kSearchBuckets);
+  index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"b\":%d,\"l\":%lu,\"k\":[",
+                  static_cast<unsigned long>(count), kSearchChunk, model.per_page(),
+                  kSearchBuckets, static_cast<unsigned long>(kPlaceChunk));
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) index += ',';
     index += '"';

@@ -13,8 +13,10 @@
 //   search-w-KEY.js      the indexed words of KEY (see WordKey) and of the
 //                        keys after it up to the next file's, each word
 //                        with the people it is part of
-//   search-pN.js         people N*kSearchChunk on: link, years, birth place
-//                        and the name as the pages head it
+//   search-pN.js         people N*kSearchChunk on: link, years, the number
+//                        of the birth place and the name as the pages head it
+//   search-lN.js         the birth places N*kPlaceChunk on, the commonest
+//                        first
 //
 // A person's words are the words of the name (surname, given names, title
 // and suffix), the sounds-alike codes of the surname ("=619000"), the years
@@ -33,6 +35,7 @@
 namespace kinloom {
 
 inline constexpr long kSearchChunk = 2048;  // people per search-pN.js
+inline constexpr std::size_t kPlaceChunk = 512;  // places per search-lN.js
 // The words that do not start with an ASCII character share this many files
 // by their first code point: the scripts of Han or Hangul have thousands of
 // first characters.
