@@ -6,8 +6,9 @@ search index's size: how many files and bytes its words make.
 
 han: Chinese names, a surname of one character from 300 and given names of
 one or two characters from 3,000 (as real given names spread over thousands
-of characters); mixed: one person in six each in Latin, Cyrillic, Greek,
-Arabic, Han and Hangul; latin: all in Latin, names made as those of the
+of characters), born in one of 400 places; mixed: one person in six each in Latin, Cyrillic, Greek,
+Arabic, Han and Hangul (300 places in each alphabet, 400 in Han and in
+Hangul); latin: all in Latin, names made as those of the
 other alphabets are, to hold the others against. Everyone has a birth year and a birth place in the
 same script, and one in two a death year. The same arguments always give
 the same bytes. Standard library only.
@@ -37,6 +38,7 @@ def main():
     han_given = pool(rng, 0x4E00, 0x9FA5, 3000)
     han_places = ["".join(rng.sample(han_given, 2)) + "市" for _ in range(400)]
     hangul = pool(rng, 0xAC00, 0xD7A3, 800)
+    hangul_places = ["".join(rng.sample(hangul, 2)) + "시" for _ in range(400)]
     alphabets = {
         "latin": "abcdefghijklmnoprstuvwyz",
         "cyrillic": "абвгдежзиклмнопрстуфхцчшы",
@@ -55,7 +57,7 @@ def main():
             return given, rng.choice(han_surnames), rng.choice(han_places)
         if script == "hangul":
             return (rng.choice(hangul) + rng.choice(hangul), rng.choice(hangul),
-                    rng.choice(hangul) + rng.choice(hangul) + "시")
+                    rng.choice(hangul_places))
         surnames, givens, places = names[script]
         return rng.choice(givens), rng.choice(surnames), rng.choice(places)
 
