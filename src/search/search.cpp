@@ -480,6 +480,10 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     return Str(model.BirthPlace(p));
   };
   for (long k = 0; k < model.people(); ++k) {
+    PrefetchSorted(k);
+    if (k + kTextsAhead < model.people()) {
+      PrefetchText(PageModel::Sorted(k + kTextsAhead).birth_place);
+    }
     const Individual& p = PageModel::Sorted(k);
     if (!PageModel::Linkable(&p)) continue;
     const std::string_view at = shown_place(p);
@@ -540,6 +544,8 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
       const Individual& ahead = PageModel::Sorted(k + kTextsAhead);
       PrefetchText(ahead.birth_date);
       PrefetchText(ahead.death_date);
+      PrefetchText(ahead.birth_place);
+      PrefetchText(ahead.death_place);
     }
     const Individual& p = PageModel::Sorted(k);
     // Only people with an entry of their own are on the index pages.
