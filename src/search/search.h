@@ -62,10 +62,11 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
 // or script parser can be led out of.
 void AppendJsString(std::string& out, std::string_view utf8);
 
-// The indexed words of a name part (plain UTF-8): the words of its ASCII key
-// (runs of ASCII letters and digits of the transliteration, lower case),
-// then the words as written (runs of letters, marks and digits of the text in
-// NFC, lower case) that differ from every key word.
+// The indexed words of a name part, title or place (plain UTF-8): the words
+// of its ASCII key (runs of ASCII letters and digits of the transliteration,
+// lower case), then the words as written (runs of letters, marks and digits
+// of the text in NFC) in each of their folded forms (FoldedForms) that
+// differs from every word before.
 std::vector<std::string> IndexedWords(std::string_view plain);
 
 // The year of a date in plain text (the first run of three or four digits),
