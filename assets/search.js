@@ -10,10 +10,6 @@
   var DIGITS = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
   var VALUE = new Int8Array(128).fill(-1);
   for (var d = 0; d < DIGITS.length; d++) VALUE[DIGITS.charCodeAt(d)] = d;
-  // Letters that decomposition leaves whole, as the index's ASCII keys
-  // spell them.
-  var FOLD = { "ł": "l", "ø": "o", "đ": "d", "æ": "ae", "œ": "oe", "ß": "ss",
-               "þ": "th", "ð": "d", "ı": "i" };
 
   // The messages in the page's language, which the page hands over as JSON;
   // English where it does not. plural: the form of each count 0 to 199.
@@ -33,6 +29,7 @@
   var manifest = null;
   var parts = Object.create(null);   // word key -> [word, people, ...]
   var people = Object.create(null);  // part number -> its strings
+  var places = Object.create(null);  // part number -> its birth places
   var decoded = Object.create(null); // part number -> [{name, entry, born, died}]
   var loads = Object.create(null);   // file -> Promise
   var current = 0;                   // the newest query; older ones give way
@@ -41,6 +38,7 @@
     if (kind === "i") manifest = value;
     else if (kind === "w") parts[key] = value;
     else if (kind === "p") people[key] = value;
+    else if (kind === "l") places[key] = value;
   };
 
   function load(file) {
@@ -56,7 +54,21 @@
     return loads[file];
   }
 
+  // The file of each key: keys share files, each named by its first key.
+  var fileOf = null;
   function keyFile(key) {
+    if (!fileOf) {
+      fileOf = Object.create(null);
+      var starts = manifest.f.concat([manifest.k.length]);
+      for (var s = 0; s + 1 < starts.length; s++) {
+        var name = fileName(manifest.k[starts[s]]);
+        for (var k = starts[s]; k < starts[s + 1]; k++) fileOf[manifest.k[k]] = name;
+      }
+    }
+    return fileOf[key];
+  }
+
+  function fileName(key) {
     var name = "";
     for (var ch of key) {
       name += /^[a-z0-9]$/.test(ch) ? ch : "_" + ch.codePointAt(0).toString(16) + "_";
@@ -69,15 +81,29 @@
     return words.filter(function (w, i) { return words.indexOf(w) === i; }).slice(0, 200);
   }
 
-  // The forms a query word is looked up in: as typed, and without accents.
-  function forms(word) {
-    var bare = word.normalize("NFD").replace(/\p{M}/gu, "")
-      .replace(/[łøđæœßþðı]/g, function (c) { return FOLD[c]; }).normalize("NFC");
-    return bare === word ? [word] : [word, bare];
+  // The forms a query word is looked up in: folded as the index stores its
+  // words (German umlauts also as "ae", "oe", "ue"); with similar spellings,
+  // also the sounds-alike codes of its Latin letters ("=619000"), matched
+  // whole.
+  function forms(word, similar) {
+    var list = kinloomFold.forms(word).filter(function (f) { return f !== ""; });
+    if (similar && !/^[0-9]+$/.test(word)) {
+      var letters = kinloomFold.word(word).replace(/[^a-z]/g, "");
+      if (letters.length >= 2) {
+        kinloomSoundex(letters).forEach(function (c) { list.push("=" + c); });
+      }
+    }
+    return list;
   }
 
+  // The index files a form's words are in: those of its start, or the
+  // shared file of its first character's script bucket.
   function keysFor(form) {
-    return manifest.k.filter(function (k) { return k.startsWith(form) || form.startsWith(k); });
+    var cp = form.codePointAt(0);
+    var bucket = cp >= 128 ? "#" + (cp % manifest.b) : "";
+    return manifest.k.filter(function (k) {
+      return k === bucket || (k[0] !== "#" && (k.startsWith(form) || form.startsWith(k)));
+    });
   }
 
   // Calls mark(first, end) for each run of people a word's string holds.
@@ -106,53 +132,77 @@
       var list = [], prev = "";
       people[c].forEach(function (s) {
         var a = s.indexOf(",", 1), b = s.indexOf(",", a + 1), z = s.indexOf(",", b + 1);
-        prev = prev.slice(0, VALUE[s.charCodeAt(0)]) + s.slice(z + 1);
+        // The link, the years, the number of the birth place, if any, then
+        // the name.
+        var w = s.indexOf(",", z + 1);
+        prev = prev.slice(0, VALUE[s.charCodeAt(0)]) + s.slice(w + 1);
         var link = s.slice(1, a);
         list.push({ name: prev, page: link.indexOf("/") < 0 ? "" : link,
                     entry: link.indexOf("/") < 0 ? parseInt(link, 36) : -1,
-                    born: s.slice(a + 1, b), died: s.slice(b + 1, z) });
+                    born: s.slice(a + 1, b), died: s.slice(b + 1, z),
+                    at: w > z + 1 ? parseInt(s.slice(z + 1, w), 36) : -1 });
       });
       decoded[c] = list;
     }
     return decoded[c][n % manifest.c];
   }
 
-  // Everyone whose name has a word beginning with each query word, in index
-  // order: the count and the first LIMIT.
-  async function find(words) {
+  // Everyone with a word beginning with each query word (a word of the name,
+  // a place or a year), in index order; with similar spellings, those whose
+  // surname only sounds like a query word come after those matched as
+  // written.
+  async function find(words, similar) {
     await load("search-index.js");
     var wanted = [];
     words.forEach(function (w) {
-      forms(w).forEach(function (f) {
+      forms(w, similar).forEach(function (f) {
         keysFor(f).forEach(function (k) { wanted.push(keyFile(k)); });
       });
     });
     await Promise.all(wanted.map(load));
-    var hits = new Uint8Array(manifest.n);
+    var exact = new Uint8Array(manifest.n), any = new Uint8Array(manifest.n);
     words.forEach(function (w, i) {
-      var mark = function (first, end) {
-        for (var n = first; n < end; n++) if (hits[n] === i) hits[n] = i + 1;
+      var markExact = function (first, end) {
+        for (var n = first; n < end; n++) {
+          if (exact[n] === i) exact[n] = i + 1;
+          if (any[n] === i) any[n] = i + 1;
+        }
       };
-      forms(w).forEach(function (f) {
+      var markSound = function (first, end) {
+        for (var n = first; n < end; n++) if (any[n] === i) any[n] = i + 1;
+      };
+      forms(w, similar).forEach(function (f) {
+        var sound = f[0] === "=";
         keysFor(f).forEach(function (k) {
           var list = parts[k] || [];
           for (var j = 0; j < list.length; j += 2) {
-            if (list[j].startsWith(f)) decode(list[j + 1], mark);
+            if (sound ? list[j] === f : list[j].startsWith(f)) {
+              decode(list[j + 1], sound ? markSound : markExact);
+            }
           }
         });
       });
     });
-    var count = 0, first = [];
-    for (var n = 0; n < hits.length; n++) {
-      if (hits[n] === words.length) {
-        if (count < LIMIT) first.push(n);
-        count++;
-      }
+    var order = [], alike = [];
+    for (var n = 0; n < manifest.n; n++) {
+      if (exact[n] === words.length) order.push(n);
+      else if (any[n] === words.length) alike.push(n);
     }
-    var chunks = first.map(function (n) { return Math.floor(n / manifest.c); });
+    return order.concat(alike);
+  }
+
+  // The people of found from its position from on, at most LIMIT.
+  async function peopleOf(found, from) {
+    var slice = found.slice(from, from + LIMIT);
+    var chunks = slice.map(function (n) { return Math.floor(n / manifest.c); });
     await Promise.all(chunks.filter(function (c, i) { return chunks.indexOf(c) === i; })
       .map(function (c) { return load("search-p" + c + ".js"); }));
-    return { count: count, people: first.map(person) };
+    var shown = slice.map(person);
+    var lists = shown.filter(function (p) { return p.at >= 0; })
+      .map(function (p) { return Math.floor(p.at / manifest.l); });
+    await Promise.all(lists.filter(function (c, i) { return lists.indexOf(c) === i; })
+      .map(function (c) { return load("search-l" + c + ".js"); }));
+    return shown;
   }
 
   // The person's own page where the site has one, else their family group.
@@ -161,21 +211,29 @@
     return "dat" + Math.floor(p.entry / manifest.e) + ".htm#" + (p.entry % manifest.e);
   }
 
-  function show(status, list, query, found) {
-    var items = found.people.map(function (p) {
-      var li = document.createElement("li");
-      var a = document.createElement("a");
-      a.href = entryLink(p);
-      a.textContent = p.name;
-      li.appendChild(a);
-      if (p.born || p.died) li.appendChild(document.createTextNode(" (" + p.born + "–" + p.died + ")"));
-      return li;
-    });
-    list.replaceChildren.apply(list, items);
-    var n = found.count;
-    if (n === 0) status.textContent = fill(WORDS.none, { query: query.trim() });
-    else if (n <= LIMIT) status.textContent = fill(countForm(WORDS.found, n), { n: n });
-    else status.textContent = fill(countForm(WORDS.limited, n), { n: n, limit: LIMIT });
+  function item(p) {
+    var li = document.createElement("li");
+    var a = document.createElement("a");
+    a.href = entryLink(p);
+    // Isolated, so that a name written right to left keeps the years after it.
+    var bdi = document.createElement("bdi");
+    bdi.textContent = p.name;
+    a.appendChild(bdi);
+    li.appendChild(a);
+    if (p.born || p.died) li.appendChild(document.createTextNode(" (" + p.born + "–" + p.died + ")"));
+    if (p.at >= 0) {
+      li.appendChild(document.createTextNode(", "));
+      var place = document.createElement("bdi");
+      place.textContent = places[Math.floor(p.at / manifest.l)][p.at % manifest.l];
+      li.appendChild(place);
+    }
+    return li;
+  }
+
+  function counted(n, shown, query) {
+    if (n === 0) return fill(WORDS.none, { query: query.trim() });
+    if (n <= shown) return fill(countForm(WORDS.found, n), { n: n });
+    return fill(countForm(WORDS.limited, n), { n: n, limit: shown });
   }
 
   // Each {name} of the pattern replaced once; what is put in is not read again.
@@ -192,19 +250,33 @@
   }
 
   function start() {
-    var form = document.getElementById("searchForm");
-    var field = document.getElementById("searchField");
+    var form = document.querySelector("form.kl-search");
+    var field = document.getElementById("Q");
+    var similar = document.getElementById("searchSimilar");
     var status = document.getElementById("searchStatus");
     var list = document.getElementById("searchResults");
+    var more = document.getElementById("searchMore");
+    var found = [], shown = 0, query = "";
+    var showMore = async function (mine) {
+      var next = await peopleOf(found, shown);
+      if (mine !== current) return;
+      list.append.apply(list, next.map(item));
+      shown += next.length;
+      status.textContent = counted(found.length, shown, query);
+      more.hidden = shown >= found.length;
+    };
     var update = async function () {
       var mine = ++current;
-      var query = field.value;
+      query = field.value;
       var words = queryWords(query);
+      var address = (query ? "?q=" + encodeURIComponent(query) : "") +
+        (similar.checked ? (query ? "&" : "?") + "similar=1" : "");
       try {
-        history.replaceState(null, "", query ? "?q=" + encodeURIComponent(query) : location.pathname);
+        history.replaceState(null, "", address || location.pathname);
       } catch (e) {
         // Pages opened from disk may not change their address; the search works all the same.
       }
+      more.hidden = true;
       if (words.length === 0) {
         list.replaceChildren();
         status.textContent = "";
@@ -212,18 +284,31 @@
       }
       status.textContent = WORDS.busy;
       try {
-        var found = await find(words);
-        if (mine === current) show(status, list, query, found);
+        var all = await find(words, similar.checked);
+        if (mine !== current) return;
+        found = all;
+        shown = 0;
+        list.replaceChildren();
+        await showMore(mine);
       } catch (e) {
         if (mine === current) status.textContent = WORDS.failed;
       }
     };
     document.getElementById("searchNoScript").hidden = true;
-    form.hidden = false;
+    document.getElementById("searchOptions").hidden = false;
     form.addEventListener("submit", function (e) { e.preventDefault(); update(); });
     field.addEventListener("input", update);
-    var q = new URLSearchParams(location.search).get("q");
+    similar.addEventListener("change", update);
+    document.getElementById("searchNext").addEventListener("click", function () {
+      showMore(current).catch(function () {
+        status.textContent = "The search index of this site could not be read.";
+      });
+    });
+    var address = new URLSearchParams(location.search);
+    var q = address.get("q");
     if (q) field.value = q;
+    similar.checked = address.get("similar") === "1";
+    field.focus();
     load("search-index.js").then(function () {
       if (field.value) update();
     }, function () {

@@ -12,10 +12,14 @@
 #include "i18n/placeholders.h"
 #include "process/page_model.h"
 #include "process/person_directory.h"
+#include "process/written_names.h"
+#include "search/folding.h"
+#include "search/soundex.h"
 #include "text/escape.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 #include "utils/fatal.h"
+#include "utils/idindex.h"
 #include "utils/prefetch.h"
 #include "utils/strings.h"
 
@@ -91,22 +95,45 @@ class WordMaker {
     }
     if (!word.empty()) Add(words, word);
     if (IsAscii(plain)) return words;
-    const std::string written = Nfc(LowerCase(Nfc(plain)));
+    const std::string written = Nfc(plain);
     for (std::size_t i = 0; i < written.size();) {
       const std::size_t start = i;
       if (IsWordChar(NextCodePoint(written, i))) {
         word.append(written, start, i - start);
       } else if (!word.empty()) {
-        Add(words, word);
+        AddFolded(words, word);
       }
     }
-    if (!word.empty()) Add(words, word);
+    if (!word.empty()) AddFolded(words, word);
     return words;
+  }
+
+  // The sounds-alike codes of the words of a surname, each as the index
+  // word "=CODE".
+  std::vector<std::string> Codes(std::string_view plain) {
+    std::vector<std::string> codes;
+    for (const std::string& w : Words(plain)) {
+      if (!IsAscii(w)) continue;  // the Latin spelling of the same word is there
+      for (std::string& c : DaitchMokotoff(w)) {
+        c.insert(0, "=");
+        if (std::find(codes.begin(), codes.end(), c) == codes.end()) codes.push_back(c);
+      }
+    }
+    return codes;
   }
 
  private:
   static void Add(std::vector<std::string>& words, std::string& word) {
     if (std::find(words.begin(), words.end(), word) == words.end()) words.push_back(word);
+    word.clear();
+  }
+  // A word as written is stored as the page folds a query word, in each of
+  // its spellings; one the ASCII key already has is there once.
+  static void AddFolded(std::vector<std::string>& words, std::string& word) {
+    for (std::string& f : FoldedForms(word)) {
+      if (!f.empty() && std::find(words.begin(), words.end(), f) == words.end())
+        words.push_back(std::move(f));
+    }
     word.clear();
   }
   AsciiTransliterator ascii_;
@@ -150,6 +177,11 @@ std::pair<std::size_t, std::size_t> SharedStart(std::string_view a, std::string_
   return {units, i};
 }
 
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct WordTable {
   std::vector<std::string> words;
   std::vector<std::vector<std::uint32_t>> people;
@@ -173,11 +205,15 @@ void AppendCall(std::string& out, std::string_view kind, std::string_view key) {
   out += "\",";
 }
 
-// Writes the words (sorted) of one key, or splits them by one more
-// character when the file would be too large.
-void WritePart(const std::filesystem::path& dir, const WordTable& table,
-               const std::vector<std::uint32_t>& words, std::string_view key, std::size_t depth,
-               std::vector<std::string>& keys) {
+struct Part {
+  std::string key;
+  std::string bytes;  // its kinloomSearchData call
+};
+
+// The call of the words (sorted) of one key, or of each of its splits by one
+// more character when it would be too large.
+void MakePart(const WordTable& table, const std::vector<std::uint32_t>& words, std::string_view key,
+              std::size_t depth, std::vector<Part>& parts) {
   std::string out;
   AppendCall(out, "w", key);
   out += '[';
@@ -198,11 +234,48 @@ void WritePart(const std::filesystem::path& dir, const WordTable& table,
     for (const std::uint32_t w : words) {
       groups[std::string(Prefix(table.words[w], depth + 1))].push_back(w);
     }
-    for (const auto& [sub, members] : groups) WritePart(dir, table, members, sub, depth + 1, keys);
+    for (const auto& [sub, members] : groups) MakePart(table, members, sub, depth + 1, parts);
     return;
   }
-  keys.emplace_back(key);
-  WriteOrDie(dir / ("search-w-" + KeyFileName(key) + ".js"), out);
+  parts.push_back({std::string(key), std::move(out)});
+}
+
+// Writes the parts, consecutive ones together in one file named by its
+// first key: as many files as there are parts of people (kSearchChunk), or
+// more where they would pass kPartLimit, or as many as there are parts where
+// fewer, each holding about as many bytes,
+// so that the number of files depends on the people alone, not on the
+// script of their names or the spread of their words' starts. The starts of
+// the files, as positions in the keys, are appended to index.
+void WriteParts(const std::filesystem::path& dir, const std::vector<Part>& parts,
+                std::uint32_t people, std::string& index) {
+  std::size_t bytes = 0;
+  for (const Part& p : parts) bytes += p.bytes.size();
+  const std::size_t files = std::max(
+      {std::size_t{1}, static_cast<std::size_t>((people + kSearchChunk - 1) / kSearchChunk),
+       bytes / kPartLimit + 1});
+  std::string file;
+  std::string_view first;
+  const auto write = [&] {
+    if (!file.empty()) WriteOrDie(dir / ("search-w-" + KeyFileName(first) + ".js"), file);
+    file.clear();
+  };
+  // A file starts where the bytes before it pass its share, and wherever
+  // the parts left are no more than the files still to come.
+  std::size_t before = 0, started = 0;
+  for (std::size_t k = 0; k < parts.size(); ++k) {
+    if (k == 0 || (started < files &&
+                   (before * files >= started * bytes || parts.size() - k <= files - started))) {
+      write();
+      ++started;
+      first = parts[k].key;
+      index += k == 0 ? "" : ",";
+      index += std::to_string(k);
+    }
+    file += parts[k].bytes;
+    before += parts[k].bytes.size();
+  }
+  write();
 }
 
 std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html = {}) {
@@ -285,21 +358,23 @@ std::string SearchPageBody(const std::vector<char>& letters, const Catalog& word
                     {{"surname_list", surname_list}, {"letters", list}});
   body +=
       "</p>\n"
-      "<form id=\"searchForm\" action=\"search.htm\" method=\"get\" hidden>\n"
-      "<p><label for=\"searchField\">";
-  body += PageWords(words.Translate("Name or part of a name"));
+      "<p id=\"searchOptions\" hidden><label><input id=\"searchSimilar\" type=\"checkbox\"> ";
+  body += PageWords(words.Translate("Similar spellings of surnames"));
   body +=
-      "</label>\n"
-      "<input id=\"searchField\" name=\"q\" type=\"search\" autocomplete=\"off\" "
-      "spellcheck=\"false\"></p>\n"
-      "</form>\n"
+      "</label></p>\n"
       "<p id=\"searchStatus\" aria-live=\"polite\"></p>\n"
-      "<ol id=\"searchResults\"></ol>\n";
+      "<ol id=\"searchResults\"></ol>\n"
+      "<p id=\"searchMore\" hidden><button id=\"searchNext\" type=\"button\">";
+  body += PageWords(words.Translate("Show the next 100"));
+  body += "</button></p>\n";
   if (words.Language() != "en") {
     body += "<script id=\"searchWords\" type=\"application/json\">" + ScriptWords(words) +
             "</script>\n";
   }
-  body += "<script src=\"search.js\"></script>\n";
+  body +=
+      "<script src=\"search-fold.js\"></script>\n"
+      "<script src=\"search-soundex.js\"></script>\n"
+      "<script src=\"search.js\"></script>\n";
   return body;
 }
 
@@ -400,6 +475,37 @@ std::string KeyFileName(std::string_view key) {
   return name;
 }
 
+std::string WordKey(std::string_view word) {
+  if (word.empty() || static_cast<unsigned char>(word[0]) < 0x80) {
+    return std::string(Prefix(word, 2));
+  }
+  std::size_t i = 0;
+  return "#" + std::to_string(NextCodePoint(word, i) % kSearchBuckets);
+}
+
+std::string ResultName(const Individual& p) {
+  std::string html;
+  const std::size_t surname_end = (html += Surname(p).shown).size();
+  if (surname_end > 0) html += ", ";
+  const std::size_t rest = html.size();
+  html += GivenNames(p).shown;
+  const std::string_view title = Str(p.title);
+  if (!title.empty()) {
+    const std::size_t given_end = html.size();
+    if (given_end > rest) html += ' ';
+    const std::size_t title_start = html.size();
+    AppendWords(html, title);
+    if (html.size() == title_start) html.resize(given_end);
+  }
+  if (html.size() == rest) html.resize(surname_end);
+  std::string name;
+  AppendPlainFromHtml(name, html);
+  std::string words;
+  AppendWords(words, name);
+  if (words.empty()) words = kNoName;
+  return words;
+}
+
 void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
                  const SearchSettings& s) {
   WordMaker maker;
@@ -409,28 +515,104 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   struct PartOf {
     bool done = false;
     std::vector<std::uint32_t> words;
-    std::string_view shown;  // plain, the blanks the file left around it dropped
+    std::string shown;  // plain, as a result shows it
   };
   std::vector<PartOf> parts(ged.names.size());
+  std::vector<PartOf> codes(ged.names.size());
   const auto part_of = [&](NameTable::Handle h) -> const PartOf& {
     PartOf& part = parts[h];
     if (!part.done) {
       part.done = true;
-      const std::string_view plain = ged.names[h].plain();
-      for (const std::string& w : maker.Words(plain)) part.words.push_back(table.Id(w));
-      part.shown = TrimBlanks(plain);
+      for (const std::string& w : maker.Words(ged.names[h].plain()))
+        part.words.push_back(table.Id(w));
+      std::string plain;
+      AppendPlainFromHtml(plain, ged.names[h].shown);
+      AppendWords(part.shown, plain);
     }
     return part;
   };
+  const auto codes_of = [&](NameTable::Handle h) -> const PartOf& {
+    PartOf& part = codes[h];
+    if (!part.done) {
+      part.done = true;
+      for (const std::string& c : maker.Codes(ged.names[h].plain()))
+        part.words.push_back(table.Id(c));
+    }
+    return part;
+  };
+  // Titles and places repeat too, and are kept by their page form.
+  std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>> texts;
+  std::string plain;
+  const auto text_words = [&](Text t) -> const std::vector<std::uint32_t>& {
+    const std::string_view html = Str(t);
+    auto found = texts.find(html);
+    if (found == texts.end()) {
+      std::vector<std::uint32_t> ids;
+      for (const std::string& w : maker.Words(Plain(html, plain))) ids.push_back(table.Id(w));
+      found = texts.emplace(std::string(html), std::move(ids)).first;
+    }
+    return found->second;
+  };
+
+  // The birth places results show, numbered by how many people were born
+  // there, the commonest first, so that the places of most results are in
+  // the first file of places, which the page then has loaded already.
+  std::unordered_map<std::string_view, std::uint32_t> place_ids;
+  std::vector<std::uint32_t> place_counts;
+  std::vector<std::string_view> place_texts;
+  const auto shown_place = [&](const Individual& p) -> std::string_view {
+    if (!s.years || model.DatesHidden(p)) return {};
+    return Str(model.BirthPlace(p));
+  };
+  for (long k = 0; k < model.people(); ++k) {
+    PrefetchSorted(k);
+    if (k + kTextsAhead < model.people()) {
+      PrefetchText(PageModel::Sorted(k + kTextsAhead).birth_place);
+    }
+    const Individual& p = PageModel::Sorted(k);
+    if (!PageModel::Linkable(&p)) continue;
+    const std::string_view at = shown_place(p);
+    if (at.empty()) continue;
+    const auto [it, added] = place_ids.emplace(at, static_cast<std::uint32_t>(place_texts.size()));
+    if (added) {
+      place_texts.push_back(at);
+      place_counts.push_back(0);
+    }
+    ++place_counts[it->second];
+  }
+  std::vector<std::uint32_t> by_count(place_texts.size());
+  for (std::uint32_t k = 0; k < by_count.size(); ++k) by_count[k] = k;
+  std::stable_sort(by_count.begin(), by_count.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return place_counts[a] > place_counts[b];
+  });
+  std::vector<std::uint32_t> place_rank(place_texts.size());
+  for (std::uint32_t r = 0; r < by_count.size(); ++r) place_rank[by_count[r]] = r;
 
   std::string chunk;
-  std::string name, previous, plain;
+  std::string name, previous;
   // The letter pages there are, in the order the index pages come.
   std::vector<char> letters;
   for (std::size_t l = 0; l < ged.alpha_usage.size(); ++l) {
     if (ged.alpha_usage[l] != 0) letters.push_back(l < 26 ? static_cast<char>('a' + l) : '0');
   }
   std::vector<std::uint32_t> mine;
+  const auto add = [&mine](const std::vector<std::uint32_t>& ids) {
+    mine.insert(mine.end(), ids.begin(), ids.end());
+  };
+  // Years are few: their words are kept by their number, and by their
+  // length, as "0850" is no "850".
+  std::vector<std::uint32_t> year_ids(2 * 10000, UINT32_MAX);
+  const auto add_year = [&](Text date) {
+    const std::string_view year = YearOf(Plain(Str(date), plain));
+    if (year.empty()) return;
+    std::size_t n = year.size() == 4 ? 10000 : 0;
+    std::size_t value = 0;
+    for (const char c : year) value = value * 10 + static_cast<std::size_t>(c - '0');
+    n += value;
+    std::uint32_t& id = year_ids[n];
+    if (id == UINT32_MAX) id = table.Id(std::string(year));
+    mine.push_back(id);
+  };
   std::uint32_t count = 0;
   const auto flush = [&](bool last) {
     if (chunk.empty() || (!last && count % kSearchChunk != 0)) return;
@@ -447,23 +629,54 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
       const Individual& ahead = PageModel::Sorted(k + kTextsAhead);
       PrefetchText(ahead.birth_date);
       PrefetchText(ahead.death_date);
+      PrefetchText(ahead.birth_place);
+      PrefetchText(ahead.death_place);
     }
     const Individual& p = PageModel::Sorted(k);
     // Only people with an entry of their own are on the index pages.
     if (!PageModel::Linkable(&p)) continue;
 
-    const PartOf& surname = part_of(p.surname);
-    const PartOf& given = part_of(p.given_names);
-    mine = surname.words;
-    mine.insert(mine.end(), given.words.begin(), given.words.end());
+    // The name as the pages show it, of everyone; the rest only of those
+    // whose dates are shown.
+    mine.clear();
+    add(part_of(p.surname).words);
+    add(part_of(p.given_names).words);
+    add(codes_of(p.surname).words);
+    if (!Str(p.title).empty()) add(text_words(p.title));
+    const bool hidden = model.DatesHidden(p);
+    if (!hidden) {
+      add_year(p.birth_date);
+      add_year(p.death_date);
+      for (const Text t : {model.BirthPlace(p), model.DeathPlace(p)}) {
+        if (!Str(t).empty()) add(text_words(t));
+      }
+      for (std::int32_t f = 0; f < p.fams_count; ++f) {
+        const Family* family = SpouseFamily(p, f);
+        if (family == nullptr ||
+            (Str(family->marriage_date).empty() && Str(family->marriage_place).empty()) ||
+            model.DatesHidden(HusbandOf(*family), WifeOf(*family))) {
+          continue;
+        }
+        add_year(family->marriage_date);
+        const Text at = model.MarriagePlace(*family);
+        if (!Str(at).empty()) add(text_words(at));
+      }
+    }
     std::sort(mine.begin(), mine.end());
     mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
     for (const std::uint32_t w : mine) table.people[w].push_back(count);
 
-    // The blanks around a name part that the file left in are not shown.
-    name = surname.shown;
-    name += ", ";
-    name += given.shown;
+    if (Str(p.title).empty()) {
+      // The common case, from the parts' own texts.
+      const std::string& surname = parts[p.surname].shown;
+      const std::string& given = parts[p.given_names].shown;
+      name = surname;
+      if (!surname.empty() && !given.empty()) name += ", ";
+      name += given;
+      if (name.empty()) name = kNoName;
+    } else {
+      name = ResultName(p);
+    }
     if (chunk.empty()) {
       AppendCall(chunk, "p", std::to_string(count / kSearchChunk));
       chunk += '[';
@@ -481,13 +694,17 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
       AppendPagePath(chunk, page);
     }
     chunk += ',';
-    if (s.years && !model.DatesHidden(p)) {
+    if (s.years && !hidden) {
       chunk += YearOf(Plain(Str(p.birth_date), plain));
       chunk += ',';
       chunk += YearOf(Plain(Str(p.death_date), plain));
     } else {
       chunk += ',';
     }
+    chunk += ',';
+    // The birth place by its number, or nothing.
+    const std::string_view at = shown_place(p);
+    if (!at.empty()) AppendBase36(chunk, place_rank[place_ids.find(at)->second]);
     chunk += ',';
     AppendJsString(chunk, std::string_view(name).substr(bytes));
     chunk += '"';
@@ -499,31 +716,59 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
 
   std::map<std::string, std::vector<std::uint32_t>> groups;
   for (std::uint32_t w = 0; w < table.words.size(); ++w) {
-    groups[std::string(Prefix(table.words[w], 2))].push_back(w);
+    groups[WordKey(table.words[w])].push_back(w);
   }
-  std::vector<std::string> keys;
+  std::vector<Part> keys;
   for (auto& [key, words] : groups) {
     std::sort(words.begin(), words.end(),
               [&](std::uint32_t a, std::uint32_t b) { return table.words[a] < table.words[b]; });
-    WritePart(dir, table, words, key, 2, keys);
+    // A bucket of words of other scripts splits by their first character.
+    MakePart(table, words, key, key[0] == '#' ? 0 : 2, keys);
+  }
+
+  // The places, as the person pages show them.
+  std::string places;
+  for (std::size_t r = 0; r < by_count.size(); ++r) {
+    if (r % kPlaceChunk == 0) {
+      AppendCall(places, "l", std::to_string(r / kPlaceChunk));
+      places += '[';
+    } else {
+      places += ',';
+    }
+    places += '"';
+    std::string shown;
+    AppendWords(shown, Plain(place_texts[by_count[r]], plain));
+    AppendJsString(places, shown);
+    places += '"';
+    if (r % kPlaceChunk == kPlaceChunk - 1 || r + 1 == by_count.size()) {
+      places += "]);\n";
+      WriteOrDie(dir / Format("search-l%lu.js", static_cast<unsigned long>(r / kPlaceChunk)),
+                 places);
+      places.clear();
+    }
   }
 
   std::string index;
   AppendCall(index, "i", "");
-  index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"k\":[", static_cast<unsigned long>(count),
-                  kSearchChunk, model.per_page());
+  index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"b\":%d,\"l\":%lu,\"k\":[",
+                  static_cast<unsigned long>(count), kSearchChunk, model.per_page(),
+                  kSearchBuckets, static_cast<unsigned long>(kPlaceChunk));
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) index += ',';
     index += '"';
-    AppendJsString(index, keys[k]);
+    AppendJsString(index, keys[k].key);
     index += '"';
   }
+  index += "],\"f\":[";
+  WriteParts(dir, keys, count, index);
   index += "]});\n";
   WriteOrDie(dir / "search-index.js", index);
-  WriteOrDie(dir / "search.js", Asset("search.js"));
+  for (const char* script : {"search.js", "search-fold.js", "search-soundex.js"}) {
+    WriteOrDie(dir / script, Asset(script));
+  }
   if (s.write_page) {
     s.write_page({"search.htm", PageWords(s.words.Translate("Search")),
-                  PageWords(s.words.Translate("Find a person of this site by name."))},
+                  PageWords(s.words.Translate("Find a person of this site by name, place or year."))},
                  SearchPageBody(letters, s.words));
   }
 }

@@ -3,7 +3,9 @@
 //
 //   node tests/scripts/search.js CHECKS SITE_DIR
 //
-// CHECKS is "names" (the fixture tests/search/names.ged), "hostile"
+// CHECKS is "names" (the fixture tests/search/names.ged), "visitors"
+// (tests/search/visitors.ged: names, titles, places, years, sounds alike,
+// the field), "hostile"
 // (tests/search/hostile.ged), "every" (every index entry of any site finds
 // itself) or "many" (a large generated file: one letter, 100 of more). Each
 // runs with the site opened from file:// and from a local web server; the
@@ -82,8 +84,12 @@ class Search {
     await this.page.goto(this.base + "search.htm?q=" + encodeURIComponent(q), { waitUntil: "load" });
     return this.settled();
   }
+  async address(query) {
+    await this.page.goto(this.base + "search.htm?" + query, { waitUntil: "load" });
+    return this.settled();
+  }
   async type(text) {
-    await this.page.type("#searchField", text);
+    await this.page.type("#Q", text);
     return this.settled();
   }
   async settled() {
@@ -93,8 +99,8 @@ class Search {
     }, { timeout: 20000 });
     return this.page.evaluate(() => ({
       status: document.getElementById("searchStatus").textContent,
-      field: document.getElementById("searchField").value,
-      elements: document.querySelectorAll("#searchResults *:not(li):not(a)").length,
+      field: document.getElementById("Q").value,
+      elements: document.querySelectorAll("#searchResults *:not(li):not(a):not(bdi)").length,
       items: Array.from(document.querySelectorAll("#searchResults li"), (li) => ({
         text: li.querySelector("a").textContent,
         whole: li.textContent,
@@ -164,6 +170,67 @@ async function namesChecks(s) {
   expect(texts(r).join("|") === "Weber, Anna", "typing: " + texts(r));
 }
 
+// The fixture tests/search/visitors.ged: the words visitors type.
+async function visitorsChecks(s) {
+  const has = (r, name) => texts(r).includes(name);
+  for (const [q, names] of [
+    ["yuan", ["Lǐ, Yuān"]], ["Yuān", ["Lǐ, Yuān"]], ["li yuan", ["Lǐ, Yuān"]],
+    ["jr", ["Brown, Paul Jr.", "Smith, Vincent Jr"]], ["vincent jr", ["Smith, Vincent Jr"]],
+    ["queen", ["Victoria Queen"]], ["victoria", ["Victoria Queen"]],
+    ["kensington", ["Victoria Queen"]], ["1819", ["Victoria Queen"]],
+    ["louis versailles 1643", ["Capet, Louis"]], ["versailles", ["Capet, Louis", "Capet, Louis"]],
+    ["1715", ["Capet, Louis"]], ["linz 1902", ["Roth, Ida", "Weiss, Max"]],
+    ["ελενη", ["Παπαδοπούλου, Ελένη"]], ["Ελένη", ["Παπαδοπούλου, Ελένη"]],
+    ["ΠΑΠΑΔΟΠΟΎΛΟΥ", ["Παπαδοπούλου, Ελένη"]],
+    ["mueller", ["Müller, Hans"]], ["muller", ["Müller, Hans"]], ["meyer", ["Meyer, Dora"]],
+    ["محمد", ["أحمد, محمد"]],
+  ]) {
+    const r = await s.query(q);
+    expect(texts(r).slice().sort().join("|") === names.slice().sort().join("|"),
+           q + " finds " + names + ": " + texts(r));
+  }
+  const louis = await s.query("louis versailles 1643");
+  expect(louis.items.length === 1 && louis.items[0].whole === "Capet, Louis (1643–), Versailles",
+         "a result shows life years and birth place: " + JSON.stringify(louis.items));
+  const all = await s.query("a");
+  expect(all.items.every((i) => !/^\s*,|,\s*$/.test(i.text)), "no result begins or ends with a comma");
+  // Sounds alike: exact matches first, then the others in index order.
+  let r = await s.address("q=meyer&similar=1");
+  expect(texts(r).join("|") === "Meyer, Dora|Maier, Anna|Mayer, Berta|Meier, Clara",
+         "similar spellings of meyer: " + texts(r));
+  expect(await s.page.$eval("#searchSimilar", (e) => e.checked), "the switch is on from the address");
+  await s.page.click("#searchSimilar");
+  r = await s.settled();
+  expect(texts(r).join("|") === "Meyer, Dora", "switched off: " + texts(r));
+  expect(!/similar/.test(s.page.url()) || s.page.url().startsWith("file:"),
+         "the address loses similar=1: " + s.page.url());
+  await s.page.click("#searchSimilar");
+  r = await s.settled();
+  expect(r.items.length === 4 && (/similar=1/.test(s.page.url()) || s.page.url().startsWith("file:")),
+         "switched on again: " + texts(r) + " " + s.page.url());
+  // A right-to-left name keeps its years after it: the years are outside
+  // the isolated name.
+  r = await s.query("محمد");
+  const arabic = await s.page.evaluate(() => {
+    const li = document.querySelector("#searchResults li");
+    return { bdi: li.querySelector("a > bdi").textContent, tail: li.lastChild.textContent };
+  });
+  expect(arabic.bdi === "أحمد, محمد" && arabic.tail === " (–1975)", "Arabic result: " + JSON.stringify(arabic));
+  // The header's field is the query field, on a phone too.
+  await s.page.setViewport({ width: 360, height: 740 });
+  await s.page.goto(s.base + "search.htm?q=capet", { waitUntil: "load" });
+  await s.settled();
+  const field = await s.page.evaluate(() => {
+    const q = document.getElementById("Q");
+    const box = q.getBoundingClientRect();
+    return { focused: document.activeElement === q, value: q.value, fields: document.querySelectorAll("input[type=search]").length,
+             font: parseFloat(getComputedStyle(q).fontSize), height: box.height };
+  });
+  expect(field.focused && field.value === "capet" && field.fields === 1 && field.font >= 16 &&
+         field.height >= 44, "one search field, focused, filled, large enough: " + JSON.stringify(field));
+  await s.page.setViewport({ width: 800, height: 600 });
+}
+
 async function hostileChecks(s) {
   const entries = indexEntries(site);
   expect(entries.length >= 7, "the hostile fixture has its people");
@@ -206,9 +273,8 @@ async function everyChecks(s) {
 }
 
 async function manyChecks(s) {
-  // "k" begins no title the generated file gives ("Jr.", "Sr.", "III",
-  // "Rev.", "Lady"), which the index entries show but the search does not
-  // index.
+  // One letter finds at least everyone whose index entry has a word
+  // beginning with it, and more: places are searched too.
   const r = await s.query("k");
   const n = +(/^(\d+) people found; the first 100 are shown\.$/.exec(r.status) || [])[1];
   expect(r.items.length === 100 && n > 100, "100 shown of more: " + r.status);
@@ -219,6 +285,16 @@ async function manyChecks(s) {
   for (const item of r.items.slice(0, 3)) {
     expect(await s.reaches(item.href, item.text), item.text + " links to its entry");
   }
+  // The next hundred, and the count of all.
+  const first = await s.query("k");
+  await s.page.click("#searchNext");
+  await s.page.waitForFunction(() => document.querySelectorAll("#searchResults li").length > 100,
+                               { timeout: 20000 });
+  const next = await s.settled();
+  expect(next.items.length === Math.min(200, n) && next.items[100].text !== first.items[99].text &&
+         next.status === n + " people found; the first " + next.items.length + " are shown.",
+         "show the next 100: " + next.items.length + " " + next.status);
+  expect(await s.reaches(next.items[100].href, next.items[100].text), "the 101st links to its entry");
 }
 
 // A Polish site: the messages, and the plural forms of the counts, the
@@ -248,7 +324,8 @@ async function noScript(browser, base) {
   const seen = await page.evaluate(() => {
     const p = document.getElementById("searchNoScript");
     return { shown: !!p && !p.hidden && p.offsetHeight > 0,
-             formHidden: document.getElementById("searchForm").hidden,
+             formHidden: document.getElementById("searchOptions").hidden &&
+               !document.getElementById("searchField"),
              links: Array.from(p.querySelectorAll("a"), (a) => a.getAttribute("href")) };
   });
   expect(seen.shown && seen.formHidden, "without JavaScript the page says search needs it");
@@ -271,8 +348,9 @@ async function noScript(browser, base) {
     for (const root of ["file://" + site + "/", base]) {
       const s = new Search(browser, root);
       await s.open();
-      await { names: namesChecks, hostile: hostileChecks, every: everyChecks, many: manyChecks,
-               polish: polishChecks, "polish-many": polishManyChecks }[checks](s);
+      await { names: namesChecks, visitors: visitorsChecks, hostile: hostileChecks,
+               every: everyChecks, many: manyChecks, polish: polishChecks,
+               "polish-many": polishManyChecks }[checks](s);
       await noScript(browser, root);
       for (const t of s.troubles) fail(root + ": " + t);
       await s.page.close();

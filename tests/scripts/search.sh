@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The name search of modern sites in headless Chromium (tests/scripts/search.js):
-# the fixtures of tests/search/ (accented and other-script names, hostile
-# names), real shared files (every index entry finds itself) and a generated
-# file (one letter, 100 shown of more), and the messages of a Polish site;
-# each from file:// and from a local web server.
+# the fixtures of tests/search/ (accented and other-script names; titles,
+# suffixes, places, years, sounds alike and the field; hostile names), real
+# shared files (every index entry finds itself), a generated file (one
+# letter, 100 shown of more) and the messages of a Polish site; each from
+# file:// and from a local web server.
 #   tests/scripts/search.sh [path/to/kinloom]   (default build/ci/kinloom)
 # Exits 77 (skipped) when Chromium, node or the test packages are missing
 # (tests/scripts/npm-tools.sh installs them into build/npm-tools, or where
@@ -46,6 +47,8 @@ failed=0
 check() { node "$root/tests/scripts/search.js" "$@" || failed=1; }
 site names "$root/tests/search/names.ged"
 check names "$work/names"
+site visitors "$root/tests/search/visitors.ged"
+check visitors "$work/visitors"
 site hostile "$root/tests/search/hostile.ged"
 check hostile "$work/hostile"
 for f in bourbon.ged Musterstammbaum.ged; do

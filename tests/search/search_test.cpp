@@ -9,6 +9,7 @@
 
 #include "assets.h"
 #include "core/kinloom.h"
+#include "page_script.h"
 #include "test_util.h"
 #include "text/escape.h"
 #include "utils/strings.h"
@@ -38,24 +39,25 @@ TEST(SearchJsString, NothingCanEndTheStringOrTheScript) {
   }
 }
 
-TEST(SearchWords, KeyWordsThenWrittenWordsThatDiffer) {
+TEST(SearchWords, KeyWordsThenFoldedWordsThatDiffer) {
   const struct {
     std::string_view name;
     std::vector<std::string> words;
   } cases[] = {
       {"Muller", {"muller"}},
-      {"M\xC3\xBCller", {"muller", "m\xC3\xBCller"}},
-      {"MU\xCC\x88LLER", {"muller", "m\xC3\xBCller"}},  // decomposed on input
+      {"M\xC3\xBCller", {"muller", "mueller"}},
+      {"MU\xCC\x88LLER", {"muller", "mueller"}},  // decomposed on input
       {"\xC5\xBB"
        "ak",
-       {"zak",
-        "\xC5\xBC"
-        "ak"}},
+       {"zak"}},
+      // Greek: the tonos dropped, as the page folds "ελενη" and "Ελένη" alike.
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",
+       {"elene", "\xCE\xB5\xCE\xBB\xCE\xB5\xCE\xBD\xCE\xB7"}},
       {"\xD0\x92\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80",
        {"vladimir", "\xD0\xB2\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xB8\xD0\xBC\xD0\xB8\xD1\x80"}},
       {"\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97",
        {"cheng", "ji", "si", "han", "\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97"}},
-      {"Gro\xC3\x9F", {"gross", "gro\xC3\x9F"}},
+      {"Gro\xC3\x9F", {"gross"}},
       {"O'Brien-Smith 2nd", {"o", "brien", "smith", "2nd"}},
       {"Anna Anna", {"anna"}},
       {"<img src=x>", {"img", "src", "x"}},
@@ -163,11 +165,21 @@ class WriteSearchTest : public ::testing::Test {
     return ged.individual.back();
   }
   std::string File(std::string_view name) { return ReadFile(std::filesystem::path("site") / name); }
+  // The word files' calls, whichever files hold them.
+  std::string Words() {
+    std::string all;
+    for (const std::string& n : IndexFiles()) {
+      if (n.starts_with("search-w-")) all += File(n);
+    }
+    return all;
+  }
   std::vector<std::string> IndexFiles() {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator("site")) {
       const std::string n = e.path().filename().string();
-      if (n.starts_with("search-")) names.push_back(n);
+      // The scripts beside the index are the page's own.
+      if (n.starts_with("search-") && n != "search-fold.js" && n != "search-soundex.js")
+        names.push_back(n);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -177,10 +189,14 @@ class WriteSearchTest : public ::testing::Test {
 };
 
 TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
-  Add("Adams", "Anna Maria", "3 MAR 1850", "1920");
-  Add("M\xC3\xBCller", "Anna", "ABT 1801");
-  Add("M\xC3\xBCller", "Hans");
+  Individual& adams = Add("Adams", "Anna Maria", "3 MAR 1850", "1920");
+  adams.birth_place = Utf8Html("Saint-Denis, France");
+  Add("M\xC3\xBCller", "Anna", "ABT 1801").birth_place = Utf8Html("Linz");
+  Add("M\xC3\xBCller", "Hans").birth_place = Utf8Html("Linz");
   Add("Muller", "Zo\xC3\xAB", "", "1 JAN 1999");
+  // "/Lǐ/ Yuān": what follows the surname is the title's part.
+  Add("L\xC7\x90", "").title = Utf8Html("Yu\xC4\x81n");
+  Add("", "Victoria").title = Utf8Html("Queen & Empress");
   Individual& unlisted = Add("Nobody", "Notshown");
   unlisted.page = -1;
   ged.alpha_usage['N' - 'A'] = 0;  // nobody listed under N
@@ -190,28 +206,48 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   };
   WriteSearch("site", testing::BatchModel(), settings);
 
-  EXPECT_EQ(IndexFiles(),
-            (std::vector<std::string>{"search-index.js", "search-p0.js", "search-w-ad.js",
-                                      "search-w-an.js", "search-w-ha.js", "search-w-m_fc_.js",
-                                      "search-w-ma.js", "search-w-mu.js", "search-w-zo.js"}));
   EXPECT_EQ(File("search-index.js"),
-            "kinloomSearchData(\"i\",\"\",{\"n\":4,\"c\":2048,\"e\":20,\"k\":[\"ad\",\"an\",\"ha\","
-            "\"ma\",\"mu\",\"m\xC3\xBC\",\"zo\"]});\n");
+            "kinloomSearchData(\"i\",\"\",{\"n\":6,\"c\":2048,\"e\":20,\"b\":32,\"l\":512,\"k\":[\"18\","
+            "\"19\",\"=0\",\"=6\",\"=8\",\"ad\",\"an\",\"de\",\"em\",\"fr\",\"ha\",\"li\",\"ma\","
+            "\"mu\",\"qu\",\"sa\",\"vi\",\"yu\",\"zo\"],\"f\":[0]});\n");
+  // So few words share one file, named by its first key.
+  EXPECT_EQ(IndexFiles(),
+            (std::vector<std::string>{"search-index.js", "search-l0.js", "search-p0.js",
+                                      "search-w-18.js"}));
   // Each name after the first shares its start with the one before: the
-  // first character says how many UTF-16 units.
-  EXPECT_EQ(File("search-p0.js"),
-            "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,Adams, Anna Maria\","
-            "\"01,1801,,M\xC3\xBCller, Anna\",\"82,,,Hans\",\"13,,1999,uller, Zo\xC3\xAB\"]);\n");
-  // Müller's people 1 and 2 and Muller's 3 are one run under "muller".
-  EXPECT_EQ(File("search-w-mu.js"), "kinloomSearchData(\"w\",\"mu\",[\"muller\",\"51\"]);\n");
-  EXPECT_EQ(File("search-w-m_fc_.js"),
-            "kinloomSearchData(\"w\",\"m\xC3\xBC\",[\"m\xC3\xBCller\",\"50\"]);\n");
-  EXPECT_EQ(File("search-w-an.js"), "kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n");
-  EXPECT_EQ(File("search.js"), Asset("search.js"));
+  // first character says how many UTF-16 units. The birth places go by their
+  // number, the commonest first; nobody's name has a stray comma.
+  EXPECT_EQ(
+      File("search-p0.js"),
+      "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,1,Adams, Anna Maria\","
+      "\"01,1801,,0,M\xC3\xBCller, Anna\",\"82,,,0,Hans\",\"13,,1999,,uller, Zo\xC3\xAB\","
+      "\"04,,,,L\xC7\x90, Yu\xC4\x81n\",\"05,,,,Victoria Queen \\u0026 Empress\"]);\n");
+  EXPECT_EQ(File("search-l0.js"),
+            "kinloomSearchData(\"l\",\"0\",[\"Linz\",\"Saint-Denis, France\"]);\n");
+  // Müller's people 1 and 2 and Muller's 3 are one run under "muller"; the
+  // German spelling is Müller's alone.
+  EXPECT_NE(
+      Words().find("kinloomSearchData(\"w\",\"mu\",[\"mueller\",\"50\",\"muller\",\"51\"]);\n"),
+      std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"an\",[\"anna\",\"30\"]);\n"),
+            std::string::npos);
+  // Years, the words of places and titles, and the surnames' codes.
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"18\",[\"1801\",\"4\",\"1850\",\"2\"]);\n"),
+            std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sa\",[\"saint\",\"2\"]);\n"),
+            std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"yu\",[\"yuan\",\"A\"]);\n"), std::string::npos);
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"qu\",[\"queen\",\"C\"]);\n"),
+            std::string::npos);
+  EXPECT_NE(Words().find("\"=689000\",\"51\""), std::string::npos);
+  for (const char* script : {"search.js", "search-fold.js", "search-soundex.js"}) {
+    EXPECT_EQ(File(script), Asset(script));
+  }
 
   const std::string page = File("search.htm");
   EXPECT_NE(page.find("<a href=\"surname.htm\">surname list</a>"), std::string::npos);
-  EXPECT_NE(page.find("<a href=\"idxa.htm\">A</a> or <a href=\"idxm.htm\">M</a>."),
+  EXPECT_NE(page.find("<a href=\"idxa.htm\">A</a>, <a href=\"idxl.htm\">L</a>, <a "
+                      "href=\"idxm.htm\">M</a> or <a href=\"idx0.htm\">another character</a>."),
             std::string::npos);
   EXPECT_NE(page.find("<script src=\"search.js\"></script>"), std::string::npos);
 }
@@ -225,8 +261,10 @@ TEST_F(WriteSearchTest, PartsOfAFixedNumberOfPeople) {
   // The front coding starts again in each part.
   EXPECT_TRUE(
       File("search-p1.js")
-          .starts_with("kinloomSearchData(\"p\",\"1\",[\"01KW,,,Smith, Given2048\",\"F1KX,,,9\","));
-  EXPECT_EQ(File("search-w-sm.js"), "kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n");
+          .starts_with(
+              "kinloomSearchData(\"p\",\"1\",[\"01KW,,,,Smith, Given2048\",\"F1KX,,,,9\","));
+  EXPECT_NE(Words().find("kinloomSearchData(\"w\",\"sm\",[\"smith\",\"3aW4\"]);\n"),
+            std::string::npos);
 }
 
 TEST_F(WriteSearchTest, HostileNamesStayData) {
@@ -244,16 +282,19 @@ TEST_F(WriteSearchTest, HostileNamesStayData) {
 
 TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
   settings.Eclipse_yn = 'Y';
-  Add("Alive", "Ann", "1 JAN 1971", "", 'N');
+  Add("Alive", "Ann", "1 JAN 1971", "", 'N').birth_place = Utf8Html("Springfield");
   Add("Dead", "Don", "1 JAN 1871", "1941");
   Add("Unknown", "Una", "1 JAN 1872", "", 0);
   WriteSearch("site", testing::BatchModel());
   const std::string people = File("search-p0.js");
-  EXPECT_NE(people.find("\"00,,,Alive, Ann\""), std::string::npos);
+  EXPECT_NE(people.find("\"00,,,,Alive, Ann\""), std::string::npos);
   EXPECT_NE(people.find(",1871,1941,"), std::string::npos);
   EXPECT_NE(people.find(",1872,,"), std::string::npos);
-  for (const std::string& name : IndexFiles())
-    EXPECT_EQ(File(name).find("1971"), std::string::npos);
+  // Nothing of a hidden person but the name: no year, no place.
+  for (const std::string& name : IndexFiles()) {
+    EXPECT_EQ(File(name).find("1971"), std::string::npos) << name;
+    EXPECT_EQ(File(name).find("pringfield"), std::string::npos) << name;
+  }
   // Without --private the same person's years are there.
   ResetRun();
   std::filesystem::remove_all("site");
@@ -261,6 +302,61 @@ TEST_F(WriteSearchTest, PrivateSitesHoldNoYearOfTheLiving) {
   Add("Alive", "Ann", "1 JAN 1971", "", 'N');
   WriteSearch("site", testing::BatchModel());
   EXPECT_NE(File("search-p0.js").find(",1971,,"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kinloom
+
+namespace kinloom {
+namespace {
+
+// What the page makes of a query word (assets/search-fold.js, as
+// assets/search.js calls it) must find the words the index stores of the
+// name: a query form is the start of a stored word.
+TEST(SearchQueryForms, TheQueryFindsTheNameInAnyScript) {
+  if (!testing::HaveNode()) GTEST_SKIP() << "node is not installed";
+  const struct {
+    std::string_view name, query;
+    bool found;
+  } cases[] = {
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\xB5\xCE\xBB\xCE\xB5\xCE\xBD\xCE\xB7",
+       true},
+      {"\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7", "\xCE\x95\xCE\xBB\xCE\xAD\xCE\xBD\xCE\xB7",
+       true},
+      {"M\xC3\xBCller", "mueller", true},
+      {"M\xC3\xBCller", "muller", true},
+      {"Mueller", "m\xC3\xBCller", true},
+      {"Gro\xC3\x9F", "gross", true},
+      {"GROSS", "gro\xC3\x9F", true},
+      {"\xC5\x81ukasz", "lukasz", true},
+      {"Yu\xC4\x81n", "yuan", true},
+      {"\xE6\x88\x90\xE5\x90\x89\xE6\x80\x9D\xE6\xB1\x97", "\xE6\x88\x90\xE5\x90\x89", true},
+      {"\xD8\xA3\xD8\xAD\xD9\x85\xD8\xAF", "\xD8\xA3\xD8\xAD\xD9\x85\xD8\xAF", true},
+      {"\xEF\xAC\x81nn", "finn", true},  // a ligature
+      {"Michael", "michal", false},
+      {"Michal", "michael", false},
+  };
+  std::vector<std::string> queries;
+  for (const auto& c : cases) queries.emplace_back(c.query);
+  const auto forms = testing::RunPageScript(
+      {"search-fold.js"},
+      "const fold = require('./search-fold.js');\n"
+      "for (const w of lines) out.push(fold.forms(w.toLowerCase().normalize('NFC')).join(' '));\n",
+      queries);
+  ASSERT_TRUE(forms.has_value());
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const std::vector<std::string> stored = IndexedWords(cases[k].name);
+    bool found = false;
+    const std::string& line = (*forms)[k];
+    for (std::size_t start = 0; start < line.size();) {
+      const std::size_t end = std::min(line.find(' ', start), line.size());
+      const std::string_view f = std::string_view(line).substr(start, end - start);
+      for (const std::string& w : stored) found = found || (!f.empty() && w.starts_with(f));
+      start = end + 1;
+    }
+    EXPECT_EQ(found, cases[k].found)
+        << cases[k].name << " / " << cases[k].query << ": " << (*forms)[k];
+  }
 }
 
 }  // namespace

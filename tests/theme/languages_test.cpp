@@ -358,7 +358,7 @@ const SitePage kSitePages[] = {
       "Made with "}},
     {"search.htm",
      {"<title>Search", "Searching by name needs JavaScript", "Find a person through",
-      ">surname list<", ">another character<", "Name or part of a name",
+      ">surname list<", ">another character<", "Similar spellings of surnames", "Show the next 100",
       "Find a person of this site by name", "Made with "}},
 };
 
