@@ -72,7 +72,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
 
   {
     std::unique_ptr<ByteSource> source = rules.open_source(file, name, console, warnings);
-    ProgressSource progress(*source, FileSize(file), console);
+    ProgressSource progress(*source, input.size != 0 ? input.size : FileSize(file), console);
     std::unique_ptr<GedReader> reader;
     try {
       reader = std::make_unique<GedReader>(&progress, kFileBufferSize);
