@@ -1,10 +1,12 @@
 #include "media/media_publisher.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "diag/warnings.h"
 #include "media/gedzip.h"
 #include "media/media_path.h"
+#include "records/record_index.h"
 #include "text/controls.h"
 #include "utils/fatal.h"
 #include "utils/strings.h"
@@ -146,29 +148,81 @@ const MediaPublisher::Resolved& MediaPublisher::Resolve(const std::string& file,
   return r;
 }
 
-ShownMedia MediaPublisher::Show(const MediaReference& ref, std::string_view where) {
+ShownMedia MediaPublisher::Shown(
+    const MediaReference& ref,
+    const std::function<const Resolved*(const MediaFile&)>& resolve) const {
   ShownMedia shown;
   shown.primary = ref.primary;
   shown.title = ref.title;
+  for (const MediaFile& f : ref.files) {
+    if (shown.title.empty()) shown.title = f.title;
+    const Resolved* r = resolve(f);
+    if (r == nullptr || !r->found) continue;
+    shown.address = r->address;
+    shown.remote = r->remote;
+    shown.kind = r->type.kind;
+    shown.mime = std::string(r->type.mime);
+    shown.small = r->small;
+    shown.large = r->large;
+    break;
+  }
+  if (shown.title.empty() && !ref.files.empty()) shown.title = BaseName(ref.files.front().file);
+  return shown;
+}
+
+ShownMedia MediaPublisher::Show(const MediaReference& ref, std::string_view where) {
   if (ref.missing) {
     warnings_.Warn("media",
                    "@" + ref.record + "@ (" + std::string(where) + ") names no media record");
     ++unresolved_;
   }
-  for (const MediaFile& f : ref.files) {
-    if (shown.title.empty()) shown.title = f.title;
-    const Resolved& r = Resolve(f.file, ref.crop, where);
-    if (!r.found) continue;
-    shown.address = r.address;
-    shown.remote = r.remote;
-    shown.kind = r.type.kind;
-    shown.mime = std::string(r.type.mime);
-    shown.small = r.small;
-    shown.large = r.large;
-    break;
+  return Shown(ref, [&](const MediaFile& f) { return &Resolve(f.file, ref.crop, where); });
+}
+
+ShownMedia MediaPublisher::Find(const MediaReference& ref) const {
+  return Shown(ref, [&](const MediaFile& f) -> const Resolved* {
+    const auto it = resolved_.find(Key(f.file, ref.crop));
+    return it == resolved_.end() ? nullptr : &it->second;
+  });
+}
+
+std::vector<int> MediaLinesBelow(const RecordTree& t, int n) {
+  std::vector<int> found;
+  std::vector<int> stack;
+  const auto push_children = [&](int k) {
+    const std::size_t at = stack.size();
+    for (int c : t.Children(k)) stack.push_back(c);
+    std::reverse(stack.begin() + static_cast<std::ptrdiff_t>(at), stack.end());
+  };
+  push_children(n);
+  while (!stack.empty()) {
+    const int k = stack.back();
+    stack.pop_back();
+    if (IsMediaTag(t.Tag(k))) {
+      found.push_back(k);
+      continue;
+    }
+    push_children(k);
   }
-  if (shown.title.empty() && !ref.files.empty()) shown.title = BaseName(ref.files.front().file);
-  return shown;
+  return found;
+}
+
+void ResolveSiteMedia(const RecordIndex& index, const RecordStore& store, MediaPublisher& publisher,
+                      const std::function<bool(std::string_view xref)>& record_ok) {
+  const RecordLookup lookup = store.Lookup();
+  for (std::size_t k = 0; k < index.size(); ++k) {
+    const RecordKind kind = index.kind(k);
+    if (kind != RecordKind::kIndi && kind != RecordKind::kFam && kind != RecordKind::kSour)
+      continue;
+    const RecordTree t = store.Read(k);
+    if (t.empty()) continue;
+    const std::string xref(t.Xref(t.root()));
+    if (record_ok && !record_ok(xref)) continue;
+    const std::string where =
+        xref.empty() ? std::string(t.Tag(t.root())) + " record" : "@" + xref + "@";
+    for (int line : MediaLinesBelow(t, t.root()))
+      publisher.Show(MediaReferenceOf(t, line, lookup), where);
+  }
 }
 
 }  // namespace kinloom

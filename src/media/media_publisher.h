@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,6 +65,10 @@ class MediaPublisher {
   // warnings ("@I1@"). A file named again (by any reference, with the same
   // CROP) is neither looked up nor copied again, and warned about once.
   ShownMedia Show(const MediaReference& ref, std::string_view where);
+  // The same for a reference whose files Show met before, without looking
+  // anything up, copying or warning: a file Show never met is shown by the
+  // title alone. Safe from several threads at once while Show is not called.
+  ShownMedia Find(const MediaReference& ref) const;
 
   // Files copied into the site, and references that found nothing.
   std::size_t published() const { return published_; }
@@ -77,6 +82,8 @@ class MediaPublisher {
     MediaType type;
     std::optional<ShownImage> small, large;
   };
+  ShownMedia Shown(const MediaReference& ref,
+                   const std::function<const Resolved*(const MediaFile&)>& resolve) const;
   const Resolved& Resolve(const std::string& file, const std::optional<MediaCrop>& crop,
                           std::string_view where);
   std::optional<SiteMedia> FromArchive(const std::string& file,
@@ -93,5 +100,19 @@ class MediaPublisher {
   std::size_t published_ = 0;
   std::size_t unresolved_ = 0;
 };
+
+// The step before the pages: every media reference of every person, family
+// and source record (their facts', names' and citations' included) through
+// publisher.Show once, so that the page writers only Find. record_ok says
+// whether a record's media may be published (a hidden person's may not);
+// empty: all may.
+class RecordIndex;
+class RecordStore;
+void ResolveSiteMedia(const RecordIndex& index, const RecordStore& store, MediaPublisher& publisher,
+                      const std::function<bool(std::string_view xref)>& record_ok = {});
+
+// The media references below line n of t (not n itself), however deep, in
+// file order; an OBJE's own lines are not searched.
+std::vector<int> MediaLinesBelow(const RecordTree& t, int n);
 
 }  // namespace kinloom

@@ -8,6 +8,7 @@
 #include "image_fixtures.h"
 #include "media/gedzip.h"
 #include "media_fixtures.h"
+#include "records/record_index.h"
 #include "test_util.h"
 #include "zip_fixtures.h"
 
@@ -161,6 +162,63 @@ TEST(MediaPublisherTest, ArchiveEntriesComeFirstAndABombIsNotPublished) {
       << err.str();
   EXPECT_NE(err.str().find("\"media/notes.html\" (@O6@) is no picture"), std::string::npos);
   EXPECT_EQ(warnings.count("media"), 2);
+}
+
+TEST(MediaPublisherTest, TheStepBeforeThePagesResolvesEveryRecordsMediaOnce) {
+  ScopedTempDir dir;
+  Put("family/a.jpg", HalfWhiteJpeg(30, 20));
+  Put("family/b.mp3", kMp3Head);
+  fs::create_directories("site");
+  const std::string text = Lines({
+      "0 HEAD",
+      "0 @I1@ INDI",
+      "1 OBJE @O1@",
+      "1 BIRT",
+      "2 SOUR @S1@",
+      "3 OBJE",
+      "4 FILE b.mp3",
+      "0 @I2@ INDI",
+      "1 OBJE",
+      "2 FILE gone.jpg",
+      "0 @HIDDEN@ INDI",
+      "1 OBJE",
+      "2 FILE hidden-missing.jpg",
+      "0 @F1@ FAM",
+      "1 MARR",
+      "2 OBJE @O1@",
+      "0 @S1@ SOUR",
+      "1 OBJE",
+      "2 FILE https://example.org/scan.pdf",
+      "0 @O1@ OBJE",
+      "1 FILE a.jpg",
+      "2 TITL Portrait",
+      "0 TRLR",
+  });
+  const RecordIndex index = IndexRecords(text);
+  const TextRecordSource source(text);
+  const RecordStore store(index, source, AtSignRule::kLeading);
+  std::ostringstream err;
+  Warnings warnings(&err, true);
+  MediaPublisher media(MediaRoots{"family", "", nullptr}, "site", warnings);
+  ResolveSiteMedia(index, store, media, [](std::string_view xref) { return xref != "HIDDEN"; });
+  EXPECT_EQ(media.published(), 2u);
+  EXPECT_EQ(warnings.count("media"), 1) << err.str();
+  EXPECT_NE(err.str().find("\"gone.jpg\" (@I2@) was not found"), std::string::npos) << err.str();
+
+  // The pages find what the step resolved, and nothing more.
+  const RecordTree person = store.Find("I1");
+  const std::vector<int> lines = MediaLinesBelow(person, person.root());
+  ASSERT_EQ(lines.size(), 2u);
+  const ShownMedia portrait = media.Find(MediaReferenceOf(person, lines[0], store.Lookup()));
+  EXPECT_EQ(portrait.title, "Portrait");
+  ASSERT_TRUE(portrait.large);
+  EXPECT_EQ(portrait.large->width, 30);
+  EXPECT_EQ(media.Find(MediaReferenceOf(person, lines[1], store.Lookup())).mime, "audio/mpeg");
+  EXPECT_EQ(media.Find(Ref("hidden-missing.jpg")).address, "");
+  EXPECT_EQ(media.Find(Ref("family/a.jpg")).address, "");
+  EXPECT_EQ(media.Find(Ref("https://example.org/scan.pdf")).address,
+            "https://example.org/scan.pdf");
+  EXPECT_EQ(MediaFiles().size(), 4u);  // a.jpg, its thumbnails, b.mp3
 }
 
 }  // namespace
