@@ -17,6 +17,7 @@
 #include "process/page_model.h"
 #include "process/pages.h"
 #include "process/sort.h"
+#include "records/run_records.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 
@@ -70,9 +71,13 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   settings.OutputDir = publisher.Open().string();
   if (settings.OutputDir.empty() || settings.OutputDir.back() != '/') settings.OutputDir += '/';
 
+  std::unique_ptr<RunRecords> records;
   {
     std::unique_ptr<ByteSource> source = rules.open_source(file, name, console, warnings);
-    ProgressSource progress(*source, input.size != 0 ? input.size : FileSize(file), console);
+    std::unique_ptr<RecordCapture> capture;
+    if (rules.keep_records) capture = std::make_unique<RecordCapture>(*source);
+    ProgressSource progress(capture ? static_cast<ByteSource&>(*capture) : *source,
+                            input.size != 0 ? input.size : FileSize(file), console);
     std::unique_ptr<GedReader> reader;
     try {
       reader = std::make_unique<GedReader>(&progress, kFileBufferSize);
@@ -90,6 +95,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
     console.At(RunStep::kPass2);
     reader->Rewind();
     LoadGed(*reader, lines, rules.load, warnings);
+    if (capture) records = capture->Finish();
   }
   if (std::fclose(input.file.release()) != 0) console.CannotClose();
   console.At(RunStep::kLoaded);
@@ -108,7 +114,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
   };
-  rules.write_site(SiteRun{model, build, warnings, lines, progress});
+  rules.write_site(SiteRun{model, build, warnings, lines, progress, records.get()});
   console.At(RunStep::kWritten);
   const RunResult result{ged.SortCtr, ged.NumFamily};
   publisher.Commit();

@@ -9,6 +9,7 @@
 #include "kinloom/pipeline.h"
 #include "process/names.h"
 #include "process/page_model.h"
+#include "process/person_directory.h"
 #include "process/written_names.h"
 #include "report/gendex.h"
 #include "report/report.h"
@@ -16,6 +17,7 @@
 #include "text/decode.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"
+#include "theme/person_page.h"
 #include "utils/fatal.h"
 
 namespace kinloom {
@@ -89,14 +91,27 @@ ModernOptions ModernOptionsOf(const BatchOptions& o) {
   return ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given};
 }
 
-void ModernSite(const ModernOptions& options, const SiteRun& run) {
-  ProduceModernSite(run.model, options, run.warnings, run.build, run.progress);
+// Where everyone's own page is, read once from the records the run kept.
+PersonDirectory PeopleOf(const SiteRun& run) {
+  if (run.records == nullptr) return PersonDirectory();
+  return PersonDirectory(*run.records, LifeYears);
+}
+
+void ModernSite(const ModernOptions& options, const SiteRun& run, const PersonDirectory& people) {
+  ProduceModernSite(run.model, options, run.warnings, run.build, run.progress,
+                    RecordSite{&people, run.records});
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8(run.model);
 }
 
+void ModernSite(const ModernOptions& options, const SiteRun& run) {
+  ModernSite(options, run, PeopleOf(run));
+}
+
 void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
-  ModernSite(options, run);
+  const PersonDirectory people = PeopleOf(run);
+  ModernSite(options, run, people);
   SearchSettings search;
+  search.people = &people;
   search.write_page = [&options](const FramedPage& page, std::string_view body) {
     WriteModernPage(settings.OutputDir, ModernPage{page.file, page.title, page.description}, body,
                     options);
@@ -108,7 +123,8 @@ void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
 
 Rules ClassicRules() {
   return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts,
-               AsWritten,    ClassicNames, ModelRules{},       ClassicSite};
+               AsWritten,    ClassicNames, ModelRules{},       ClassicSite,
+               false};
 }
 
 Rules BatchRules(const BatchOptions& o) {
@@ -123,7 +139,8 @@ Rules BatchRules(const BatchOptions& o) {
                  AsPageText<AppendNumericRefHtml>,
                  NumericRefNames,
                  model,
-                 ClassicThemeSite};
+                 ClassicThemeSite,
+                 true};
   }
   const ModernOptions modern = ModernOptionsOf(o);
   std::function<void(const SiteRun&)> site;
@@ -139,7 +156,8 @@ Rules BatchRules(const BatchOptions& o) {
                AsPageText<AppendUtf8Html>,
                Utf8Names,
                model,
-               std::move(site)};
+               std::move(site),
+               true};
 }
 
 }  // namespace kinloom

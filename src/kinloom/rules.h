@@ -22,6 +22,7 @@
 namespace kinloom {
 
 class ByteSource;
+struct RunRecords;
 class RunConsole;
 class Warnings;
 struct BatchOptions;
@@ -33,6 +34,8 @@ struct SiteRun {
   Warnings& warnings;
   std::ostream& lines;  // the step lines of the writers that print them
   const EntriesWritten& progress;
+  // The file's records, read again by offset; null where the run keeps none.
+  const RunRecords* records;
 };
 
 struct Rules {
@@ -53,6 +56,9 @@ struct Rules {
   ModelRules model;
   // Every page, gendex.txt and whatever else the site holds.
   std::function<void(const SiteRun&)> write_site;
+  // Whether the first pass keeps the decoded text and where each record
+  // starts, for the writers and the privacy to read records again.
+  bool keep_records;
 };
 
 // The dialogue's rules.

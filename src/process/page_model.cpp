@@ -136,4 +136,18 @@ std::string PageModel::LetterFile(char letter) {
   return Format("idx%c.htm", letter);
 }
 
+const Individual* PageModel::PersonWithId(std::string_view xref) {
+  const RecordRef* r = HashLookup(xref);
+  if (r == nullptr || r->kind != 'I' || r->pos < 0 || r->pos >= ged.NumIndivid) return nullptr;
+  const Individual& p = ged.individual[static_cast<std::size_t>(r->pos)];
+  return p.valid != 0 ? &p : nullptr;
+}
+
+const Family* PageModel::FamilyWithId(std::string_view xref) {
+  const RecordRef* r = HashLookup(xref);
+  if (r == nullptr || r->kind != 'F' || r->pos < 0 || r->pos >= ged.NumFamily) return nullptr;
+  const Family& f = ged.family[static_cast<std::size_t>(r->pos)];
+  return f.valid != 0 ? &f : nullptr;
+}
+
 }  // namespace kinloom

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/kinloom.h"
@@ -76,6 +77,11 @@ class PageModel {
   // "dat<file>.htm", and "dat<file>.htm#<anchor>" appended.
   static std::string DataFile(long file);
   static void AppendHref(std::string& out, EntryAddress a);
+
+  // The loaded person or family with the identifier (without '@'), or
+  // nullptr.
+  static const Individual* PersonWithId(std::string_view xref);
+  static const Family* FamilyWithId(std::string_view xref);
 
   // Only somebody loaded, named or not, with an entry of his own is linked
   // to or listed.
