@@ -114,7 +114,8 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
   };
-  rules.write_site(SiteRun{model, build, warnings, lines, progress, records.get()});
+  rules.write_site(
+      SiteRun{model, build, warnings, lines, progress, records.get(), input.archive.get()});
   console.At(RunStep::kWritten);
   const RunResult result{ged.SortCtr, ged.NumFamily};
   publisher.Commit();

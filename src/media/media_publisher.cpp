@@ -179,7 +179,25 @@ ShownMedia MediaPublisher::Show(const MediaReference& ref, std::string_view wher
   return Shown(ref, [&](const MediaFile& f) { return &Resolve(f.file, ref.crop, where); });
 }
 
-ShownMedia MediaPublisher::Find(const MediaReference& ref) const {
+void MediaPublisher::Withhold(const MediaReference& ref) {
+  if (!ref.record.empty()) {
+    withheld_.insert("@" + ref.record);
+    return;
+  }
+  for (const MediaFile& f : ref.files) withheld_.insert(f.file);
+}
+
+bool MediaPublisher::Withheld(const MediaReference& ref) const {
+  if (withheld_.empty()) return false;
+  if (!ref.record.empty() && withheld_.count("@" + ref.record) != 0) return true;
+  for (const MediaFile& f : ref.files) {
+    if (withheld_.count(f.file) != 0) return true;
+  }
+  return false;
+}
+
+std::optional<ShownMedia> MediaPublisher::Find(const MediaReference& ref) const {
+  if (Withheld(ref)) return std::nullopt;
   return Shown(ref, [&](const MediaFile& f) -> const Resolved* {
     const auto it = resolved_.find(Key(f.file, ref.crop));
     return it == resolved_.end() ? nullptr : &it->second;
@@ -210,19 +228,32 @@ std::vector<int> MediaLinesBelow(const RecordTree& t, int n) {
 void ResolveSiteMedia(const RecordIndex& index, const RecordStore& store, MediaPublisher& publisher,
                       const std::function<bool(std::string_view xref)>& record_ok) {
   const RecordLookup lookup = store.Lookup();
-  for (std::size_t k = 0; k < index.size(); ++k) {
-    const RecordKind kind = index.kind(k);
-    if (kind != RecordKind::kIndi && kind != RecordKind::kFam && kind != RecordKind::kSour)
-      continue;
-    const RecordTree t = store.Read(k);
-    if (t.empty()) continue;
-    const std::string xref(t.Xref(t.root()));
-    if (record_ok && !record_ok(xref)) continue;
+  const auto each = [&](const std::function<void(const RecordTree&, const std::string&)>& use) {
+    for (std::size_t k = 0; k < index.size(); ++k) {
+      const RecordKind kind = index.kind(k);
+      if (kind != RecordKind::kIndi && kind != RecordKind::kFam && kind != RecordKind::kSour)
+        continue;
+      const RecordTree t = store.Read(k);
+      if (!t.empty()) use(t, std::string(t.Xref(t.root())));
+    }
+  };
+  // What a refused record links is known before anything is published.
+  if (record_ok) {
+    each([&](const RecordTree& t, const std::string& xref) {
+      if (record_ok(xref)) return;
+      for (int line : MediaLinesBelow(t, t.root()))
+        publisher.Withhold(MediaReferenceOf(t, line, lookup));
+    });
+  }
+  each([&](const RecordTree& t, const std::string& xref) {
+    if (record_ok && !record_ok(xref)) return;
     const std::string where =
         xref.empty() ? std::string(t.Tag(t.root())) + " record" : "@" + xref + "@";
-    for (int line : MediaLinesBelow(t, t.root()))
-      publisher.Show(MediaReferenceOf(t, line, lookup), where);
-  }
+    for (int line : MediaLinesBelow(t, t.root())) {
+      const MediaReference ref = MediaReferenceOf(t, line, lookup);
+      if (!publisher.Withheld(ref)) publisher.Show(ref, where);
+    }
+  });
 }
 
 }  // namespace kinloom

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,8 +68,13 @@ class MediaPublisher {
   ShownMedia Show(const MediaReference& ref, std::string_view where);
   // The same for a reference whose files Show met before, without looking
   // anything up, copying or warning: a file Show never met is shown by the
-  // title alone. Safe from several threads at once while Show is not called.
-  ShownMedia Find(const MediaReference& ref) const;
+  // title alone; nullopt for a withheld reference, which no page shows.
+  // Safe from several threads at once while Show and Withhold are not called.
+  std::optional<ShownMedia> Find(const MediaReference& ref) const;
+  // ref (its media record, or else its files) is shown nowhere and never
+  // published, whoever else links it.
+  void Withhold(const MediaReference& ref);
+  bool Withheld(const MediaReference& ref) const;
 
   // Files copied into the site, and references that found nothing.
   std::size_t published() const { return published_; }
@@ -97,6 +103,7 @@ class MediaPublisher {
   ThumbnailSettings settings_;
   bool folder_made_ = false;
   std::map<std::string, Resolved> resolved_;  // by the file as written and the CROP
+  std::set<std::string> withheld_;            // "@record" and files as written
   std::size_t published_ = 0;
   std::size_t unresolved_ = 0;
 };
@@ -104,8 +111,9 @@ class MediaPublisher {
 // The step before the pages: every media reference of every person, family
 // and source record (their facts', names' and citations' included) through
 // publisher.Show once, so that the page writers only Find. record_ok says
-// whether a record's media may be published (a hidden person's may not);
-// empty: all may.
+// whether a record's media may be published: those of a record it refuses
+// (a hidden person's) are withheld, even where another record links them
+// too. Empty: all may.
 class RecordIndex;
 class RecordStore;
 void ResolveSiteMedia(const RecordIndex& index, const RecordStore& store, MediaPublisher& publisher,

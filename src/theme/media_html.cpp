@@ -130,8 +130,8 @@ PersonMediaHtml PersonMediaHtmlOf(const std::vector<ShownMedia>& media, std::str
   }
   if (!items.empty()) {
     html.gallery =
-        "<section class=\"kl-media\" aria-labelledby=\"kl-media\">\n<h2 id=\"kl-media\">Pictures "
-        "and documents</h2>\n<ul class=\"kl-gallery\">\n" +
+        "<section class=\"kl-media\" aria-labelledby=\"kl-h-media\">\n<h2 id=\"kl-h-media\">"
+        "Pictures and documents</h2>\n<ul class=\"kl-gallery\">\n" +
         items + "</ul>\n</section>\n";
   }
   return html;

@@ -298,7 +298,7 @@ class ModernWriter {
   void DataPages();
   void MainPage(const BuildStamp& build);
   void Stylesheet() { WriteSiteFile(dir_ / "kinloom.css", ModernStylesheet(options_)); }
-  void RecordPages(const RunRecords& records, Warnings& warnings);
+  void RecordPages(const RunRecords& records, const MediaPublisher* media, Warnings& warnings);
   void Sitemap();
 
  private:
@@ -687,9 +687,10 @@ std::string ModernStylesheet(const ModernOptions& options) {
   return css;
 }
 
-void ModernWriter::RecordPages(const RunRecords& records, Warnings& warnings) {
+void ModernWriter::RecordPages(const RunRecords& records, const MediaPublisher* media,
+                               Warnings& warnings) {
   const kinloom::RecordPages written =
-      WritePersonPages(dir_, model_, people_, records, options_, warnings);
+      WritePersonPages(dir_, model_, people_, records, options_, warnings, media);
   pages_.insert(pages_.end(), written.sources.begin(), written.sources.end());
 }
 
@@ -704,7 +705,7 @@ void ProduceModernSite(const PageModel& model, const ModernOptions& options, War
   writer.SurnamePage();
   writer.DataPages();
   if (records.people != nullptr && records.records != nullptr) {
-    writer.RecordPages(*records.records, warnings);
+    writer.RecordPages(*records.records, records.media, warnings);
   }
   writer.MainPage(build);
   writer.Stylesheet();

@@ -168,6 +168,7 @@ TEST(MediaPublisherTest, TheStepBeforeThePagesResolvesEveryRecordsMediaOnce) {
   ScopedTempDir dir;
   Put("family/a.jpg", HalfWhiteJpeg(30, 20));
   Put("family/b.mp3", kMp3Head);
+  Put("family/c.jpg", HalfWhiteJpeg(30, 30));  // linked by a hidden person and a shown one
   fs::create_directories("site");
   const std::string text = Lines({
       "0 HEAD",
@@ -183,6 +184,9 @@ TEST(MediaPublisherTest, TheStepBeforeThePagesResolvesEveryRecordsMediaOnce) {
       "0 @HIDDEN@ INDI",
       "1 OBJE",
       "2 FILE hidden-missing.jpg",
+      "1 OBJE @O2@",
+      "0 @I3@ INDI",
+      "1 OBJE @O2@",
       "0 @F1@ FAM",
       "1 MARR",
       "2 OBJE @O1@",
@@ -192,6 +196,8 @@ TEST(MediaPublisherTest, TheStepBeforeThePagesResolvesEveryRecordsMediaOnce) {
       "0 @O1@ OBJE",
       "1 FILE a.jpg",
       "2 TITL Portrait",
+      "0 @O2@ OBJE",
+      "1 FILE c.jpg",
       "0 TRLR",
   });
   const RecordIndex index = IndexRecords(text);
@@ -209,15 +215,19 @@ TEST(MediaPublisherTest, TheStepBeforeThePagesResolvesEveryRecordsMediaOnce) {
   const RecordTree person = store.Find("I1");
   const std::vector<int> lines = MediaLinesBelow(person, person.root());
   ASSERT_EQ(lines.size(), 2u);
-  const ShownMedia portrait = media.Find(MediaReferenceOf(person, lines[0], store.Lookup()));
+  const ShownMedia portrait = *media.Find(MediaReferenceOf(person, lines[0], store.Lookup()));
   EXPECT_EQ(portrait.title, "Portrait");
   ASSERT_TRUE(portrait.large);
   EXPECT_EQ(portrait.large->width, 30);
-  EXPECT_EQ(media.Find(MediaReferenceOf(person, lines[1], store.Lookup())).mime, "audio/mpeg");
-  EXPECT_EQ(media.Find(Ref("hidden-missing.jpg")).address, "");
-  EXPECT_EQ(media.Find(Ref("family/a.jpg")).address, "");
-  EXPECT_EQ(media.Find(Ref("https://example.org/scan.pdf")).address,
+  EXPECT_EQ(media.Find(MediaReferenceOf(person, lines[1], store.Lookup()))->mime, "audio/mpeg");
+  EXPECT_FALSE(media.Find(Ref("hidden-missing.jpg")));
+  EXPECT_EQ(media.Find(Ref("family/a.jpg"))->address, "");
+  EXPECT_EQ(media.Find(Ref("https://example.org/scan.pdf"))->address,
             "https://example.org/scan.pdf");
+  // A media record that a hidden person links is published for nobody.
+  const RecordTree other = store.Find("I3");
+  EXPECT_FALSE(
+      media.Find(MediaReferenceOf(other, MediaLinesBelow(other, other.root())[0], store.Lookup())));
   EXPECT_EQ(MediaFiles().size(), 4u);  // a.jpg, its thumbnails, b.mp3
 }
 

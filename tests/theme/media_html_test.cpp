@@ -44,8 +44,8 @@ TEST(MediaHtmlTest, ThePrimaryPictureStandsApartAndTheRestFormTheGallery) {
             "&lt;King&gt; &amp; co\" loading=\"lazy\" decoding=\"async\"></a><figcaption>Louis "
             "&quot;XIV&quot; &lt;King&gt; &amp; co</figcaption></figure>\n");
   EXPECT_EQ(html.gallery,
-            "<section class=\"kl-media\" aria-labelledby=\"kl-media\">\n"
-            "<h2 id=\"kl-media\">Pictures and documents</h2>\n"
+            "<section class=\"kl-media\" aria-labelledby=\"kl-h-media\">\n"
+            "<h2 id=\"kl-h-media\">Pictures and documents</h2>\n"
             "<ul class=\"kl-gallery\">\n"
             "<li><figure><a href=\"../../media/aa.jpg\"><img src=\"../../media/aa-s.jpg\" "
             "width=\"200\" height=\"150\" alt=\"First\" loading=\"lazy\" "
