@@ -25,7 +25,7 @@ constexpr std::size_t kMaxAddressLines = 10;
 struct RawOptions {
   std::vector<std::string> file;
   std::vector<std::string> output, title, per_page, born_after, married_after, colors, main_page,
-      background, owner, address, phone, email, homepage, theme, lang, base_url;
+      background, owner, address, phone, email, homepage, theme, lang, base_url, media;
   // Flags count how often they are given.
   int gendex = 0, gender = 0, index_dates = 0, is_private = 0;
   int quiet = 0, verbose = 0, strict = 0, classic = 0, force = 0, wait = 0;
@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "be UTF-8, UTF-16, ANSEL, Windows-1252, code page 437 or Mac Roman; - is\n"
     "standard input. Input that cannot be read twice (a pipe, a FIFO) is copied\n"
     "first into a temporary file in TMPDIR, which is gone when the run ends.\n"
+    "FILE may also be a GEDCOM archive (.gdz, known by its content): a zip\n"
+    "holding gedcom.ged and the media it names, read without unpacking it.\n"
     "\n";
 
 constexpr const char* kFooter =
@@ -62,7 +64,8 @@ constexpr const char* kFooter =
     "  modern   HTML5 in UTF-8, LF line ends: the same files under the same\n"
     "           names, and kinloom.css; search.htm, its script search.js and\n"
     "           its index files search-*.js (unless --no-search); sitemap.xml\n"
-    "           and robots.txt with --base-url\n"
+    "           and robots.txt with --base-url; media/, the pictures,\n"
+    "           documents and sound the pages show, with their thumbnails\n"
     "\n"
     "Publishing: the new site is written beside DIR and exchanged with it in "
     "one\n"
@@ -174,6 +177,10 @@ void Build(CLI::App& app, RawOptions& raw) {
         "canonical links",
         look);
   flag("--noindex", raw.noindex, "modern: ask search engines to leave the site out", look);
+  value("--media", raw.media, "DIR",
+        "modern: a folder of the media files the GEDCOM\nfile names, besides FILE's own "
+        "folder",
+        look);
 
   const char* owner = "Owner, shown on the main page";
   value("--owner", raw.owner, "NAME", "the database owner's name", owner);
@@ -430,6 +437,7 @@ void AddBatchWarnings(const RawOptions& raw, BatchOptions& o) {
   if (!raw.base_url.empty()) modern_only.push_back("--base-url");
   if (!raw.lang.empty()) modern_only.push_back("--lang");
   if (raw.no_search != 0) modern_only.push_back("--no-search");
+  if (!raw.media.empty()) modern_only.push_back("--media");
   if (o.theme == "classic" && !modern_only.empty()) {
     o.warnings.push_back(Listed(modern_only) + (modern_only.size() == 1 ? " applies" : " apply") +
                          " to the modern theme only; ignored with --theme classic");
@@ -550,6 +558,7 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
       {"--theme", &raw.theme},
       {"--lang", &raw.lang},
       {"--base-url", &raw.base_url},
+      {"--media", &raw.media},
   };
   for (const Single& s : kSingles) {
     if (s.values->size() > 1) {
@@ -647,6 +656,13 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
     if (!ReadBaseUrl(*v, o.base_url)) {
       return UsageError("--base-url " + Shown(*v) + " is not an absolute http or https URL");
     }
+  }
+  if (const std::string* v = one(raw.media)) {
+    if (v->empty()) return UsageError("--media '' names no folder");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*v, ec))
+      return UsageError("--media " + Shown(*v) + " is not a folder");
+    o.media = *v;
   }
   if (const std::string* v = one(raw.email)) {
     if (!v->empty() && !IsEmailAddress(*v))

@@ -38,6 +38,7 @@ struct BatchOptions {
   std::string theme = "modern";  // "modern" or "classic"
   std::string lang = "en";
   std::string base_url;  // ends with '/' when given
+  std::string media;     // --media: a folder of media files; empty: none
   bool noindex = false;
   bool no_search = false;
   // What the run warns about once its warnings are printed: options that do

@@ -77,7 +77,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
     std::unique_ptr<RecordCapture> capture;
     if (rules.keep_records) capture = std::make_unique<RecordCapture>(*source);
     ProgressSource progress(capture ? static_cast<ByteSource&>(*capture) : *source,
-                            FileSize(file), console);
+                            input.size != 0 ? input.size : FileSize(file), console);
     std::unique_ptr<GedReader> reader;
     try {
       reader = std::make_unique<GedReader>(&progress, kFileBufferSize);
@@ -114,7 +114,8 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
   };
-  rules.write_site(SiteRun{model, build, warnings, lines, progress, records.get()});
+  rules.write_site(
+      SiteRun{model, build, warnings, lines, progress, records.get(), input.archive.get()});
   console.At(RunStep::kWritten);
   const RunResult result{ged.SortCtr, ged.NumFamily};
   publisher.Commit();

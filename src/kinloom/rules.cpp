@@ -1,5 +1,7 @@
 #include "kinloom/rules.h"
 
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 
@@ -10,10 +12,12 @@
 #include "kinloom/console.h"
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
+#include "media/media_publisher.h"
 #include "process/names.h"
 #include "process/page_model.h"
 #include "process/person_directory.h"
 #include "process/written_names.h"
+#include "records/run_records.h"
 #include "report/gendex.h"
 #include "report/report.h"
 #include "search/search.h"
@@ -95,30 +99,68 @@ ModernOptions ModernOptionsOf(const BatchOptions& o) {
   return modern;
 }
 
+// The folders media references are looked up under: the GEDCOM file's own
+// (none for standard input) and --media.
+struct MediaFolders {
+  std::filesystem::path gedcom_dir;
+  std::filesystem::path media_dir;
+};
+
+MediaFolders MediaFoldersOf(const BatchOptions& o) {
+  MediaFolders folders;
+  if (o.file != "-") {
+    folders.gedcom_dir = std::filesystem::path(o.file).parent_path();
+    if (folders.gedcom_dir.empty()) folders.gedcom_dir = ".";
+  }
+  folders.media_dir = o.media;
+  return folders;
+}
+
+// Whether the media a record links may be published: not those of a person
+// whose page is private, nor of a family with such a spouse.
+bool MediaShownFor(const PageModel& model, std::string_view xref) {
+  if (const Individual* p = PageModel::PersonWithId(xref)) return !model.DatesHidden(*p);
+  if (const Family* f = PageModel::FamilyWithId(xref)) {
+    return !model.DatesHidden(PageModel::PersonWithId(Str(f->husband)),
+                              PageModel::PersonWithId(Str(f->wife)));
+  }
+  return true;
+}
+
 // Where everyone's own page is, read once from the records the run kept.
 PersonDirectory PeopleOf(const SiteRun& run) {
   if (run.records == nullptr) return PersonDirectory();
   return PersonDirectory(*run.records, LifeYears);
 }
 
-void ModernSite(const ModernOptions& options, const SiteRun& run, const PersonDirectory& people) {
+void ModernSite(const ModernOptions& options, const MediaFolders& folders, const SiteRun& run,
+                const PersonDirectory& people) {
   if (options.words.FellBack()) {
     run.warnings.Warn("lang", "--lang " + options.lang +
                                   ": no translation for this language; the pages' words are "
                                   "English, marked lang=\"en\"");
   }
+  std::unique_ptr<MediaPublisher> media;
+  if (run.records != nullptr) {
+    media = std::make_unique<MediaPublisher>(
+        MediaRoots{folders.gedcom_dir, folders.media_dir, run.archive}, settings.OutputDir,
+        run.warnings);
+    ResolveSiteMedia(run.records->index, run.records->Store(), *media,
+                     [&run](std::string_view xref) { return MediaShownFor(run.model, xref); });
+  }
   ProduceModernSite(run.model, options, run.warnings, run.build, run.progress,
-                    RecordSite{&people, run.records});
+                    RecordSite{&people, run.records, media.get()});
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8(run.model);
 }
 
-void ModernSite(const ModernOptions& options, const SiteRun& run) {
-  ModernSite(options, run, PeopleOf(run));
+void ModernSite(const ModernOptions& options, const MediaFolders& folders, const SiteRun& run) {
+  ModernSite(options, folders, run, PeopleOf(run));
 }
 
-void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
+void ModernSiteWithSearch(const ModernOptions& options, const MediaFolders& folders,
+                          const SiteRun& run) {
   const PersonDirectory people = PeopleOf(run);
-  ModernSite(options, run, people);
+  ModernSite(options, folders, run, people);
   SearchSettings search;
   search.words = options.words;
   search.people = &people;
@@ -151,11 +193,12 @@ Rules BatchRules(const BatchOptions& o) {
                  true};
   }
   const ModernOptions modern = ModernOptionsOf(o);
+  const MediaFolders folders = MediaFoldersOf(o);
   std::function<void(const SiteRun&)> site;
   if (o.no_search) {
-    site = [modern](const SiteRun& run) { ModernSite(modern, run); };
+    site = [modern, folders](const SiteRun& run) { ModernSite(modern, folders, run); };
   } else {
-    site = [modern](const SiteRun& run) { ModernSiteWithSearch(modern, run); };
+    site = [modern, folders](const SiteRun& run) { ModernSiteWithSearch(modern, folders, run); };
   }
   return Rules{OpenInputFile,
                DecodedSource,

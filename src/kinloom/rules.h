@@ -22,6 +22,7 @@
 namespace kinloom {
 
 class ByteSource;
+class Gedzip;
 struct RunRecords;
 class RunConsole;
 class Warnings;
@@ -36,6 +37,8 @@ struct SiteRun {
   const EntriesWritten& progress;
   // The file's records, read again by offset; null where the run keeps none.
   const RunRecords* records;
+  // The GEDCOM archive the run reads, for the media it holds; null for a file.
+  Gedzip* archive = nullptr;
 };
 
 struct Rules {

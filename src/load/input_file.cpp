@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
+#include "media/gedzip.h"
 #include "utils/fatal.h"
 
 namespace kinloom {
@@ -79,6 +81,16 @@ int Spool(int in, const std::string& name) {
   return out.release();
 }
 
+// A zip archive begins with a local file header, or with the end of the
+// central directory when it holds nothing; no GEDCOM file begins so.
+bool IsZip(int fd) {
+  char head[4];
+  const ssize_t got = pread(fd, head, sizeof head, 0);
+  if (got != static_cast<ssize_t>(sizeof head)) return false;
+  const std::string_view magic(head, sizeof head);
+  return magic == std::string_view("PK\x03\x04", 4) || magic == std::string_view("PK\x05\x06", 4);
+}
+
 }  // namespace
 
 std::string InputName(const std::string& path) {
@@ -97,6 +109,12 @@ InputFile OpenInputFile(const std::string& path) {
   const bool in_place = S_ISREG(st.st_mode) && lseek(fd.get(), 0, SEEK_CUR) == 0;
   if (!in_place) fd.reset(Spool(fd.get(), name));
   InputFile input;
+  if (IsZip(fd.get())) {
+    input.archive = Gedzip::OpenFd(fd.release(), name);
+    input.file = input.archive->GedcomFile();
+    input.size = static_cast<std::size_t>(input.archive->DeclaredGedcomSize());
+    return input;
+  }
   input.file.reset(fdopen(fd.get(), "rb"));
   if (!input.file) Refuse("cannot read " + name, errno);
   fd.release();

@@ -4,7 +4,10 @@
 // "-". Both passes read the file from its first byte, so an input that cannot
 // be read twice (a pipe, a FIFO, a terminal, standard input not at its start)
 // is first copied into an unnamed temporary file in TMPDIR, which the system
-// removes when it is closed, however the run ends.
+// removes when it is closed, however the run ends. A GEDCOM archive (a zip,
+// known by its first bytes whatever its name) is read in place: its
+// gedcom.ged is the file, streamed from the archive, which stays open for the
+// media it holds.
 
 #include <cstdio>
 #include <memory>
@@ -14,8 +17,13 @@
 
 namespace kinloom {
 
+class Gedzip;
+
 struct InputFile {
-  OwnedFile file;  // at its first byte
+  // Before file, which may read from it and so goes first.
+  std::shared_ptr<Gedzip> archive;
+  OwnedFile file;        // at its first byte
+  std::size_t size = 0;  // of the file, for the progress; 0: as the file says
 };
 
 // The input as the messages name it: "standard input" for "-".

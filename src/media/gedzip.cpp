@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 #include <zip.h>
 
@@ -53,6 +56,79 @@ class GedzipSource : public ByteSource {
   std::uint64_t read_ = 0;
 };
 
+// The cookie of a C stream over gedcom.ged. A read beyond the caps or of a
+// damaged entry ends the run as the line reader's source does.
+class GedzipStream {
+ public:
+  explicit GedzipStream(Gedzip& zip) : source_(zip) {}
+
+  static ssize_t Read(void* cookie, char* buf, std::size_t n) {
+    GedzipStream& s = *static_cast<GedzipStream*>(cookie);
+    const std::size_t got = s.source_.Read(buf, n);
+    s.pos_ += got;
+    return static_cast<ssize_t>(got);
+  }
+  static int Seek(void* cookie, off64_t* offset, int whence) {
+    GedzipStream& s = *static_cast<GedzipStream*>(cookie);
+    off64_t target = *offset;
+    if (whence == SEEK_CUR) target += static_cast<off64_t>(s.pos_);
+    if (whence == SEEK_END || target < 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    const auto want = static_cast<std::uint64_t>(target);
+    if (want < s.pos_) {
+      s.source_.Rewind();
+      s.pos_ = 0;
+    }
+    char buf[1 << 14];
+    while (s.pos_ < want) {
+      const std::size_t got = s.source_.Read(
+          buf, static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, want - s.pos_)));
+      if (got == 0) break;  // past the end: reads there find nothing
+      s.pos_ += got;
+    }
+    *offset = static_cast<off64_t>(s.pos_);
+    return 0;
+  }
+  static int Close(void* cookie) {
+    delete static_cast<GedzipStream*>(cookie);
+    return 0;
+  }
+
+ private:
+  GedzipSource source_;
+  std::uint64_t pos_ = 0;
+};
+
+OwnedFile Gedzip::GedcomFile() {
+  auto* cookie = new GedzipStream(*this);
+  const cookie_io_functions_t io{GedzipStream::Read, nullptr, GedzipStream::Seek,
+                                 GedzipStream::Close};
+  OwnedFile file(fopencookie(cookie, "rb", io));
+  if (!file) {
+    delete cookie;
+    Refuse("gedcom.ged cannot be read from the archive");
+  }
+  return file;
+}
+
+std::unique_ptr<Gedzip> Gedzip::OpenFd(int fd, const std::string& name,
+                                       const GedzipLimits& limits) {
+  int error = 0;
+  zip_t* archive = zip_fdopen(fd, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+  if (archive == nullptr) {
+    close(fd);
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, error);
+    const std::string why =
+        std::string("not a readable zip archive (") + zip_error_strerror(&ze) + ")";
+    zip_error_fini(&ze);
+    Die(1, {"kinloom: " + name + ": " + why + "\n"});
+  }
+  return Accept(archive, name, limits);
+}
+
 std::unique_ptr<Gedzip> Gedzip::Open(const std::string& path, const GedzipLimits& limits) {
   // Opening a pipe or a device would wait for a writer or read forever.
   std::error_code ec;
@@ -70,6 +146,11 @@ std::unique_ptr<Gedzip> Gedzip::Open(const std::string& path, const GedzipLimits
     zip_error_fini(&ze);
     Die(1, {"kinloom: " + path + ": " + why + "\n"});
   }
+  return Accept(archive, path, limits);
+}
+
+std::unique_ptr<Gedzip> Gedzip::Accept(zip* archive, const std::string& path,
+                                       const GedzipLimits& limits) {
   std::unique_ptr<Gedzip> zip = std::make_unique<Gedzip>(Key{}, archive, path, limits);
   const zip_int64_t entries = zip_get_num_entries(archive, 0);
   if (entries < 0 || static_cast<std::uint64_t>(entries) > limits.max_entries)

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "parser/source.h"
+#include "utils/file_closer.h"
 
 struct zip;
 
@@ -39,6 +40,10 @@ class Gedzip {
   // The archive at path. Ends the run (status 1) when it is not a readable zip,
   // holds more entries than the cap, or holds no "gedcom.ged".
   static std::unique_ptr<Gedzip> Open(const std::string& path, const GedzipLimits& limits = {});
+  // The same for an open file (fd, which it then owns, at any position), named
+  // name in the messages.
+  static std::unique_ptr<Gedzip> OpenFd(int fd, const std::string& name,
+                                        const GedzipLimits& limits = {});
   Gedzip(Key, zip* archive, std::string path, const GedzipLimits& limits);
   ~Gedzip();
   Gedzip(const Gedzip&) = delete;
@@ -47,6 +52,10 @@ class Gedzip {
   // gedcom.ged as the line reader takes its bytes. Reading past the cap or a
   // damaged entry ends the run (status 1).
   std::unique_ptr<ByteSource> GedcomSource();
+  // gedcom.ged as a C stream, for the readers that sniff and decode a file:
+  // it seeks by reading the entry again from its start, as a deflated entry
+  // allows no more. The stream must be closed before the archive.
+  OwnedFile GedcomFile();
   // gedcom.ged's size as the archive declares it: for progress, not trusted.
   std::uint64_t DeclaredGedcomSize() const { return declared_gedcom_size_; }
 
@@ -64,6 +73,9 @@ class Gedzip {
 
  private:
   friend class GedzipSource;
+  friend class GedzipStream;
+  static std::unique_ptr<Gedzip> Accept(zip* archive, const std::string& path,
+                                        const GedzipLimits& limits);
   // Whether index may expand to bytes in all; counts them toward the total.
   bool Allow(std::uint64_t index, std::uint64_t bytes, std::uint64_t cap);
   [[noreturn]] void Refuse(std::string_view why) const;

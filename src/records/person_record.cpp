@@ -55,7 +55,7 @@ int Quality(std::string_view v) {
 // Media and change records keep their own notes: media are handled apart,
 // and a record's change history is no text of the person's.
 bool KeepsOwnNotes(std::string_view tag) {
-  return tag == "OBJE" || tag == "CHAN";
+  return IsMediaTag(tag) || tag == "CHAN";
 }
 
 // The children of n onto stack, so that they come off it in file order.
@@ -90,6 +90,8 @@ Citation CitationOf(const RecordTree& t, int n, const RecordLookup& lookup) {
     } else if (tag == "EVEN") {
       c.event = TextOf(t, k);
       c.role = TextOf(t, t.Child(k, "ROLE"));
+    } else if (IsMediaTag(tag)) {
+      c.media.push_back(MediaReferenceOf(t, k, lookup));
     }
   }
   PushChildren(t, n, notes);
@@ -281,6 +283,8 @@ Fact FactOf(const RecordTree& t, int n, bool in_family, const RecordLookup& look
       f.status = TextOf(t, k);
     } else if (c == "RESN") {
       f.restriction = TextOf(t, k);
+    } else if (IsMediaTag(c)) {
+      f.media.push_back(MediaReferenceOf(t, k, lookup));
     }
   }
   Collect(t, n, false, lookup, f);
@@ -367,6 +371,8 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup,
     const std::string_view tag = t.Tag(k);
     if (tag == "NAME" || tag == "_MARNM" || tag == "_AKA") {
       AddNames(t, k, lookup, p.names);
+    } else if (IsMediaTag(tag)) {
+      p.media.push_back(MediaReferenceOf(t, k, lookup));
     } else if (tag == "ALIA") {
       Alias a;
       (t.IsPointer(k) ? a.person : a.text) = Own(t.Value(k));
@@ -435,7 +441,11 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup,
   for (const std::string& id : also_spouse_in) {
     const bool known = std::any_of(p.families.begin(), p.families.end(),
                                    [&](const SpouseFamily& f) { return f.family == id; });
-    if (!id.empty() && !known) p.families.push_back(SpouseFamily{id, {}, {}, {}, {}});
+    if (!id.empty() && !known) {
+      SpouseFamily joined;
+      joined.family = id;
+      p.families.push_back(std::move(joined));
+    }
   }
   for (SpouseFamily& family : p.families) {
     if (family.family.empty()) continue;
@@ -443,6 +453,10 @@ PersonRecord ExtractPerson(const RecordTree& t, const RecordLookup& lookup,
     if (fam.empty()) continue;
     for (int k : fam.Children(fam.root())) {
       const std::string_view tag = fam.Tag(k);
+      if (IsMediaTag(tag)) {
+        family.media.push_back(MediaReferenceOf(fam, k, lookup));
+        continue;
+      }
       if (IsFact(fam, k, true)) {
         p.facts.push_back(FactOf(fam, k, true, lookup));
         p.facts.back().family = family.family;

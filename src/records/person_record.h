@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "records/fact_labels.h"
+#include "records/media_reference.h"
 #include "records/record_tree.h"
 
 namespace kinloom {
@@ -37,6 +38,7 @@ struct Citation {
   std::string event;
   std::string role;
   std::vector<RecordNote> notes;
+  std::vector<MediaReference> media;
 };
 
 // "unreliable", "questionable", "secondary evidence", "direct and primary
@@ -120,6 +122,7 @@ struct Fact {
   std::string restriction;     // RESN: "confidential", "locked", "privacy"
   std::vector<RecordNote> notes;
   std::vector<Citation> citations;
+  std::vector<MediaReference> media;
 };
 
 struct ParentFamily {
@@ -138,6 +141,7 @@ struct SpouseFamily {
   std::vector<std::string> children;
   std::vector<RecordNote> notes;
   std::vector<Citation> citations;
+  std::vector<MediaReference> media;  // the family record's own
 };
 
 struct PersonRecord {
@@ -154,13 +158,11 @@ struct PersonRecord {
   std::vector<SpouseFamily> families;
   std::vector<RecordNote> notes;
   std::vector<Citation> citations;
+  std::vector<MediaReference> media;  // the person's own, not their facts'
 };
 
-// The record with an identifier (without '@'); an empty tree when there is
-// none. Families, and the NOTE and SNOTE records of shared notes, are read
-// through it, one step each: no pointer is followed further, so cycles of
-// pointers end at once.
-using RecordLookup = std::function<RecordTree(std::string_view xref)>;
+// Families, and the NOTE, SNOTE and OBJE records that are linked, are read
+// through a RecordLookup.
 
 // also_spouse_in: families that name the person as a spouse without a FAMS
 // back to them (the loader joins such one-sided links), after the FAMS ones.

@@ -31,6 +31,7 @@ SourceRecord ExtractSource(const RecordTree& t, const RecordLookup& lookup) {
     s.repositories.push_back(std::move(call));
   }
   s.notes = ExtractNotes(t, root, lookup);
+  s.media = ExtractMedia(t, root, lookup);
   return s;
 }
 

@@ -22,6 +22,7 @@ struct SourceRecord {
   std::string title, author, publication, abbreviation, text;
   std::vector<RepositoryCall> repositories;
   std::vector<RecordNote> notes;
+  std::vector<MediaReference> media;
 };
 
 struct RepositoryRecord {

@@ -437,7 +437,15 @@ long DecodingSource::LineAt(long offset) const {
   const bool utf16 = encoding_ == Encoding::kUtf16Le || encoding_ == Encoding::kUtf16Be;
   const std::size_t unit = utf16 ? 2 : 1;
   const std::size_t low = encoding_ == Encoding::kUtf16Be ? 1 : 0;
+  // A stream without a descriptor (a file read from an archive) is read
+  // through itself and left where the decoding had it.
   const int fd = fileno(file_);
+  const long resume = fd < 0 ? std::ftell(file_) : 0;
+  const auto read_at = [&](char* into, std::size_t want, long at) -> ssize_t {
+    if (fd >= 0) return pread(fd, into, want, at);
+    if (std::fseek(file_, at, SEEK_SET) != 0) return -1;
+    return static_cast<ssize_t>(std::fread(into, 1, want, file_));
+  };
   std::string buf(1 << 16, '\0');
   long lines = 1;
   bool after_cr = false;
@@ -446,7 +454,7 @@ long DecodingSource::LineAt(long offset) const {
     std::size_t want = std::min<std::size_t>(buf.size(), static_cast<std::size_t>(offset - pos));
     want -= want % unit;
     if (want == 0) break;
-    const ssize_t got = pread(fd, buf.data(), want, pos);
+    const ssize_t got = read_at(buf.data(), want, pos);
     if (got <= 0) break;
     const std::size_t units = static_cast<std::size_t>(got) / unit;
     for (std::size_t k = 0; k < units; ++k) {
@@ -462,6 +470,10 @@ long DecodingSource::LineAt(long offset) const {
       }
     }
     pos += static_cast<long>(units * unit);
+  }
+  if (fd < 0) {
+    std::clearerr(file_);
+    std::fseek(file_, resume, SEEK_SET);
   }
   return lines;
 }

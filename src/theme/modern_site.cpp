@@ -421,7 +421,7 @@ class ModernWriter {
   void Stylesheet(std::string_view background) {
     WriteSiteFile(dir_ / "kinloom.css", ModernStylesheet(options_, background));
   }
-  void RecordPages(const RunRecords& records, Warnings& warnings);
+  void RecordPages(const RunRecords& records, const MediaPublisher* media, Warnings& warnings);
   void Sitemap();
 
  private:
@@ -1048,9 +1048,10 @@ std::string ModernStylesheet(const ModernOptions& options, std::string_view back
   return css;
 }
 
-void ModernWriter::RecordPages(const RunRecords& records, Warnings& warnings) {
+void ModernWriter::RecordPages(const RunRecords& records, const MediaPublisher* media,
+                               Warnings& warnings) {
   const kinloom::RecordPages written =
-      WritePersonPages(dir_, model_, people_, records, options_, warnings);
+      WritePersonPages(dir_, model_, people_, records, options_, warnings, media);
   pages_.insert(pages_.end(), written.sources.begin(), written.sources.end());
 }
 
@@ -1066,7 +1067,7 @@ void ProduceModernSite(const PageModel& model, const ModernOptions& options, War
   writer.SurnamePage();
   writer.DataPages();
   if (records.people != nullptr && records.records != nullptr) {
-    writer.RecordPages(*records.records, warnings);
+    writer.RecordPages(*records.records, records.media, warnings);
   }
   writer.MainPage();
   writer.Stylesheet(PlaceBackground(options.background, options.site, dir_of_pages, warnings));

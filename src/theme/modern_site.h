@@ -13,6 +13,7 @@
 
 namespace kinloom {
 
+class MediaPublisher;
 class PersonDirectory;
 class Warnings;
 struct RunRecords;
@@ -22,6 +23,8 @@ struct RunRecords;
 struct RecordSite {
   const PersonDirectory* people = nullptr;
   const RunRecords* records = nullptr;
+  // The media the pages show, published before them; null: none.
+  const MediaPublisher* media = nullptr;
 };
 
 // Writes into settings.OutputDir the main page (settings.IndexFileName),

@@ -11,6 +11,7 @@
 #include "records/note_text.h"
 #include "text/controls.h"
 #include "text/escape.h"
+#include "theme/media_html.h"
 #include "utils/strings.h"
 
 namespace kinloom {
@@ -432,6 +433,8 @@ class PageWriter {
         out_ += "</blockquote>";
       }
       Notes(c.notes);
+      if (links_.media && !c.media.empty())
+        out_ += MediaListHtml(links_.media(c.media), links_.root);
       out_ += " <a class=\"kl-back\" href=\"#kl-ref-" + n + "\" aria-label=\"";
       Text(T("back to the text"));
       out_ += "\">↩</a>";
@@ -1018,8 +1021,20 @@ RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& link
   page.title = Escaped(title);
   page.description = Escaped(shown ? VitalDescription(person, name, words, catalog) : name + ".");
 
+  // The person's own media, then their facts' and their spouse families';
+  // none of a person whose page is private.
+  PersonMediaHtml media;
+  if (shown && links.media) {
+    std::vector<MediaReference> refs = person.media;
+    for (const Fact& f : person.facts) refs.insert(refs.end(), f.media.begin(), f.media.end());
+    for (const SpouseFamily& f : person.families)
+      refs.insert(refs.end(), f.media.begin(), f.media.end());
+    media = PersonMediaHtmlOf(links.media(refs), links.root);
+  }
+
   PageWriter w(links, words, catalog);
   w.out() += "<div class=\"kl-person\">";
+  w.out() += media.primary;
   Names(w, person, shown);
   if (shown) {
     Facts(w, person);
@@ -1034,6 +1049,7 @@ RecordPage PersonPageContent(const PersonRecord& person, const PersonLinks& link
       w.Cites(person.citations);
       w.out() += "</p></section>";
     }
+    w.out() += media.gallery;
   }
   FamilySection(w, person, shown);
   if (shown) Associations(w, person);
@@ -1081,6 +1097,14 @@ RecordPage SourcePageContent(const SourceRecord& source, const SourceCiters& cit
     w.out() += "<blockquote>";
     w.NoteText(source.text);
     w.out() += "</blockquote></section>";
+  }
+  if (links.media && !source.media.empty()) {
+    const std::string list = MediaListHtml(links.media(source.media), links.root);
+    if (!list.empty()) {
+      w.SectionStart("media", w.T("Pictures and documents"), "kl-media");
+      w.out() += list;
+      w.out() += "</section>";
+    }
   }
   if (!source.repositories.empty()) {
     w.SectionStart("repositories", w.T("Repositories"), "kl-repositories");

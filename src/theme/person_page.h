@@ -16,6 +16,7 @@
 #include "dates/date_words.h"
 #include "dates/gedcom_date.h"
 #include "i18n/message_catalog.h"
+#include "media/media_publisher.h"
 #include "records/person_record.h"
 #include "records/source_record.h"
 
@@ -50,6 +51,9 @@ struct PersonLinks {
   // Told of each date that the page shows as written because it does not
   // parse, once a date, so that the run can count them by kind; may be empty.
   std::function<void(DateProblem)> unread_date;
+  // What the page shows of media references, in their order: those it may
+  // not show left out. Empty: no media are shown.
+  std::function<std::vector<ShownMedia>(const std::vector<MediaReference>&)> media;
   // From the page being written to the site's root: "../../".
   std::string root;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "core/kinloom.h"
 #include "diag/warnings.h"
 #include "frame/site_frame.h"
+#include "media/media_publisher.h"
 #include "process/person_addresses.h"
 #include "records/run_records.h"
 #include "records/source_record.h"
@@ -73,7 +75,8 @@ struct SourceEntry {
 class RecordPageWriter {
  public:
   RecordPageWriter(const fs::path& dir, const PageModel& model, const PersonDirectory& people,
-                   const RunRecords& records, const ModernOptions& options)
+                   const RunRecords& records, const ModernOptions& options,
+                   const MediaPublisher* media)
       : dir_(dir),
         model_(model),
         people_(people),
@@ -104,6 +107,18 @@ class RecordPageWriter {
       return ExtractRepository(tree, store_.Lookup());
     };
     links_.unread_date = [this](DateProblem p) { ++unread_[static_cast<std::size_t>(p)]; };
+    if (media != nullptr) {
+      links_.media = [media](const std::vector<MediaReference>& refs) {
+        std::vector<ShownMedia> shown;
+        std::set<std::string> addresses;  // one file linked twice is shown once
+        for (const MediaReference& ref : refs) {
+          std::optional<ShownMedia> m = media->Find(ref);
+          if (!m || (!m->address.empty() && !addresses.insert(m->address).second)) continue;
+          shown.push_back(std::move(*m));
+        }
+        return shown;
+      };
+    }
   }
 
   void FindSources();
@@ -289,8 +304,9 @@ void RecordPageWriter::Warn(Warnings& warnings) const {
 
 RecordPages WritePersonPages(const fs::path& dir, const PageModel& model,
                              const PersonDirectory& people, const RunRecords& records,
-                             const ModernOptions& options, Warnings& warnings) {
-  RecordPageWriter writer(dir, model, people, records, options);
+                             const ModernOptions& options, Warnings& warnings,
+                             const MediaPublisher* media) {
+  RecordPageWriter writer(dir, model, people, records, options, media);
   writer.FindSources();
   writer.PersonPages();
   RecordPages pages;

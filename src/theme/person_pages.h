@@ -16,6 +16,7 @@
 
 namespace kinloom {
 
+class MediaPublisher;
 struct RunRecords;
 class Warnings;
 
@@ -27,9 +28,11 @@ struct RecordPages {
 // sources/DIR/NAME.htm for every source record, listing who cites it. Under
 // the privacy a person whose dates the model hides gets the private form.
 // Dates shown as written because they do not parse draw one warning per
-// kind. A file that cannot be written ends the run (status 1).
+// kind. A file that cannot be written ends the run (status 1). With media,
+// the pages show the media it published (a private page none).
 RecordPages WritePersonPages(const std::filesystem::path& dir, const PageModel& model,
                              const PersonDirectory& people, const RunRecords& records,
-                             const ModernOptions& options, Warnings& warnings);
+                             const ModernOptions& options, Warnings& warnings,
+                             const MediaPublisher* media = nullptr);
 
 }  // namespace kinloom

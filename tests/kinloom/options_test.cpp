@@ -56,6 +56,7 @@ TEST(Options, HelpNamesEveryOptionBothThemesTheirFilesAndTheStatuses) {
                              "--phone TEXT",
                              "--email ADDRESS",
                              "--homepage URL",
+                             "--media DIR",
                              "-q,--quiet",
                              "-v,--verbose",
                              "--strict ",
@@ -172,6 +173,10 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
        "--noindex cannot be used with --base-url 'https://example.org/'"},
       {{"-t", "", "f.ged"}, "--title '' is empty; a site needs a title"},
       {{"-o", "", "f.ged"}, "--output '' names no directory"},
+      {{"--media", "", "f.ged"}, "--media '' names no folder"},
+      {{"--media", "/no/such/folder", "f.ged"}, "--media '/no/such/folder' is not a folder"},
+      {{"--media", "/dev/null", "f.ged"}, "--media '/dev/null' is not a folder"},
+      {{"--media", "/tmp", "--media", "/", "f.ged"}, "--media given more than once ('/tmp', '/')"},
       {{"-t", "caf\xE9", "f.ged"}, "--title 'caf\\xE9' is not valid UTF-8"},
       {{"--owner", "\xC3", "f.ged"}, "--owner '\\xC3' is not valid UTF-8"},
       {{"--address", "ok", "--address", "\xFF", "f.ged"}, "--address '\\xFF' is not valid UTF-8"},
@@ -355,6 +360,10 @@ TEST(Options, WarningsForTheRun) {
       Batch({"--theme", "classic", "--noindex", "--lang", "fr", "--no-search", "f.ged"}).warnings,
       std::vector<std::string>{"--noindex, --lang and --no-search apply to the modern theme "
                                "only; ignored with --theme classic"});
+  EXPECT_EQ(Batch({"--media", "/", "f.ged"}).media, "/");
+  EXPECT_EQ(Batch({"--theme", "classic", "--media", "/", "f.ged"}).warnings,
+            std::vector<std::string>{
+                "--media applies to the modern theme only; ignored with --theme classic"});
   EXPECT_EQ(Batch({"--theme", "classic", "--base-url", "https://x.example/", "f.ged"}).warnings,
             std::vector<std::string>{
                 "--base-url applies to the modern theme only; ignored with --theme classic"});

@@ -223,6 +223,41 @@ TEST(GedzipTest, ADecompressionBombStopsAtTheCapWhateverTheHeaderClaims) {
             "kinloom: bomb.gdz: gedcom.ged expands beyond the size this archive may hold\n");
 }
 
+TEST(GedzipTest, TheStreamOfGedcomSeeksByReadingAgainAndKeepsTheCap) {
+  const std::string text = kGedcom + std::string(100'000, '\n');
+  for (const bool deflate : {true, false}) {
+    SCOPED_TRACE(deflate ? "deflated" : "stored");
+    ScopedTempDir dir;
+    MakeZip("family.gdz", {{"gedcom.ged", text}}, deflate);
+    const std::unique_ptr<Gedzip> zip = Gedzip::Open("family.gdz");
+    OwnedFile file = zip->GedcomFile();
+    std::string got(text.size() + 10, '\0');
+    ASSERT_EQ(std::fread(got.data(), 1, got.size(), file.get()), text.size());
+    EXPECT_EQ(got.substr(0, text.size()), text);
+    // Back, forward from the current place, and where it stands.
+    ASSERT_EQ(std::fseek(file.get(), 7, SEEK_SET), 0);
+    EXPECT_EQ(std::ftell(file.get()), 7);
+    ASSERT_EQ(std::fseek(file.get(), 3, SEEK_CUR), 0);
+    EXPECT_EQ(std::ftell(file.get()), 10);
+    char four[4];
+    ASSERT_EQ(std::fread(four, 1, 4, file.get()), 4u);
+    EXPECT_EQ(std::string_view(four, 4), text.substr(10, 4));
+    EXPECT_NE(std::fseek(file.get(), 0, SEEK_END), 0);
+  }
+  ScopedTempDir dir;
+  MakeZip("bomb.gdz", {{"gedcom.ged", text}}, true);
+  GedzipLimits limits;
+  limits.max_gedcom_bytes = 50'000;
+  const std::unique_ptr<Gedzip> zip = Gedzip::Open("bomb.gdz", limits);
+  OwnedFile file = zip->GedcomFile();
+  EXPECT_EQ(Joined(ExpectFatal([&] {
+              char buf[1 << 12];
+              while (std::fread(buf, 1, sizeof buf, file.get()) > 0) {
+              }
+            })),
+            "kinloom: bomb.gdz: gedcom.ged expands beyond the size this archive may hold\n");
+}
+
 TEST(GedzipTest, TheTotalCapCountsEachEntryOnceHoweverOftenItIsRead) {
   ScopedTempDir dir;
   const std::string piece(600 << 10, 'x');

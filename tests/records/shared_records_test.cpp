@@ -2,8 +2,8 @@
 // record by record through the offsets table, and each person's extracted
 // record is held against an independent walk of the raw lines: every fact
 // line of the person and of their spouse families that carries a value, a
-// date or a place, every name, alias and title, every note's text and every
-// citation must be found in it.
+// date or a place, every name, alias and title, every note's text, every
+// citation and every media link must be found in it.
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "records/record_index.h"
 #include "test_util.h"
 #include "text/decode.h"
+#include "utils/strings.h"
 
 namespace kinloom {
 namespace {
@@ -220,6 +221,19 @@ std::string FactKey(const std::string& family, const std::string& tag, const std
   return family + "|" + tag + "|" + value + "|" + date + "|" + place;
 }
 
+// A media link as both sides name it: its record, or its first file.
+std::string MediaKey(const MediaReference& m) {
+  if (!m.record.empty()) return "@" + m.record;
+  return m.files.empty() ? std::string() : m.files.front().file;
+}
+
+std::multiset<std::string>* have_media = nullptr;  // where AddNotesAndCitations puts media
+
+void AddMedia(const std::vector<MediaReference>& media) {
+  if (have_media == nullptr) return;
+  for (const MediaReference& m : media) have_media->insert(MediaKey(m));
+}
+
 void AddNotesAndCitations(const std::vector<RecordNote>& notes,
                           const std::vector<Citation>& citations, std::multiset<std::string>& n,
                           std::multiset<std::string>& c) {
@@ -227,7 +241,27 @@ void AddNotesAndCitations(const std::vector<RecordNote>& notes,
   for (const Citation& x : citations) {
     c.insert(x.pointer ? "@" + x.source : x.text);
     for (const RecordNote& y : x.notes) n.insert(y.text);
+    AddMedia(x.media);
   }
+}
+
+bool IsMediaLine(const std::string& tag) {
+  return tag == "OBJE" || tag == "_PHOTO" || tag == "_FILE";
+}
+
+// The media link at line i of r, as MediaKey names it.
+std::string RawMediaKey(const RawRecord& r, std::size_t i) {
+  const RawLine& l = r.lines[i];
+  if (l.pointer) return l.value.empty() ? std::string() : "@" + l.value;
+  if (l.tag != "OBJE") return std::string(TrimBlanks(l.value));
+  for (std::size_t j = i + 1; j < r.lines.size() && r.lines[j].level > l.level; ++j) {
+    if (r.parent[j] == static_cast<int>(i) &&
+        (r.lines[j].tag == "FILE" || r.lines[j].tag == "_FILE")) {
+      const std::string_view v = TrimBlanks(r.lines[j].value);
+      if (!v.empty()) return std::string(v);
+    }
+  }
+  return {};
 }
 
 class SharedRecordsTest : public ::testing::TestWithParam<std::string> {};
@@ -267,7 +301,7 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
     const std::string who = GetParam() + " @" + person.lines[0].xref + "@";
 
     std::multiset<std::string> want_facts, want_names, want_aliases, want_titles, want_notes,
-        want_citations;
+        want_citations, want_media;
     std::vector<std::pair<std::string, const RawRecord*>> scopes = {{"", &person}};
     std::set<std::string> seen;
     for (const RawLine& l : person.lines) {
@@ -280,6 +314,21 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
       for (std::size_t i = 1; i < rec->lines.size(); ++i) {
         const RawLine& l = rec->lines[i];
         const int parent = rec->parent[i];
+        if (IsMediaLine(l.tag)) {
+          const std::string why = LeftOut(*rec, i);
+          const std::string& above = rec->lines[static_cast<std::size_t>(parent)].tag;
+          // Media of a name, a link or an association are no page's.
+          const bool placed = parent == 0 || kNotFacts.count(above) == 0 || above == "SOUR";
+          if (!why.empty() || !placed) {
+            if (count_facts) ++tally.elsewhere["media " + (why.empty() ? "under " + above : why)];
+            continue;
+          }
+          if (!l.pointer || !l.value.empty()) {
+            if (count_facts) ++tally.lines["media"];
+            want_media.insert(RawMediaKey(*rec, i));
+          }
+          continue;
+        }
         if (l.tag == "NOTE" || l.tag == "SNOTE" || l.tag == "SOUR") {
           const std::string why = LeftOut(*rec, i);
           const bool note = l.tag != "SOUR";
@@ -343,8 +392,12 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
     }
 
     std::multiset<std::string> have_facts, have_names, have_aliases, have_titles, have_notes,
-        have_citations;
+        have_citations, media;
+    have_media = &media;
+    AddMedia(p.media);
+    for (const SpouseFamily& f : p.families) AddMedia(f.media);
     for (const Fact& f : p.facts) {
+      AddMedia(f.media);
       have_facts.insert(
           FactKey(f.family, f.negated ? "NO " + f.tag : f.tag, f.value, f.date, f.place));
       AddNotesAndCitations(f.notes, f.citations, have_notes, have_citations);
@@ -379,6 +432,8 @@ TEST_P(SharedRecordsTest, EveryPersonsRecordIsExtractedWhole) {
     Check("title", want_titles, have_titles, tally, who);
     Check("note", want_notes, have_notes, tally, who);
     Check("citation", want_citations, have_citations, tally, who);
+    Check("media", want_media, media, tally, who);
+    have_media = nullptr;
   }
   for (const std::string& e : tally.examples) ADD_FAILURE() << e;
   for (const auto& [kind, n] : tally.missing) EXPECT_EQ(n, 0) << kind << " lines missing";
