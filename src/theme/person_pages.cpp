@@ -240,6 +240,41 @@ void RecordPageWriter::Cited(const PersonRecord& p, std::uint32_t individual) {
   CitedBy(p.citations, individual, {});
 }
 
+// The record as the tables have joined its links: a family that names the
+// person, or that the person names, from one side only is on the page as
+// though both sides named it, with the spouse and children the tables hold.
+void JoinTableLinks(PersonRecord& p, const Individual& ind) {
+  const auto spouse_of = [&ind](const Family& f) {
+    const std::string_view husband = Str(f.husband);
+    const std::string_view wife = Str(f.wife);
+    return std::string(husband == Str(ind.id) ? wife : husband);
+  };
+  for (SpouseFamily& sf : p.families) {
+    const Family* f = sf.family.empty() ? nullptr : PageModel::FamilyWithId(sf.family);
+    if (f == nullptr) continue;
+    if (sf.spouse.empty()) sf.spouse = spouse_of(*f);
+    for (std::int32_t k = 0; k < f->child_count; ++k) {
+      const std::string child(Str(Child(*f, k)));
+      if (std::find(sf.children.begin(), sf.children.end(), child) == sf.children.end())
+        sf.children.push_back(child);
+    }
+  }
+  const std::string_view famc = Str(ind.famc);
+  if (famc.empty()) return;
+  const Family* f = PageModel::FamilyWithId(famc);
+  if (f == nullptr) return;
+  auto it = std::find_if(p.parents.begin(), p.parents.end(),
+                         [famc](const ParentFamily& pf) { return pf.family == famc; });
+  if (it == p.parents.end()) {
+    ParentFamily joined;
+    joined.family = std::string(famc);
+    p.parents.push_back(std::move(joined));
+    it = p.parents.end() - 1;
+  }
+  if (it->father.empty()) it->father = std::string(Str(f->husband));
+  if (it->mother.empty()) it->mother = std::string(Str(f->wife));
+}
+
 void RecordPageWriter::PersonPages() {
   const RecordLookup lookup = store_.Lookup();
   std::vector<std::string> spouse_in;
@@ -249,7 +284,8 @@ void RecordPageWriter::PersonPages() {
     const Individual& ind = ged.individual[i];
     spouse_in.clear();
     for (std::int32_t k = 0; k < ind.fams_count; ++k) spouse_in.emplace_back(Str(Fams(ind, k)));
-    const PersonRecord p = ExtractPerson(store_.Read(records_.PersonRecord(i)), lookup, spouse_in);
+    PersonRecord p = ExtractPerson(store_.Read(records_.PersonRecord(i)), lookup, spouse_in);
+    JoinTableLinks(p, ind);
     const bool shown = !model_.DatesHidden(ind);
     Write(file, PersonPageContent(p, links_, shown));
     // A hidden person's page cites nothing, and no source names them.
