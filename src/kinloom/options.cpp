@@ -1,6 +1,7 @@
 #include "kinloom/options.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -24,7 +25,8 @@ constexpr std::size_t kMaxAddressLines = 10;
 struct RawOptions {
   std::vector<std::string> file;
   std::vector<std::string> output, title, per_page, born_after, married_after, colors, main_page,
-      background, owner, address, phone, email, homepage, theme, lang, base_url;
+      background, owner, address, phone, email, homepage, theme, lang, base_url, living, max_age,
+      privacy_report;
   // Flags count how often they are given.
   int gendex = 0, gender = 0, index_dates = 0, is_private = 0;
   int quiet = 0, verbose = 0, strict = 0, classic = 0, force = 0, wait = 0;
@@ -144,14 +146,22 @@ void Build(CLI::App& app, RawOptions& raw) {
   flag("--index-dates", raw.index_dates, "show birth and death dates on the index pages", site);
 
   const char* living = "Living people";
+  value("--living", raw.living, "hide|names|show",
+        "what the site shows of people taken to be living\nor restricted: hide (the "
+        "default) their name\nand links only; names the same with \"Living\"\nfor the "
+        "given names; show everything",
+        living);
+  value("--max-age", raw.max_age, "N",
+        "nobody lives longer than N years (default 110)", living);
+  value("--privacy-report", raw.privacy_report, "FILE",
+        "write to FILE, outside DIR, why each hidden\nperson is hidden", living);
   flag("--private", raw.is_private,
-       "hide the dates of people taken to be living, and\n(but with --classic) "
-       "their places",
+       "--living hide; with --classic the dialogue's\nguess: hide the dates of people born "
+       "or\nmarried after the years below",
        living);
   value("--born-after", raw.born_after, "YEAR",
-        "with --private and a file without LVG tags: take\npeople born after "
-        "YEAR to be "
-        "living (default 1880)",
+        "--classic --private, a file without LVG tags:\ntake people born after YEAR to be "
+        "living\n(default 1880)",
         living);
   value("--married-after", raw.married_after, "YEAR",
         "the same for people married after YEAR\n(default 1900)", living);
@@ -408,6 +418,25 @@ bool IsEmailAddress(std::string_view address) {
   }
 }
 
+// Whether path, made absolute, is dir or lies below it. Links are followed
+// as far as they exist, so another spelling of the same place is caught.
+bool Inside(const std::string& path, const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  const fs::path d = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  const auto parts = [](const fs::path& whole) {
+    std::vector<fs::path> out;
+    for (const fs::path& part : whole) {
+      if (!part.empty()) out.push_back(part);  // not the empty last part of "dir/"
+    }
+    return out;
+  };
+  const std::vector<fs::path> in = parts(p);
+  const std::vector<fs::path> site = parts(d);
+  return in.size() >= site.size() && std::equal(site.begin(), site.end(), in.begin());
+}
+
 // A list of names as a sentence: "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<std::string>& names) {
   std::string s;
@@ -544,6 +573,9 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
       {"--theme", &raw.theme},
       {"--lang", &raw.lang},
       {"--base-url", &raw.base_url},
+      {"--living", &raw.living},
+      {"--max-age", &raw.max_age},
+      {"--privacy-report", &raw.privacy_report},
   };
   for (const Single& s : kSingles) {
     if (s.values->size() > 1) {
@@ -657,12 +689,50 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
   if (const std::string* v = one(raw.phone)) o.phone = *v;
   o.address = raw.address;
 
+  if (const std::string* v = one(raw.living)) {
+    if (*v != "hide" && *v != "names" && *v != "show")
+      return UsageError("--living " + Shown(*v) + " is neither hide, names nor show");
+    if (raw.is_private && *v != "hide")
+      return UsageError("--private is --living hide; it cannot be used with --living " + *v);
+    o.living = *v;
+  }
+  if (const std::string* v = one(raw.max_age)) {
+    if (!ReadWholeNumber(*v, kMaxYear, o.max_age))
+      return UsageError("--max-age " + Shown(*v) + " is not a number of years from 1 to 9999");
+  }
+  if (raw.classic) {
+    for (const Single& s : {Single{"--living", &raw.living}, Single{"--max-age", &raw.max_age},
+                            Single{"--privacy-report", &raw.privacy_report}}) {
+      if (!s.values->empty()) {
+        return UsageError(std::string(s.name) +
+                          " cannot be used with --classic, which keeps the dialogue's guess "
+                          "(--private, --born-after, --married-after)");
+      }
+    }
+  } else {
+    for (const Single& s : {Single{"--born-after", &raw.born_after},
+                            Single{"--married-after", &raw.married_after}}) {
+      if (!s.values->empty()) {
+        return UsageError(std::string(s.name) + " " + Shown((*s.values)[0]) +
+                          " belongs to --classic; the living are found by the evidence, "
+                          "within --max-age years (default 110)");
+      }
+    }
+  }
   if (!raw.is_private) {
     if (!raw.born_after.empty())
       return UsageError("--born-after " + Shown(raw.born_after[0]) + " needs --private");
     if (!raw.married_after.empty()) {
       return UsageError("--married-after " + Shown(raw.married_after[0]) + " needs --private");
     }
+  }
+  if (const std::string* v = one(raw.privacy_report)) {
+    if (v->empty()) return UsageError("--privacy-report '' names no file");
+    if (Inside(*v, o.output)) {
+      return UsageError("--privacy-report " + Shown(*v) + " is inside the site " +
+                        Shown(o.output) + ", which would publish the people it names");
+    }
+    o.privacy_report = *v;
   }
   if (raw.classic && o.theme == "modern" && !raw.theme.empty()) {
     return UsageError(

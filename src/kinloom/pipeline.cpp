@@ -13,7 +13,8 @@
 #include "load/loader.h"
 #include "load/prescan.h"
 #include "parser/tokenizer.h"
-#include "process/living.h"
+#include "records/record_index.h"
+#include "process/living_records.h"
 #include "process/page_model.h"
 #include "process/pages.h"
 #include "process/sort.h"
@@ -33,6 +34,31 @@ std::size_t FileSize(std::FILE* file) {
   if (fstat(fileno(file), &st) != 0 || st.st_size < 0) return 0;
   return static_cast<std::size_t>(st.st_size);
 }
+
+// The decoded text of the pass it reads, kept whole with where each record
+// starts, for the steps that read a record again.
+class KeptText : public ByteSource {
+ public:
+  explicit KeptText(ByteSource& inner) : inner_(inner) {}
+  std::size_t Read(char* buf, std::size_t n) override {
+    const std::size_t got = inner_.Read(buf, n);
+    if (keeping_ && got > 0) {
+      text_.append(buf, got);
+      builder_.Feed(std::string_view(buf, got));
+    }
+    return got;
+  }
+  void Rewind() override { inner_.Rewind(); }
+  void Keep() { keeping_ = true; }
+  std::string Text() { return std::move(text_); }
+  RecordIndex Index() { return builder_.Finish(); }
+
+ private:
+  ByteSource& inner_;
+  bool keeping_ = false;
+  std::string text_;
+  RecordIndexBuilder builder_;
+};
 
 }  // namespace
 
@@ -70,9 +96,12 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   settings.OutputDir = publisher.Open().string();
   if (settings.OutputDir.empty() || settings.OutputDir.back() != '/') settings.OutputDir += '/';
 
+  std::string text;
+  RecordIndex index;
   {
     std::unique_ptr<ByteSource> source = rules.open_source(file, name, console, warnings);
-    ProgressSource progress(*source, FileSize(file), console);
+    KeptText kept(*source);
+    ProgressSource progress(kept, FileSize(file), console);
     std::unique_ptr<GedReader> reader;
     try {
       reader = std::make_unique<GedReader>(&progress, kFileBufferSize);
@@ -89,28 +118,36 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
     AllocateTables();
     console.At(RunStep::kPass2);
     reader->Rewind();
+    if (rules.keep_records) kept.Keep();
     LoadGed(*reader, lines, rules.load, warnings);
+    text = kept.Text();
+    index = kept.Index();
   }
   if (std::fclose(input.file.release()) != 0) console.CannotClose();
   console.At(RunStep::kLoaded);
 
-  if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N') {
-    GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, lines);
-  }
+  const TextRecordSource record_text(text);
+  const AtSignRule at_signs = index.size() > 0 && index.kind(0) == RecordKind::kHead
+                                  ? AtSignRuleOf(ReadRecord(record_text, index.offset(0)))
+                                  : AtSignRule::kEveryDoubled;
+  const RecordStore records(index, record_text, at_signs);
+  LivingOutcome living = rules.decide_living(
+      LivingRun{console, warnings, lines, rules.keep_records ? &records : nullptr});
   console.At(RunStep::kNames);
   rules.break_names(warnings);
+  if (rules.withhold) rules.withhold(living);
   console.At(RunStep::kPlacing);
   DeterminePage();
   console.At(RunStep::kSorting);
   SortIndividuals(lines);
-  const PageModel model(rules.model);
+  const PageModel model(rules.model, std::move(living.hidden));
   console.At(RunStep::kWriting);
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
   };
   rules.write_site(SiteRun{model, build, warnings, lines, progress});
   console.At(RunStep::kWritten);
-  const RunResult result{ged.SortCtr, ged.NumFamily};
+  const RunResult result{ged.SortCtr, ged.NumFamily, living.hidden_count};
   publisher.Commit();
   return result;
 }

@@ -1,12 +1,16 @@
 #include "kinloom/rules.h"
 
+#include <fstream>
 #include <optional>
 #include <ostream>
 
 #include "core/kinloom.h"
+#include "diag/warnings.h"
 #include "kinloom/console.h"
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
+#include "process/living.h"
+#include "process/living_records.h"
 #include "process/names.h"
 #include "process/page_model.h"
 #include "process/written_names.h"
@@ -104,17 +108,82 @@ void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
   WriteSearch(settings.OutputDir, run.model, search);
 }
 
+// The dialogue's guess, from the years of birth and marriage alone; the
+// page model reads its living flags.
+LivingOutcome GuessedLiving(const LivingRun& run) {
+  if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N')
+    GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, run.lines);
+  return {};
+}
+
+struct LivingChoice {
+  LivingShown shown = LivingShown::kHide;
+  LivingClock clock;
+  std::string report;  // the privacy report's path; empty: none
+};
+
+LivingChoice LivingChoiceOf(const BatchOptions& o, std::int64_t today_unix) {
+  LivingChoice c;
+  c.shown = o.living == "show"    ? LivingShown::kShow
+            : o.living == "names" ? LivingShown::kNames
+                                  : LivingShown::kHide;
+  c.clock = MakeLivingClock(JdnFromUnixTime(today_unix), static_cast<int>(o.max_age));
+  c.report = o.privacy_report;
+  return c;
+}
+
+std::string People(long n) {
+  return Format("%li %s", n, n == 1 ? "person" : "people");
+}
+
+// Who is living, by the evidence of every record; the report, when asked
+// for, says why of each person hidden.
+LivingOutcome EvidencedLiving(const LivingChoice& choice, const LivingRun& run) {
+  std::ofstream file;
+  std::ostream* report = nullptr;
+  if (!choice.report.empty()) {
+    file.open(choice.report, std::ios::binary | std::ios::trunc);
+    if (!file) Die(1, {"kinloom: cannot write the privacy report " + choice.report + "\n"});
+    report = &file;
+  }
+  LivingOutcome outcome = DecideLivingFromRecords(*run.records, choice.clock, report);
+  if (report != nullptr) {
+    file.close();
+    if (!file) Die(1, {"kinloom: cannot write the privacy report " + choice.report + "\n"});
+  }
+  if (choice.shown == LivingShown::kShow) {
+    if (outcome.hidden_count > 0) {
+      run.warnings.Warn("privacy", People(outcome.hidden_count) +
+                                       " taken to be living or restricted shown in full, as "
+                                       "--living show asks");
+    }
+    outcome.hidden.assign(outcome.hidden.size(), false);
+    outcome.hidden_count = 0;
+  } else if (report == nullptr) {
+    run.console.Note("kinloom: " + People(outcome.hidden_count) +
+                     " taken to be living or restricted, shown by name only; "
+                     "--privacy-report FILE says why of each");
+  }
+  return outcome;
+}
+
 }  // namespace
 
 Rules ClassicRules() {
-  return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts,
-               AsWritten,    ClassicNames, ModelRules{},       ClassicSite};
+  return Rules{ClassicInput,  RawSource,    ClassicLoadRules(), ClassicCounts, AsWritten,
+               ClassicNames,  ModelRules{}, ClassicSite,        GuessedLiving, {},
+               false};
 }
 
-Rules BatchRules(const BatchOptions& o) {
+Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
   if (o.classic) return ClassicRules();
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   const ModelRules model{RunRule::kWrittenSurname, true};
+  const LivingChoice living = LivingChoiceOf(o, today_unix);
+  const auto decide = [living](const LivingRun& run) { return EvidencedLiving(living, run); };
+  const auto withhold = [shown = living.shown](const LivingOutcome& outcome) {
+    WithholdHidden(outcome.hidden, shown);
+  };
   if (o.theme == "classic") {
     return Rules{OpenInputFile,
                  DecodedSource,
@@ -123,7 +192,10 @@ Rules BatchRules(const BatchOptions& o) {
                  AsPageText<AppendNumericRefHtml>,
                  NumericRefNames,
                  model,
-                 ClassicThemeSite};
+                 ClassicThemeSite,
+                 decide,
+                 withhold,
+                 true};
   }
   const ModernOptions modern = ModernOptionsOf(o);
   std::function<void(const SiteRun&)> site;
@@ -139,7 +211,10 @@ Rules BatchRules(const BatchOptions& o) {
                AsPageText<AppendUtf8Html>,
                Utf8Names,
                model,
-               std::move(site)};
+               std::move(site),
+               decide,
+               withhold,
+               true};
 }
 
 }  // namespace kinloom

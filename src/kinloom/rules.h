@@ -5,6 +5,7 @@
 // that was. The dialogue (and --classic) select exactly the functions that
 // every run used before the batch mode existed.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iosfwd>
@@ -16,12 +17,14 @@
 #include "load/input_file.h"
 #include "load/load_rules.h"
 #include "load/prescan.h"
+#include "process/living_records.h"
 #include "process/page_model.h"
 #include "report/report.h"
 
 namespace kinloom {
 
 class ByteSource;
+class RecordStore;
 class RunConsole;
 class Warnings;
 struct BatchOptions;
@@ -33,6 +36,15 @@ struct SiteRun {
   Warnings& warnings;
   std::ostream& lines;  // the step lines of the writers that print them
   const EntriesWritten& progress;
+};
+
+// What the step that decides who is living is handed.
+struct LivingRun {
+  RunConsole& console;
+  Warnings& warnings;
+  std::ostream& lines;
+  // The records as the file holds them, where the rules keep them.
+  const RecordStore* records;
 };
 
 struct Rules {
@@ -53,12 +65,19 @@ struct Rules {
   ModelRules model;
   // Every page, gendex.txt and whatever else the site holds.
   std::function<void(const SiteRun&)> write_site;
+  // Who the site hides, once the records are loaded; and what of them is
+  // taken out of the tables once the names are split.
+  std::function<LivingOutcome(const LivingRun&)> decide_living;
+  std::function<void(const LivingOutcome&)> withhold;
+  // The second pass keeps the decoded text and where each record starts.
+  bool keep_records = false;
 };
 
 // The dialogue's rules.
 Rules ClassicRules();
 
 // The rules the command line selects; --classic gives ClassicRules().
-Rules BatchRules(const BatchOptions& options);
+// today_unix: "today" for the ages of the privacy, as a Unix time.
+Rules BatchRules(const BatchOptions& options, std::int64_t today_unix);
 
 }  // namespace kinloom

@@ -56,8 +56,9 @@ void ForRuns(Key key, Same same, Run run) {
 
 }  // namespace
 
-PageModel::PageModel(const ModelRules& rules)
-    : per_page_(settings.idx_per_page > 0 ? settings.idx_per_page : 1),
+PageModel::PageModel(const ModelRules& rules, HiddenPeople hidden)
+    : hidden_(std::move(hidden)),
+      per_page_(settings.idx_per_page > 0 ? settings.idx_per_page : 1),
       private_(settings.Eclipse_yn == 'Y'),
       hide_places_(rules.hide_living_places && settings.Eclipse_yn == 'Y'),
       letter_per_run_(rules.runs == RunRule::kWrittenSurname) {
@@ -119,6 +120,19 @@ std::string PageModel::DataFile(long file) {
 
 void PageModel::AppendHref(std::string& out, EntryAddress a) {
   AppendFormat(out, "dat%li.htm#%li", a.file, a.anchor);
+}
+
+bool PageModel::Hidden(const Individual& p) const {
+  if (hidden_.empty()) return DatesHidden(p);
+  const auto slot = static_cast<std::size_t>(&p - ged.individual.data());
+  // Somebody outside the tables is nobody the privacy has cleared.
+  return slot >= hidden_.size() || hidden_[slot];
+}
+
+bool PageModel::Hidden(const Family& f) const {
+  const Individual* h = HusbandOf(f);
+  const Individual* w = WifeOf(f);
+  return (h != nullptr && Hidden(*h)) || (w != nullptr && Hidden(*w));
 }
 
 Text PageModel::MarriagePlace(const Family& f) const {

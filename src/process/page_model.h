@@ -45,10 +45,14 @@ struct ModelRules {
   bool hide_living_places = false;
 };
 
+// Who the privacy hides, by slot of ged.individual. Empty: the dialogue's
+// reckoning, from the living flag of each person under its privacy setting.
+using HiddenPeople = std::vector<bool>;
+
 class PageModel {
  public:
   // Reads ged after the sort and the settings of the run.
-  explicit PageModel(const ModelRules& rules);
+  explicit PageModel(const ModelRules& rules, HiddenPeople hidden = {});
 
   // The sorted order: the people on the index pages, k from 0 to people() - 1.
   long people() const { return ged.SortCtr; }
@@ -88,6 +92,12 @@ class PageModel {
   bool DatesHidden(const Individual* husband, const Individual* wife) const {
     return private_ && (Living(husband) || Living(wife));
   }
+  // Whether the site withholds everything of the person but the name and
+  // the links: no date, place, age, fact, note, citation or life year; and of
+  // a family, whether a spouse is so withheld, and with it every fact of the
+  // family. Every page form that shows more than the tables hold asks here.
+  bool Hidden(const Individual& p) const;
+  bool Hidden(const Family& f) const;
   // The places, absent where hidden.
   Text BirthPlace(const Individual& p) const { return PlacesHidden(p) ? Text{} : p.birth_place; }
   Text DeathPlace(const Individual& p) const { return PlacesHidden(p) ? Text{} : p.death_place; }
@@ -112,6 +122,7 @@ class PageModel {
   static bool Living(const Individual* p) { return p != nullptr && p->deceased == 'N'; }
   bool PlacesHidden(const Individual& p) const { return hide_places_ && Living(&p); }
 
+  HiddenPeople hidden_;
   long per_page_ = 20;
   bool private_ = false;
   bool hide_places_ = false;

@@ -312,7 +312,8 @@ TEST_F(ModernSiteTest, PrivateRunNamesNoLivingDatesOrPlacesToSearchEngines) {
   shown += ReadFile("site/sitemap.xml");
   for (const char* secret : {"1990", "Gda", "1991", "Cork", "2015", "Dublin"})
     EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
-  EXPECT_NE(shown.find("--living--"), std::string::npos);
+  // Where a date would stand, nothing stands.
+  EXPECT_EQ(shown.find("--living-"), std::string::npos);
   EXPECT_NE(shown.find("1 JAN 1850, Boston"), std::string::npos);  // the dead keep theirs
   EXPECT_NE(shown.find("Żak, Zoë"), std::string::npos);            // names stay
 }

@@ -1,0 +1,217 @@
+#include "process/living_records.h"
+
+#include <array>
+#include <ostream>
+#include <string>
+
+#include "core/kinloom.h"
+#include "dates/day_range.h"
+#include "dates/gedcom_date.h"
+#include "process/written_names.h"
+#include "records/record_index.h"
+#include "report/privacy_report.h"
+#include "utils/charset.h"
+#include "utils/idindex.h"
+#include "utils/strings.h"
+
+namespace kinloom {
+namespace {
+
+bool IsDeathKind(FactKind kind) {
+  return kind == FactKind::kDeath || kind == FactKind::kBurial || kind == FactKind::kCremation;
+}
+
+// Lines that carry a DATE without being a fact of the person's life.
+bool IsFactLine(std::string_view tag) {
+  return !EqualsIgnoreAsciiCase(tag, "CHAN") && !EqualsIgnoreAsciiCase(tag, "CREA") &&
+         !EqualsIgnoreAsciiCase(tag, "NO");
+}
+
+std::optional<DayBounds> DaysOf(const RecordTree& t, int line) {
+  const int date = t.Child(line, "DATE");
+  if (date == RecordTree::kNone) return std::nullopt;
+  const std::optional<DayRange> days =
+      PossibleDays(ParseGedcomDate(t.Value(date), t.ChildValue(date, "PHRASE")));
+  if (!days) return std::nullopt;
+  DayBounds b;
+  if (days->first) b.first = *days->first;
+  if (days->last) b.last = *days->last;
+  if (!b.Dated()) return std::nullopt;
+  return b;
+}
+
+// Keeps what DecideLiving and its words can pick among the facts.
+class KeptFacts {
+ public:
+  void Add(const DatedFact& f) {
+    const std::size_t at = all_.size();
+    all_.push_back(f);
+    if (death_ < 0 && IsDeathKind(f.kind)) death_ = static_cast<long>(at);
+    if (oldest_ < 0 || f.days.last < all_[static_cast<std::size_t>(oldest_)].days.last)
+      oldest_ = static_cast<long>(at);
+    if (birth_ < 0 && f.kind == FactKind::kBirth) birth_ = static_cast<long>(at);
+    if (rite_ < 0 && (f.kind == FactKind::kChristening || f.kind == FactKind::kBaptism))
+      rite_ = static_cast<long>(at);
+  }
+  std::vector<DatedFact> Kept() const {
+    std::vector<DatedFact> kept;
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+      const long k = static_cast<long>(i);
+      if (k == death_ || k == oldest_ || k == birth_ || k == rite_) kept.push_back(all_[i]);
+    }
+    return kept;
+  }
+  DayBounds Birth() const {
+    return birth_ < 0 ? DayBounds{} : all_[static_cast<std::size_t>(birth_)].days;
+  }
+
+ private:
+  std::vector<DatedFact> all_;
+  long death_ = -1, oldest_ = -1, birth_ = -1, rite_ = -1;
+};
+
+void AddFacts(const RecordTree& t, bool of_family, KeptFacts& kept) {
+  if (t.empty()) return;
+  for (const int line : t.Children(t.root())) {
+    if (!IsFactLine(t.Tag(line))) continue;
+    if (const std::optional<DayBounds> days = DaysOf(t, line)) {
+      kept.Add(DatedFact{*days, DatedFactKind(t.Tag(line), of_family)});
+    }
+  }
+}
+
+std::int32_t SlotOf(const Individual* p) {
+  if (p == nullptr || p->tag != 'I') return -1;
+  return static_cast<std::int32_t>(p - ged.individual.data());
+}
+
+// Every family's spouses and children by slot, as the tables resolved them.
+KinGraph KinGraphOfTables() {
+  KinGraph g;
+  g.spouse_first.reserve(ged.family.size() + 1);
+  g.child_first.reserve(ged.family.size() + 1);
+  for (const Family& f : ged.family) {
+    g.spouse_first.push_back(static_cast<std::uint32_t>(g.spouses.size()));
+    g.child_first.push_back(static_cast<std::uint32_t>(g.children.size()));
+    if (f.tag != 'F') continue;
+    for (const Individual* s : {PeekHusbandOf(f), PeekWifeOf(f)}) {
+      if (const std::int32_t slot = SlotOf(s); slot >= 0)
+        g.spouses.push_back(static_cast<std::uint32_t>(slot));
+    }
+    for (std::int32_t k = 0; k < f.child_count; ++k) {
+      if (const std::int32_t slot = SlotOf(PeekChildOf(f, k)); slot >= 0)
+        g.children.push_back(static_cast<std::uint32_t>(slot));
+    }
+  }
+  g.spouse_first.push_back(static_cast<std::uint32_t>(g.spouses.size()));
+  g.child_first.push_back(static_cast<std::uint32_t>(g.children.size()));
+  return g;
+}
+
+}  // namespace
+
+RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTree> families) {
+  RecordEvidence e;
+  KeptFacts kept;
+  if (!person.empty()) {
+    for (const int line : person.Children(person.root()))
+      e.marks |= EvidenceMarkOf(person.Tag(line), person.Value(line));
+  }
+  AddFacts(person, false, kept);
+  for (const RecordTree& family : families) AddFacts(family, true, kept);
+  e.facts = kept.Kept();
+  e.birth = kept.Birth();
+  return e;
+}
+
+LivingOutcome DecideLivingFromRecords(const RecordStore& store, const LivingClock& clock,
+                                      std::ostream* report) {
+  const std::size_t n = ged.individual.size();
+  std::vector<RecordEvidence> evidence(n);
+  std::vector<DayBounds> births(n);
+  std::vector<char> sex(n, 0);
+  std::vector<RecordTree> families;
+  for (std::size_t slot = 0; slot < n; ++slot) {
+    const Individual& p = ged.individual[slot];
+    if (p.tag != 'I' || p.valid == 0) continue;
+    families.clear();
+    for (std::int32_t k = 0; k < p.fams_count; ++k) {
+      if (const Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F')
+        families.push_back(store.Find(Str(f->id)));
+    }
+    const RecordTree record = Str(p.id).empty() ? RecordTree{} : store.Find(Str(p.id));
+    evidence[slot] = GatherEvidence(record, families);
+    births[slot] = evidence[slot].birth;
+    sex[slot] = p.sex;
+  }
+  const std::vector<RelativeEstimate> estimates =
+      EstimateBirthsFromRelatives(births, KinGraphOfTables());
+
+  LivingOutcome out;
+  out.hidden.assign(n, false);
+  if (report != nullptr) WritePrivacyReportHeader(*report);
+  const KinNames kin{births, sex};
+  for (std::size_t slot = 0; slot < n; ++slot) {
+    const Individual& p = ged.individual[slot];
+    if (p.tag != 'I' || p.valid == 0) continue;
+    PersonEvidence e;
+    e.marks = evidence[slot].marks;
+    e.facts = evidence[slot].facts;
+    e.relatives = estimates[slot];
+    const LivingDecision d = DecideLiving(e, clock);
+    if (d.contradiction) ++out.contradictions;
+    if (!d.Hidden()) continue;
+    out.hidden[slot] = true;
+    ++out.hidden_count;
+    if (report != nullptr) {
+      WritePrivacyReportLine(*report, Str(p.id), Str(p.name), d.verdict,
+                             DescribeLivingEvidence(e, d, clock, kin));
+    }
+  }
+  return out;
+}
+
+void WithholdHidden(const std::vector<bool>& hidden, LivingShown shown) {
+  if (shown == LivingShown::kShow) return;
+  const auto is_hidden = [&hidden](const Individual* p) {
+    return p != nullptr && p->tag == 'I' && hidden[static_cast<std::size_t>(SlotOf(p))];
+  };
+  NameTable::Handle living = 0;
+  if (shown == LivingShown::kNames) {
+    NamePart part;
+    part.raw = "Living";
+    part.page = allocstr("Living");
+    part.shown = "Living";
+    part.written = "living";
+    part.key = "LIVING";
+    living = ged.names.Add(std::move(part));
+  }
+  const Text empty = allocstr("");
+  for (std::size_t slot = 0; slot < ged.individual.size() && slot < hidden.size(); ++slot) {
+    if (!hidden[slot]) continue;
+    Individual& p = ged.individual[slot];
+    p.birth_date = Text{};
+    p.birth_place = Text{};
+    p.death_date = Text{};
+    p.death_place = Text{};
+    p.title = empty;
+    if (living == 0) continue;
+    p.given_names = living;
+    // The name as gendex.txt gives it, and the sort key's given names.
+    p.name = allocstr("Living /" + Surname(p).raw + "/");
+    std::string key(Str(p.sort_key));
+    const std::size_t end = key.rfind(kKeyEnd);
+    if (end != std::string::npos) key.resize(end + 1);
+    key += "LIVING";
+    p.sort_key = allocstr(key);
+  }
+  for (Family& f : ged.family) {
+    if (f.tag != 'F') continue;
+    if (is_hidden(PeekHusbandOf(f)) || is_hidden(PeekWifeOf(f))) {
+      f.marriage_date = Text{};
+      f.marriage_place = Text{};
+    }
+  }
+}
+
+}  // namespace kinloom

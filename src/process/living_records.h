@@ -1,0 +1,64 @@
+#pragma once
+
+// Who of the loaded people a batch site hides: the evidence of each person
+// read again from their record and their spouse families' records, the
+// relatives' births from the tables, one decision for each person, the
+// privacy report, and the tables stripped of what may not be shown.
+
+#include <cstdint>
+#include <iosfwd>
+#include <span>
+#include <vector>
+
+#include "process/living_evidence.h"
+#include "records/record_tree.h"
+
+namespace kinloom {
+
+class RecordStore;
+
+// How much of a hidden person the site shows.
+enum class LivingShown : std::uint8_t {
+  kHide,   // the name and the links in the tree, nothing else
+  kNames,  // as kHide, with "Living" for the given names
+  kShow,   // everything: nobody is hidden
+};
+
+// What one person's record and the records of their spouse families say.
+// Only the facts a decision or its words can use are kept, in file order: the
+// first dated death-type fact, the fact that ended earliest, the first dated
+// birth and the first dated christening or baptism, so that a million people
+// cost a few facts each.
+struct RecordEvidence {
+  std::uint16_t marks = 0;
+  std::vector<DatedFact> facts;
+  DayBounds birth;  // the first dated BIRT; not Dated() without one
+};
+
+// The marks come from the level-1 lines of person; the dated facts from the
+// level-1 lines of person and of each family that carry a DATE, whose days
+// are the possible days of the date (a date that does not parse is no
+// evidence). Change dates and GEDCOM 7 "NO" lines are not facts.
+RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTree> families);
+
+struct LivingOutcome {
+  // For each slot of ged.individual: the site withholds this person's facts.
+  std::vector<bool> hidden;
+  long hidden_count = 0;  // hidden people among the loaded
+  long contradictions = 0;
+};
+
+// Decides for every loaded person by clock, reading their records from
+// store. Where report is given, writes the privacy report's header and a
+// line for each hidden person. A person whose record cannot be found has no
+// evidence, so is hidden.
+LivingOutcome DecideLivingFromRecords(const RecordStore& store, const LivingClock& clock,
+                                      std::ostream* report);
+
+// Removes from the tables what the site may not show: every date, place and
+// title of a hidden person, the marriage date and place of a family with a
+// hidden spouse, and with kNames the given names (the surname stays, and so
+// do the index letters). Runs after the names are split and before the sort.
+void WithholdHidden(const std::vector<bool>& hidden, LivingShown shown);
+
+}  // namespace kinloom
