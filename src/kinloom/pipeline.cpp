@@ -13,11 +13,11 @@
 #include "load/loader.h"
 #include "load/prescan.h"
 #include "parser/tokenizer.h"
-#include "records/record_index.h"
 #include "process/living_records.h"
 #include "process/page_model.h"
 #include "process/pages.h"
 #include "process/sort.h"
+#include "records/run_records.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 
@@ -34,31 +34,6 @@ std::size_t FileSize(std::FILE* file) {
   if (fstat(fileno(file), &st) != 0 || st.st_size < 0) return 0;
   return static_cast<std::size_t>(st.st_size);
 }
-
-// The decoded text of the pass it reads, kept whole with where each record
-// starts, for the steps that read a record again.
-class KeptText : public ByteSource {
- public:
-  explicit KeptText(ByteSource& inner) : inner_(inner) {}
-  std::size_t Read(char* buf, std::size_t n) override {
-    const std::size_t got = inner_.Read(buf, n);
-    if (keeping_ && got > 0) {
-      text_.append(buf, got);
-      builder_.Feed(std::string_view(buf, got));
-    }
-    return got;
-  }
-  void Rewind() override { inner_.Rewind(); }
-  void Keep() { keeping_ = true; }
-  std::string Text() { return std::move(text_); }
-  RecordIndex Index() { return builder_.Finish(); }
-
- private:
-  ByteSource& inner_;
-  bool keeping_ = false;
-  std::string text_;
-  RecordIndexBuilder builder_;
-};
 
 }  // namespace
 
@@ -96,12 +71,13 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   settings.OutputDir = publisher.Open().string();
   if (settings.OutputDir.empty() || settings.OutputDir.back() != '/') settings.OutputDir += '/';
 
-  std::string text;
-  RecordIndex index;
+  std::unique_ptr<RunRecords> records;
   {
     std::unique_ptr<ByteSource> source = rules.open_source(file, name, console, warnings);
-    KeptText kept(*source);
-    ProgressSource progress(kept, FileSize(file), console);
+    std::unique_ptr<RecordCapture> capture;
+    if (rules.keep_records) capture = std::make_unique<RecordCapture>(*source);
+    ProgressSource progress(capture ? static_cast<ByteSource&>(*capture) : *source,
+                            FileSize(file), console);
     std::unique_ptr<GedReader> reader;
     try {
       reader = std::make_unique<GedReader>(&progress, kFileBufferSize);
@@ -118,21 +94,13 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
     AllocateTables();
     console.At(RunStep::kPass2);
     reader->Rewind();
-    if (rules.keep_records) kept.Keep();
     LoadGed(*reader, lines, rules.load, warnings);
-    text = kept.Text();
-    index = kept.Index();
+    if (capture) records = capture->Finish();
   }
   if (std::fclose(input.file.release()) != 0) console.CannotClose();
   console.At(RunStep::kLoaded);
 
-  const TextRecordSource record_text(text);
-  const AtSignRule at_signs = index.size() > 0 && index.kind(0) == RecordKind::kHead
-                                  ? AtSignRuleOf(ReadRecord(record_text, index.offset(0)))
-                                  : AtSignRule::kEveryDoubled;
-  const RecordStore records(index, record_text, at_signs);
-  LivingOutcome living = rules.decide_living(
-      LivingRun{console, warnings, lines, rules.keep_records ? &records : nullptr});
+  LivingOutcome living = rules.decide_living(LivingRun{console, warnings, lines, records.get()});
   console.At(RunStep::kNames);
   rules.break_names(warnings);
   if (rules.withhold) rules.withhold(living);
@@ -145,7 +113,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
   };
-  rules.write_site(SiteRun{model, build, warnings, lines, progress});
+  rules.write_site(SiteRun{model, build, warnings, lines, progress, records.get()});
   console.At(RunStep::kWritten);
   const RunResult result{ged.SortCtr, ged.NumFamily, living.hidden_count};
   publisher.Commit();

@@ -146,7 +146,7 @@ LivingOutcome EvidencedLiving(const LivingChoice& choice, const LivingRun& run) 
     if (!file) Die(1, {"kinloom: cannot write the privacy report " + choice.report + "\n"});
     report = &file;
   }
-  LivingOutcome outcome = DecideLivingFromRecords(*run.records, choice.clock, report);
+  LivingOutcome outcome = DecideLivingFromRecords(run.records, choice.clock, report);
   if (report != nullptr) {
     file.close();
     if (!file) Die(1, {"kinloom: cannot write the privacy report " + choice.report + "\n"});
@@ -170,9 +170,9 @@ LivingOutcome EvidencedLiving(const LivingChoice& choice, const LivingRun& run) 
 }  // namespace
 
 Rules ClassicRules() {
-  return Rules{ClassicInput,  RawSource,    ClassicLoadRules(), ClassicCounts, AsWritten,
-               ClassicNames,  ModelRules{}, ClassicSite,        GuessedLiving, {},
-               false};
+  return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts, AsWritten,
+               ClassicNames, ModelRules{}, ClassicSite,        false,         GuessedLiving,
+               {}};
 }
 
 Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
@@ -193,9 +193,9 @@ Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
                  NumericRefNames,
                  model,
                  ClassicThemeSite,
+                 true,
                  decide,
-                 withhold,
-                 true};
+                 withhold};
   }
   const ModernOptions modern = ModernOptionsOf(o);
   std::function<void(const SiteRun&)> site;
@@ -212,9 +212,9 @@ Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
                Utf8Names,
                model,
                std::move(site),
+               true,
                decide,
-               withhold,
-               true};
+               withhold};
 }
 
 }  // namespace kinloom

@@ -24,7 +24,7 @@
 namespace kinloom {
 
 class ByteSource;
-class RecordStore;
+struct RunRecords;
 class RunConsole;
 class Warnings;
 struct BatchOptions;
@@ -36,6 +36,8 @@ struct SiteRun {
   Warnings& warnings;
   std::ostream& lines;  // the step lines of the writers that print them
   const EntriesWritten& progress;
+  // The file's records, read again by offset; null where the run keeps none.
+  const RunRecords* records;
 };
 
 // What the step that decides who is living is handed.
@@ -44,7 +46,7 @@ struct LivingRun {
   Warnings& warnings;
   std::ostream& lines;
   // The records as the file holds them, where the rules keep them.
-  const RecordStore* records;
+  const RunRecords* records;
 };
 
 struct Rules {
@@ -65,12 +67,13 @@ struct Rules {
   ModelRules model;
   // Every page, gendex.txt and whatever else the site holds.
   std::function<void(const SiteRun&)> write_site;
+  // Whether the first pass keeps the decoded text and where each record
+  // starts, for the writers and the privacy to read records again.
+  bool keep_records;
   // Who the site hides, once the records are loaded; and what of them is
   // taken out of the tables once the names are split.
   std::function<LivingOutcome(const LivingRun&)> decide_living;
   std::function<void(const LivingOutcome&)> withhold;
-  // The second pass keeps the decoded text and where each record starts.
-  bool keep_records = false;
 };
 
 // The dialogue's rules.

@@ -9,6 +9,7 @@
 #include "dates/gedcom_date.h"
 #include "process/written_names.h"
 #include "records/record_index.h"
+#include "records/run_records.h"
 #include "report/privacy_report.h"
 #include "utils/charset.h"
 #include "utils/idindex.h"
@@ -124,9 +125,14 @@ RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTr
   return e;
 }
 
-LivingOutcome DecideLivingFromRecords(const RecordStore& store, const LivingClock& clock,
+LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClock& clock,
                                       std::ostream* report) {
   const std::size_t n = ged.individual.size();
+  std::optional<RecordStore> store;
+  if (records != nullptr) store.emplace(records->Store());
+  const auto read = [&store](std::size_t record) {
+    return store && record != RecordIndex::npos ? store->Read(record) : RecordTree{};
+  };
   std::vector<RecordEvidence> evidence(n);
   std::vector<DayBounds> births(n);
   std::vector<char> sex(n, 0);
@@ -135,11 +141,13 @@ LivingOutcome DecideLivingFromRecords(const RecordStore& store, const LivingCloc
     const Individual& p = ged.individual[slot];
     if (p.tag != 'I' || p.valid == 0) continue;
     families.clear();
-    for (std::int32_t k = 0; k < p.fams_count; ++k) {
-      if (const Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F')
-        families.push_back(store.Find(Str(f->id)));
+    for (std::int32_t k = 0; records != nullptr && k < p.fams_count; ++k) {
+      if (const Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F') {
+        families.push_back(read(records->FamilyRecord(
+            static_cast<std::size_t>(f - ged.family.data()))));
+      }
     }
-    const RecordTree record = Str(p.id).empty() ? RecordTree{} : store.Find(Str(p.id));
+    const RecordTree record = records != nullptr ? read(records->PersonRecord(slot)) : RecordTree{};
     evidence[slot] = GatherEvidence(record, families);
     births[slot] = evidence[slot].birth;
     sex[slot] = p.sex;

@@ -15,7 +15,7 @@
 
 namespace kinloom {
 
-class RecordStore;
+struct RunRecords;
 
 // How much of a hidden person the site shows.
 enum class LivingShown : std::uint8_t {
@@ -48,11 +48,11 @@ struct LivingOutcome {
   long contradictions = 0;
 };
 
-// Decides for every loaded person by clock, reading their records from
-// store. Where report is given, writes the privacy report's header and a
-// line for each hidden person. A person whose record cannot be found has no
-// evidence, so is hidden.
-LivingOutcome DecideLivingFromRecords(const RecordStore& store, const LivingClock& clock,
+// Decides for every loaded person by clock, reading their records and those
+// of their spouse families from records (none: nobody has a record). Where
+// report is given, writes the privacy report's header and a line for each
+// hidden person. Whoever has no record to read has no evidence of their own.
+LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClock& clock,
                                       std::ostream* report);
 
 // Removes from the tables what the site may not show: every date, place and
