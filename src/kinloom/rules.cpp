@@ -182,7 +182,7 @@ Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
   const LivingChoice living = LivingChoiceOf(o, today_unix);
   const auto decide = [living](const LivingRun& run) { return EvidencedLiving(living, run); };
   const auto withhold = [shown = living.shown](const LivingOutcome& outcome) {
-    WithholdHidden(outcome.hidden, shown);
+    WithholdHidden(outcome, shown);
   };
   if (o.theme == "classic") {
     return Rules{OpenInputFile,

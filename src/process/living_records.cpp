@@ -81,6 +81,16 @@ void AddFacts(const RecordTree& t, bool of_family, KeptFacts& kept) {
   }
 }
 
+bool Restricted(const RecordTree& t, int line) {
+  for (const int k : t.Children(line)) {
+    if (EqualsIgnoreAsciiCase(t.Tag(k), "RESN") &&
+        (EvidenceMarkOf("RESN", t.Value(k)) &
+         (PersonEvidence::kResnConfidential | PersonEvidence::kResnPrivacy)) != 0)
+      return true;
+  }
+  return false;
+}
+
 std::int32_t SlotOf(const Individual* p) {
   if (p == nullptr || p->tag != 'I') return -1;
   return static_cast<std::int32_t>(p - ged.individual.data());
@@ -115,14 +125,29 @@ RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTr
   RecordEvidence e;
   KeptFacts kept;
   if (!person.empty()) {
-    for (const int line : person.Children(person.root()))
-      e.marks |= EvidenceMarkOf(person.Tag(line), person.Value(line));
+    for (const int line : person.Children(person.root())) {
+      const std::string_view tag = person.Tag(line);
+      e.marks |= EvidenceMarkOf(tag, person.Value(line));
+      if (!Restricted(person, line)) continue;
+      if (tag == "BIRT") e.restricted_facts |= RecordEvidence::kBirthRestricted;
+      if (tag == "DEAT") e.restricted_facts |= RecordEvidence::kDeathRestricted;
+      if (tag == "TITL") e.restricted_facts |= RecordEvidence::kTitleRestricted;
+    }
   }
   AddFacts(person, false, kept);
   for (const RecordTree& family : families) AddFacts(family, true, kept);
   e.facts = kept.Kept();
   e.birth = kept.Birth();
   return e;
+}
+
+std::uint8_t RestrictedFamilyFacts(const RecordTree& family) {
+  if (family.empty()) return 0;
+  for (const int line : family.Children(family.root())) {
+    if (family.Tag(line) == "MARR" && Restricted(family, line))
+      return RecordEvidence::kMarriageRestricted;
+  }
+  return 0;
 }
 
 LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClock& clock,
@@ -137,25 +162,29 @@ LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClo
   std::vector<DayBounds> births(n);
   std::vector<char> sex(n, 0);
   std::vector<RecordTree> families;
+  LivingOutcome out;
+  out.restricted_facts.assign(n, 0);
+  out.restricted_marriage.assign(ged.family.size(), false);
   for (std::size_t slot = 0; slot < n; ++slot) {
     const Individual& p = ged.individual[slot];
     if (p.tag != 'I' || p.valid == 0) continue;
     families.clear();
     for (std::int32_t k = 0; records != nullptr && k < p.fams_count; ++k) {
       if (const Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F') {
-        families.push_back(read(records->FamilyRecord(
-            static_cast<std::size_t>(f - ged.family.data()))));
+        const auto family = static_cast<std::size_t>(f - ged.family.data());
+        families.push_back(read(records->FamilyRecord(family)));
+        if (RestrictedFamilyFacts(families.back()) != 0) out.restricted_marriage[family] = true;
       }
     }
     const RecordTree record = records != nullptr ? read(records->PersonRecord(slot)) : RecordTree{};
     evidence[slot] = GatherEvidence(record, families);
+    out.restricted_facts[slot] = evidence[slot].restricted_facts;
     births[slot] = evidence[slot].birth;
     sex[slot] = p.sex;
   }
   const std::vector<RelativeEstimate> estimates =
       EstimateBirthsFromRelatives(births, KinGraphOfTables());
 
-  LivingOutcome out;
   out.hidden.assign(n, false);
   if (report != nullptr) WritePrivacyReportHeader(*report);
   const KinNames kin{births, sex};
@@ -179,8 +208,22 @@ LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClo
   return out;
 }
 
-void WithholdHidden(const std::vector<bool>& hidden, LivingShown shown) {
+void WithholdHidden(const LivingOutcome& outcome, LivingShown shown) {
   if (shown == LivingShown::kShow) return;
+  const std::vector<bool>& hidden = outcome.hidden;
+  const Text empty = allocstr("");
+  for (std::size_t slot = 0; slot < ged.individual.size() && slot < outcome.restricted_facts.size();
+       ++slot) {
+    Individual& p = ged.individual[slot];
+    const std::uint8_t facts = outcome.restricted_facts[slot];
+    if (facts & RecordEvidence::kBirthRestricted) p.birth_date = p.birth_place = Text{};
+    if (facts & RecordEvidence::kDeathRestricted) p.death_date = p.death_place = Text{};
+    if (facts & RecordEvidence::kTitleRestricted) p.title = empty;
+  }
+  for (std::size_t f = 0; f < ged.family.size() && f < outcome.restricted_marriage.size(); ++f) {
+    if (outcome.restricted_marriage[f])
+      ged.family[f].marriage_date = ged.family[f].marriage_place = Text{};
+  }
   const auto is_hidden = [&hidden](const Individual* p) {
     return p != nullptr && p->tag == 'I' && hidden[static_cast<std::size_t>(SlotOf(p))];
   };
@@ -194,7 +237,6 @@ void WithholdHidden(const std::vector<bool>& hidden, LivingShown shown) {
     part.key = "LIVING";
     living = ged.names.Add(std::move(part));
   }
-  const Text empty = allocstr("");
   for (std::size_t slot = 0; slot < ged.individual.size() && slot < hidden.size(); ++slot) {
     if (!hidden[slot]) continue;
     Individual& p = ged.individual[slot];
@@ -203,6 +245,7 @@ void WithholdHidden(const std::vector<bool>& hidden, LivingShown shown) {
     p.death_date = Text{};
     p.death_place = Text{};
     p.title = empty;
+    p.sex = 0;
     if (living == 0) continue;
     p.given_names = living;
     // The name as gendex.txt gives it, and the sort key's given names.

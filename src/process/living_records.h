@@ -30,7 +30,15 @@ enum class LivingShown : std::uint8_t {
 // birth and the first dated christening or baptism, so that a million people
 // cost a few facts each.
 struct RecordEvidence {
+  // Facts the tables hold that carry a RESN confidential or privacy of their
+  // own: withheld even where the person is shown.
+  static constexpr std::uint8_t kBirthRestricted = 1 << 0;
+  static constexpr std::uint8_t kDeathRestricted = 1 << 1;
+  static constexpr std::uint8_t kTitleRestricted = 1 << 2;
+  static constexpr std::uint8_t kMarriageRestricted = 1 << 3;  // of a spouse family
+
   std::uint16_t marks = 0;
+  std::uint8_t restricted_facts = 0;  // the person's own, kBirth/kDeath/kTitleRestricted
   std::vector<DatedFact> facts;
   DayBounds birth;  // the first dated BIRT; not Dated() without one
 };
@@ -41,9 +49,16 @@ struct RecordEvidence {
 // evidence). Change dates and GEDCOM 7 "NO" lines are not facts.
 RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTree> families);
 
+// kMarriageRestricted where a MARR of family carries RESN confidential or privacy.
+std::uint8_t RestrictedFamilyFacts(const RecordTree& family);
+
 struct LivingOutcome {
   // For each slot of ged.individual: the site withholds this person's facts.
   std::vector<bool> hidden;
+  // By slot of ged.individual and of ged.family: RecordEvidence's restricted
+  // facts, for people and families that are shown.
+  std::vector<std::uint8_t> restricted_facts;
+  std::vector<bool> restricted_marriage;
   long hidden_count = 0;  // hidden people among the loaded
   long contradictions = 0;
 };
@@ -55,10 +70,11 @@ struct LivingOutcome {
 LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClock& clock,
                                       std::ostream* report);
 
-// Removes from the tables what the site may not show: every date, place and
-// title of a hidden person, the marriage date and place of a family with a
-// hidden spouse, and with kNames the given names (the surname stays, and so
-// do the index letters). Runs after the names are split and before the sort.
-void WithholdHidden(const std::vector<bool>& hidden, LivingShown shown);
+// Removes from the tables what the site may not show: every date, place,
+// title and gender of a hidden person, the marriage date and place of a
+// family with a hidden spouse, each fact restricted on its own, and with
+// kNames the given names (the surname stays, and so do the index letters).
+// Runs after the names are split and before the sort. kShow removes nothing.
+void WithholdHidden(const LivingOutcome& outcome, LivingShown shown);
 
 }  // namespace kinloom

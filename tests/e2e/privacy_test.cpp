@@ -444,6 +444,29 @@ TEST(Privacy, TheReportListsEachLivingMarkWithItsEvidence) {
             "I6\tFred /Alive/\tliving\tborn 1970; no death; within 110 years\n");
 }
 
+TEST(Privacy, ARestrictionOnAFactHidesThatFactOnly) {
+  const std::string gedcom = Lines(
+      {"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Olga /Old/", "1 TITL Countess",
+       "2 RESN confidential", "1 BIRT", "2 DATE 1801", "2 PLAC Birthsecret", "2 RESN privacy",
+       "1 DEAT", "2 DATE 1870", "2 PLAC Deathshown", "1 FAMS @F1@", "0 @I2@ INDI",
+       "1 NAME Otto /Old/", "1 BIRT", "2 DATE 1799", "2 PLAC Ottoshown", "1 DEAT", "2 DATE 1860",
+       "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I1@", "1 MARR", "2 DATE 1820",
+       "2 PLAC Weddingsecret", "2 RESN CONFIDENTIAL, LOCKED", "0 TRLR"});
+  for (const char* theme : {"modern", "classic"}) {
+    SCOPED_TRACE(theme);
+    ScopedTempDir tmp;
+    WriteFile("f.ged", gedcom);
+    const Outcome r = Kinloom(std::string("-q --gendex --theme ") + theme + " -o site f.ged");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find("hidden"), std::string::npos) << r.out;
+    const std::string all = WholeSite("site");
+    for (const char* secret : {"Countess", "1801", "Birthsecret", "1820", "Weddingsecret"})
+      EXPECT_EQ(all.find(secret), std::string::npos) << secret;
+    for (const char* shown : {"1870", "Deathshown", "1799", "Ottoshown", "Old, Olga"})
+      EXPECT_NE(all.find(shown), std::string::npos) << shown;
+  }
+}
+
 class SharedPrivacy : public ::testing::TestWithParam<std::string> {};
 
 // Every shared file published by default: nothing of a person the report
