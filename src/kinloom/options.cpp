@@ -454,6 +454,12 @@ bool Inside(const std::string& path, const std::string& dir) {
   return in.size() >= site.size() && std::equal(site.begin(), site.end(), in.begin());
 }
 
+// Whether a and b name one file that exists, by whatever path.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 // A list of names as a sentence: "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<std::string>& names) {
   std::string s;
@@ -748,6 +754,10 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
     if (Inside(*v, o.output)) {
       return UsageError("--privacy-report " + Shown(*v) + " is inside the site " +
                         Shown(o.output) + ", which would publish the people it names");
+    }
+    if (!raw.file.empty() && SameFile(*v, raw.file.front())) {
+      return UsageError("--privacy-report " + Shown(*v) +
+                        " is FILE itself, which the report would overwrite");
     }
     o.privacy_report = *v;
   }

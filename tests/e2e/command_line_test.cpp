@@ -138,6 +138,8 @@ TEST_F(CommandLine, UsageErrorsTouchNothingAndExitTwo) {
       {{"--born-after", "1900", "family.ged"},
        "--born-after '1900' belongs to --classic; the living are found by the evidence, within "
        "--max-age years (default 110)"},
+      {{"--privacy-report", "./family.ged", "family.ged"},
+       "--privacy-report './family.ged' is FILE itself, which the report would overwrite"},
       {{"-o", "site", "--privacy-report", "site/who.tsv", "family.ged"},
        "--privacy-report 'site/who.tsv' is inside the site 'site', which would publish the "
        "people it names"},
