@@ -121,7 +121,11 @@ KinGraph KinGraphOfTables() {
 
 }  // namespace
 
-RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTree> families) {
+namespace {
+
+// The person's marks, restricted facts and dated facts, then the dated facts
+// of their spouse families, as the file orders them.
+RecordEvidence EvidenceOf(const RecordTree& person, std::span<const DatedFact> family_facts) {
   RecordEvidence e;
   KeptFacts kept;
   if (!person.empty()) {
@@ -135,10 +139,31 @@ RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTr
     }
   }
   AddFacts(person, false, kept);
-  for (const RecordTree& family : families) AddFacts(family, true, kept);
+  for (const DatedFact& f : family_facts) kept.Add(f);
   e.facts = kept.Kept();
   e.birth = kept.Birth();
   return e;
+}
+
+// A family's facts are never of the birth or death kinds, so of all of them
+// a decision can only pick the one that ended earliest.
+std::optional<DatedFact> OldestFamilyFact(const RecordTree& family) {
+  KeptFacts kept;
+  AddFacts(family, true, kept);
+  const std::vector<DatedFact> facts = kept.Kept();
+  if (facts.empty()) return std::nullopt;
+  return facts.front();
+}
+
+}  // namespace
+
+RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTree> families) {
+  std::vector<DatedFact> family_facts;
+  for (const RecordTree& family : families) {
+    if (const std::optional<DatedFact> oldest = OldestFamilyFact(family))
+      family_facts.push_back(*oldest);
+  }
+  return EvidenceOf(person, family_facts);
 }
 
 std::uint8_t RestrictedFamilyFacts(const RecordTree& family) {
@@ -150,61 +175,107 @@ std::uint8_t RestrictedFamilyFacts(const RecordTree& family) {
   return 0;
 }
 
+// Each record is read once: the families first, each reduced to its oldest
+// dated fact, then each person, decided at once where their own record
+// suffices. Only those whom the relatives must decide wait for the births
+// of everyone, keeping one fact each, so that memory stays a few dozen bytes
+// per person.
 LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClock& clock,
                                       std::ostream* report) {
   const std::size_t n = ged.individual.size();
+  const std::size_t nf = ged.family.size();
   std::optional<RecordStore> store;
   if (records != nullptr) store.emplace(records->Store());
   const auto read = [&store](std::size_t record) {
     return store && record != RecordIndex::npos ? store->Read(record) : RecordTree{};
   };
-  std::vector<RecordEvidence> evidence(n);
+  LivingOutcome out;
+  out.hidden.assign(n, false);
+  out.restricted_facts.assign(n, 0);
+  out.restricted_marriage.assign(nf, false);
+
+  std::vector<DatedFact> family_fact(nf);  // not Dated(): none
+  for (std::size_t f = 0; records != nullptr && f < nf; ++f) {
+    if (ged.family[f].tag != 'F') continue;
+    const RecordTree tree = read(records->FamilyRecord(f));
+    if (const std::optional<DatedFact> oldest = OldestFamilyFact(tree)) family_fact[f] = *oldest;
+    out.restricted_marriage[f] = RestrictedFamilyFacts(tree) != 0;
+  }
+
   std::vector<DayBounds> births(n);
   std::vector<char> sex(n, 0);
-  std::vector<RecordTree> families;
-  LivingOutcome out;
-  out.restricted_facts.assign(n, 0);
-  out.restricted_marriage.assign(ged.family.size(), false);
+  for (std::size_t slot = 0; slot < n; ++slot) sex[slot] = ged.individual[slot].sex;
+  const KinNames kin{births, sex};
+  struct Decided {
+    std::uint32_t slot;
+    LivingVerdict verdict;
+    std::string words;
+  };
+  std::vector<Decided> decided;  // the hidden among them, in order
+  struct Waiting {
+    std::uint32_t slot;
+    std::uint16_t marks;
+    std::optional<DatedFact> fact;  // one dated fact, where there is one
+  };
+  std::vector<Waiting> waiting;
+  std::vector<DatedFact> family_facts;
   for (std::size_t slot = 0; slot < n; ++slot) {
     const Individual& p = ged.individual[slot];
     if (p.tag != 'I' || p.valid == 0) continue;
-    families.clear();
-    for (std::int32_t k = 0; records != nullptr && k < p.fams_count; ++k) {
-      if (const Family* f = PeekSpouseFamily(p, k); f != nullptr && f->tag == 'F') {
-        const auto family = static_cast<std::size_t>(f - ged.family.data());
-        families.push_back(read(records->FamilyRecord(family)));
-        if (RestrictedFamilyFacts(families.back()) != 0) out.restricted_marriage[family] = true;
-      }
+    family_facts.clear();
+    for (std::int32_t k = 0; k < p.fams_count; ++k) {
+      const Family* f = PeekSpouseFamily(p, k);
+      if (f == nullptr || f->tag != 'F') continue;
+      const DatedFact& fact = family_fact[static_cast<std::size_t>(f - ged.family.data())];
+      if (fact.days.Dated()) family_facts.push_back(fact);
     }
     const RecordTree record = records != nullptr ? read(records->PersonRecord(slot)) : RecordTree{};
-    evidence[slot] = GatherEvidence(record, families);
-    out.restricted_facts[slot] = evidence[slot].restricted_facts;
-    births[slot] = evidence[slot].birth;
-    sex[slot] = p.sex;
-  }
-  const std::vector<RelativeEstimate> estimates =
-      EstimateBirthsFromRelatives(births, KinGraphOfTables());
-
-  out.hidden.assign(n, false);
-  if (report != nullptr) WritePrivacyReportHeader(*report);
-  const KinNames kin{births, sex};
-  for (std::size_t slot = 0; slot < n; ++slot) {
-    const Individual& p = ged.individual[slot];
-    if (p.tag != 'I' || p.valid == 0) continue;
-    PersonEvidence e;
-    e.marks = evidence[slot].marks;
-    e.facts = evidence[slot].facts;
-    e.relatives = estimates[slot];
-    const LivingDecision d = DecideLiving(e, clock);
+    const RecordEvidence e = EvidenceOf(record, family_facts);
+    out.restricted_facts[slot] = e.restricted_facts;
+    births[slot] = e.birth;
+    PersonEvidence pe;
+    pe.marks = e.marks;
+    pe.facts = e.facts;
+    const LivingDecision d = DecideLiving(pe, clock);
+    if (d.rule == LivingRule::kRelatives || d.rule == LivingRule::kNothing) {
+      Waiting w{static_cast<std::uint32_t>(slot), e.marks, std::nullopt};
+      if (!e.facts.empty()) w.fact = e.facts.front();
+      waiting.push_back(w);
+      continue;
+    }
     if (d.contradiction) ++out.contradictions;
     if (!d.Hidden()) continue;
     out.hidden[slot] = true;
     ++out.hidden_count;
-    if (report != nullptr) {
-      WritePrivacyReportLine(*report, Str(p.id), Str(p.name), d.verdict,
-                             DescribeLivingEvidence(e, d, clock, kin));
-    }
+    decided.push_back({static_cast<std::uint32_t>(slot), d.verdict,
+                       report != nullptr ? DescribeLivingEvidence(pe, d, clock, kin) : ""});
   }
+
+  const std::vector<RelativeEstimate> estimates =
+      EstimateBirthsFromRelatives(births, KinGraphOfTables());
+  if (report != nullptr) WritePrivacyReportHeader(*report);
+  const auto line = [report](std::uint32_t slot, LivingVerdict verdict, std::string_view words) {
+    if (report == nullptr) return;
+    const Individual& p = ged.individual[slot];
+    WritePrivacyReportLine(*report, Str(p.id), Str(p.name), verdict, words);
+  };
+  std::size_t next = 0;  // in decided
+  for (const Waiting& w : waiting) {
+    for (; next < decided.size() && decided[next].slot < w.slot; ++next)
+      line(decided[next].slot, decided[next].verdict, decided[next].words);
+    PersonEvidence pe;
+    pe.marks = w.marks;
+    if (w.fact) pe.facts = std::span<const DatedFact>(&*w.fact, 1);
+    pe.relatives = estimates[w.slot];
+    const LivingDecision d = DecideLiving(pe, clock);
+    if (d.contradiction) ++out.contradictions;
+    if (!d.Hidden()) continue;
+    out.hidden[w.slot] = true;
+    ++out.hidden_count;
+    if (report != nullptr) line(w.slot, d.verdict, DescribeLivingEvidence(pe, d, clock, kin));
+  }
+  for (; next < decided.size(); ++next)
+    line(decided[next].slot, decided[next].verdict, decided[next].words);
   return out;
 }
 
