@@ -92,7 +92,9 @@
       people[c].forEach(function (s) {
         var a = s.indexOf(",", 1), b = s.indexOf(",", a + 1), z = s.indexOf(",", b + 1);
         prev = prev.slice(0, VALUE[s.charCodeAt(0)]) + s.slice(z + 1);
-        list.push({ name: prev, entry: parseInt(s.slice(1, a), 36),
+        var link = s.slice(1, a);
+        list.push({ name: prev, page: link.indexOf("/") < 0 ? "" : link,
+                    entry: link.indexOf("/") < 0 ? parseInt(link, 36) : -1,
                     born: s.slice(a + 1, b), died: s.slice(b + 1, z) });
       });
       decoded[c] = list;
@@ -138,7 +140,9 @@
     return { count: count, people: first.map(person) };
   }
 
+  // The person's own page where the site has one, else their family group.
   function entryLink(p) {
+    if (p.page) return "people/" + p.page + ".htm";
     return "dat" + Math.floor(p.entry / manifest.e) + ".htm#" + (p.entry % manifest.e);
   }
 

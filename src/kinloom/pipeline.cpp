@@ -108,7 +108,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   DeterminePage();
   console.At(RunStep::kSorting);
   SortIndividuals(lines);
-  const PageModel model(rules.model, std::move(living.hidden));
+  const PageModel model(rules.model, std::move(living.hidden), living.given_names_hidden);
   console.At(RunStep::kWriting);
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));

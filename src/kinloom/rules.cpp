@@ -1,5 +1,6 @@
 #include "kinloom/rules.h"
 
+#include <algorithm>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -10,9 +11,11 @@
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
 #include "process/living.h"
-#include "process/living_records.h"
+#include "kinloom/living_step.h"
 #include "process/names.h"
 #include "process/page_model.h"
+#include "process/person_directory.h"
+#include "process/record_privacy.h"
 #include "process/written_names.h"
 #include "report/gendex.h"
 #include "report/report.h"
@@ -20,6 +23,7 @@
 #include "text/decode.h"
 #include "text/escape.h"
 #include "theme/modern_site.h"
+#include "theme/person_page.h"
 #include "utils/fatal.h"
 
 namespace kinloom {
@@ -93,14 +97,37 @@ ModernOptions ModernOptionsOf(const BatchOptions& o) {
   return ModernOptions{o.lang, o.base_url, o.noindex, !o.no_search, o.colors_given};
 }
 
-void ModernSite(const ModernOptions& options, const SiteRun& run) {
-  ProduceModernSite(run.model, options, run.warnings, run.build, run.progress);
+// Where everyone's own page is, read once from the records the run kept.
+// The years beside a name leave out a birth or death restricted on its own.
+std::string ShownLifeYears(const PersonRecord& p) {
+  if (std::none_of(p.facts.begin(), p.facts.end(),
+                   [](const Fact& f) { return RestrictsShowing(f.restriction); }))
+    return LifeYears(p);
+  PersonRecord shown = p;
+  WithholdFromPage(shown, RecordTree{}, [](std::string_view) { return false; });
+  return LifeYears(shown);
+}
+
+PersonDirectory PeopleOf(const SiteRun& run) {
+  if (run.records == nullptr) return PersonDirectory();
+  return PersonDirectory(*run.records, ShownLifeYears);
+}
+
+void ModernSite(const ModernOptions& options, const SiteRun& run, const PersonDirectory& people) {
+  ProduceModernSite(run.model, options, run.warnings, run.build, run.progress,
+                    RecordSite{&people, run.records});
   if (settings.Gendex_yn == 'Y') WriteGendexUtf8(run.model);
 }
 
+void ModernSite(const ModernOptions& options, const SiteRun& run) {
+  ModernSite(options, run, PeopleOf(run));
+}
+
 void ModernSiteWithSearch(const ModernOptions& options, const SiteRun& run) {
-  ModernSite(options, run);
+  const PersonDirectory people = PeopleOf(run);
+  ModernSite(options, run, people);
   SearchSettings search;
+  search.people = &people;
   search.write_page = [&options](const FramedPage& page, std::string_view body) {
     WriteModernPage(settings.OutputDir, ModernPage{page.file, page.title, page.description}, body,
                     options);
@@ -114,57 +141,6 @@ LivingOutcome GuessedLiving(const LivingRun& run) {
   if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N')
     GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, run.lines);
   return {};
-}
-
-struct LivingChoice {
-  LivingShown shown = LivingShown::kHide;
-  LivingClock clock;
-  std::string report;  // the privacy report's path; empty: none
-};
-
-LivingChoice LivingChoiceOf(const BatchOptions& o, std::int64_t today_unix) {
-  LivingChoice c;
-  c.shown = o.living == "show"    ? LivingShown::kShow
-            : o.living == "names" ? LivingShown::kNames
-                                  : LivingShown::kHide;
-  c.clock = MakeLivingClock(JdnFromUnixTime(today_unix), static_cast<int>(o.max_age));
-  c.report = o.privacy_report;
-  return c;
-}
-
-std::string People(long n) {
-  return Format("%li %s", n, n == 1 ? "person" : "people");
-}
-
-// Who is living, by the evidence of every record; the report, when asked
-// for, says why of each person hidden.
-LivingOutcome EvidencedLiving(const LivingChoice& choice, const LivingRun& run) {
-  std::ofstream file;
-  std::ostream* report = nullptr;
-  if (!choice.report.empty()) {
-    file.open(choice.report, std::ios::binary | std::ios::trunc);
-    if (!file) Die(1, {"kinloom: cannot write the privacy report " + choice.report + "\n"});
-    report = &file;
-  }
-  LivingOutcome outcome = DecideLivingFromRecords(run.records, choice.clock, report);
-  if (report != nullptr) {
-    file.close();
-    if (!file) Die(1, {"kinloom: cannot write the privacy report " + choice.report + "\n"});
-  }
-  if (choice.shown == LivingShown::kShow) {
-    if (outcome.hidden_count > 0) {
-      run.warnings.Warn("privacy", People(outcome.hidden_count) +
-                                       " taken to be living or restricted shown in full, as "
-                                       "--living show asks");
-    }
-    outcome.hidden.assign(outcome.hidden.size(), false);
-    outcome.hidden_count = 0;
-  } else if (report == nullptr) {
-    run.console.Note("kinloom: " + People(outcome.hidden_count) +
-                     " taken to be living or restricted, shown by name only; "
-                     "--privacy-report FILE says why of each");
-  }
-  return outcome;
 }
 
 }  // namespace

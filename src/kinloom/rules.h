@@ -17,7 +17,7 @@
 #include "load/input_file.h"
 #include "load/load_rules.h"
 #include "load/prescan.h"
-#include "process/living_records.h"
+#include "process/living_outcome.h"
 #include "process/page_model.h"
 #include "report/report.h"
 

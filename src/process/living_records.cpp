@@ -280,7 +280,6 @@ LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClo
 }
 
 void WithholdHidden(const LivingOutcome& outcome, LivingShown shown) {
-  if (shown == LivingShown::kShow) return;
   const std::vector<bool>& hidden = outcome.hidden;
   const Text empty = allocstr("");
   for (std::size_t slot = 0; slot < ged.individual.size() && slot < outcome.restricted_facts.size();
@@ -295,6 +294,7 @@ void WithholdHidden(const LivingOutcome& outcome, LivingShown shown) {
     if (outcome.restricted_marriage[f])
       ged.family[f].marriage_date = ged.family[f].marriage_place = Text{};
   }
+  if (shown == LivingShown::kShow) return;
   const auto is_hidden = [&hidden](const Individual* p) {
     return p != nullptr && p->tag == 'I' && hidden[static_cast<std::size_t>(SlotOf(p))];
   };

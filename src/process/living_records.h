@@ -11,18 +11,12 @@
 #include <vector>
 
 #include "process/living_evidence.h"
+#include "process/living_outcome.h"
 #include "records/record_tree.h"
 
 namespace kinloom {
 
 struct RunRecords;
-
-// How much of a hidden person the site shows.
-enum class LivingShown : std::uint8_t {
-  kHide,   // the name and the links in the tree, nothing else
-  kNames,  // as kHide, with "Living" for the given names
-  kShow,   // everything: nobody is hidden
-};
 
 // What one person's record and the records of their spouse families say.
 // Only the facts a decision or its words can use are kept, in file order: the
@@ -52,16 +46,6 @@ RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTr
 // kMarriageRestricted where a MARR of family carries RESN confidential or privacy.
 std::uint8_t RestrictedFamilyFacts(const RecordTree& family);
 
-struct LivingOutcome {
-  // For each slot of ged.individual: the site withholds this person's facts.
-  std::vector<bool> hidden;
-  // By slot of ged.individual and of ged.family: RecordEvidence's restricted
-  // facts, for people and families that are shown.
-  std::vector<std::uint8_t> restricted_facts;
-  std::vector<bool> restricted_marriage;
-  long hidden_count = 0;  // hidden people among the loaded
-  long contradictions = 0;
-};
 
 // Decides for every loaded person by clock, reading their records and those
 // of their spouse families from records (none: nobody has a record). Where
@@ -70,11 +54,5 @@ struct LivingOutcome {
 LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClock& clock,
                                       std::ostream* report);
 
-// Removes from the tables what the site may not show: every date, place,
-// title and gender of a hidden person, the marriage date and place of a
-// family with a hidden spouse, each fact restricted on its own, and with
-// kNames the given names (the surname stays, and so do the index letters).
-// Runs after the names are split and before the sort. kShow removes nothing.
-void WithholdHidden(const LivingOutcome& outcome, LivingShown shown);
 
 }  // namespace kinloom

@@ -56,8 +56,9 @@ void ForRuns(Key key, Same same, Run run) {
 
 }  // namespace
 
-PageModel::PageModel(const ModelRules& rules, HiddenPeople hidden)
+PageModel::PageModel(const ModelRules& rules, HiddenPeople hidden, bool given_names_hidden)
     : hidden_(std::move(hidden)),
+      given_names_hidden_(given_names_hidden),
       per_page_(settings.idx_per_page > 0 ? settings.idx_per_page : 1),
       private_(settings.Eclipse_yn == 'Y'),
       hide_places_(rules.hide_living_places && settings.Eclipse_yn == 'Y'),
@@ -123,16 +124,14 @@ void PageModel::AppendHref(std::string& out, EntryAddress a) {
 }
 
 bool PageModel::Hidden(const Individual& p) const {
-  if (hidden_.empty()) return DatesHidden(p);
+  if (hidden_.empty()) return private_ && Living(&p);
   const auto slot = static_cast<std::size_t>(&p - ged.individual.data());
   // Somebody outside the tables is nobody the privacy has cleared.
   return slot >= hidden_.size() || hidden_[slot];
 }
 
 bool PageModel::Hidden(const Family& f) const {
-  const Individual* h = HusbandOf(f);
-  const Individual* w = WifeOf(f);
-  return (h != nullptr && Hidden(*h)) || (w != nullptr && Hidden(*w));
+  return DatesHidden(HusbandOf(f), WifeOf(f));
 }
 
 Text PageModel::MarriagePlace(const Family& f) const {
@@ -148,6 +147,20 @@ char PageModel::IndexLetter(const Individual& p) {
 
 std::string PageModel::LetterFile(char letter) {
   return Format("idx%c.htm", letter);
+}
+
+const Individual* PageModel::PersonWithId(std::string_view xref) {
+  const RecordRef* r = HashLookup(xref);
+  if (r == nullptr || r->kind != 'I' || r->pos < 0 || r->pos >= ged.NumIndivid) return nullptr;
+  const Individual& p = ged.individual[static_cast<std::size_t>(r->pos)];
+  return p.valid != 0 ? &p : nullptr;
+}
+
+const Family* PageModel::FamilyWithId(std::string_view xref) {
+  const RecordRef* r = HashLookup(xref);
+  if (r == nullptr || r->kind != 'F' || r->pos < 0 || r->pos >= ged.NumFamily) return nullptr;
+  const Family& f = ged.family[static_cast<std::size_t>(r->pos)];
+  return f.valid != 0 ? &f : nullptr;
 }
 
 }  // namespace kinloom

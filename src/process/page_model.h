@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/kinloom.h"
@@ -52,7 +53,10 @@ using HiddenPeople = std::vector<bool>;
 class PageModel {
  public:
   // Reads ged after the sort and the settings of the run.
-  explicit PageModel(const ModelRules& rules, HiddenPeople hidden = {});
+  // given_names_hidden: hidden people are shown by their surname alone, with
+  // "Living" for their given names.
+  explicit PageModel(const ModelRules& rules, HiddenPeople hidden = {},
+                     bool given_names_hidden = false);
 
   // The sorted order: the people on the index pages, k from 0 to people() - 1.
   long people() const { return ged.SortCtr; }
@@ -81,23 +85,31 @@ class PageModel {
   static std::string DataFile(long file);
   static void AppendHref(std::string& out, EntryAddress a);
 
+  // The loaded person or family with the identifier (without '@'), or
+  // nullptr.
+  static const Individual* PersonWithId(std::string_view xref);
+  static const Family* FamilyWithId(std::string_view xref);
+
   // Only somebody loaded, named or not, with an entry of his own is linked
   // to or listed.
   static bool Linkable(const Individual* p) {
     return p != nullptr && p->valid == 'Y' && p->page >= 0;
   }
-  // The dates of a living person under the privacy, and of a family with a
-  // living partner, are not shown.
-  bool DatesHidden(const Individual& p) const { return private_ && Living(&p); }
-  bool DatesHidden(const Individual* husband, const Individual* wife) const {
-    return private_ && (Living(husband) || Living(wife));
-  }
   // Whether the site withholds everything of the person but the name and
   // the links: no date, place, age, fact, note, citation or life year; and of
   // a family, whether a spouse is so withheld, and with it every fact of the
   // family. Every page form that shows more than the tables hold asks here.
+  // Without a decision of the privacy (the dialogue's runs): a person taken
+  // to be living while the privacy is asked for.
   bool Hidden(const Individual& p) const;
   bool Hidden(const Family& f) const;
+  bool GivenNamesHidden() const { return given_names_hidden_; }
+  // The same answer where a date would stand, and for a family of these
+  // spouses: the dialogue's pages put their marker there.
+  bool DatesHidden(const Individual& p) const { return Hidden(p); }
+  bool DatesHidden(const Individual* husband, const Individual* wife) const {
+    return (husband != nullptr && Hidden(*husband)) || (wife != nullptr && Hidden(*wife));
+  }
   // The places, absent where hidden.
   Text BirthPlace(const Individual& p) const { return PlacesHidden(p) ? Text{} : p.birth_place; }
   Text DeathPlace(const Individual& p) const { return PlacesHidden(p) ? Text{} : p.death_place; }
@@ -123,6 +135,7 @@ class PageModel {
   bool PlacesHidden(const Individual& p) const { return hide_places_ && Living(&p); }
 
   HiddenPeople hidden_;
+  bool given_names_hidden_ = false;
   long per_page_ = 20;
   bool private_ = false;
   bool hide_places_ = false;

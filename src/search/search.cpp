@@ -10,6 +10,7 @@
 #include "assets.h"
 #include "core/kinloom.h"
 #include "process/page_model.h"
+#include "process/person_directory.h"
 #include "text/escape.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -303,6 +304,17 @@ std::string EncodePostings(const std::vector<std::uint32_t>& ids) {
   return out;
 }
 
+void AppendPagePath(std::string& out, std::string_view page) {
+  constexpr std::string_view kFolder = "people/";
+  constexpr std::string_view kExtension = ".htm";
+  if (page.substr(0, kFolder.size()) == kFolder) page.remove_prefix(kFolder.size());
+  if (page.size() >= kExtension.size() &&
+      page.substr(page.size() - kExtension.size()) == kExtension) {
+    page.remove_suffix(kExtension.size());
+  }
+  out += page;
+}
+
 std::string KeyFileName(std::string_view key) {
   std::string name;
   for (std::size_t i = 0; i < key.size();) {
@@ -390,7 +402,12 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     const auto [units, bytes] = SharedStart(previous, name);
     chunk += '"';
     chunk += kDigits[units];
-    AppendBase36(chunk, static_cast<unsigned long>(p.page));
+    const std::string page = s.people != nullptr ? s.people->PageOf(p) : std::string();
+    if (page.empty()) {
+      AppendBase36(chunk, static_cast<unsigned long>(p.page));
+    } else {
+      AppendPagePath(chunk, page);
+    }
     chunk += ',';
     if (s.years && !model.DatesHidden(p)) {
       chunk += YearOf(Plain(Str(p.birth_date), plain));

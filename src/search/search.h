@@ -10,7 +10,9 @@
 //   search-index.js      how many people, the people per part, the word parts
 //   search-w-KEY.js      the indexed words beginning with KEY (mostly their
 //                        first two characters) and the people each is part of
-//   search-pN.js         people N*kSearchChunk on: link, "Surname, Given", years
+//   search-pN.js         people N*kSearchChunk on: link, "Surname, Given", years;
+//                        the link is the person's page ("1c4/i12" for
+//                        people/1c4/i12.htm), else the family-group entry
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +22,10 @@
 
 #include "frame/site_frame.h"
 #include "process/page_model.h"
+
+namespace kinloom {
+class PersonDirectory;
+}
 
 namespace kinloom {
 
@@ -32,6 +38,9 @@ struct SearchSettings {
   // The birth and death years beside each name (never a living person's
   // under --private).
   bool years = true;
+  // Where each person's own page is, which a result then links to; none:
+  // results link to the family-group entries.
+  const PersonDirectory* people = nullptr;
 };
 
 // Writes search.htm, search.js and the index files into dir for the people of
@@ -59,6 +68,9 @@ std::string_view YearOf(std::string_view date);
 // Sorted person numbers as the index files hold them: gaps and runs in a
 // base-32 code of letters and digits (see Decode in assets/search.js).
 std::string EncodePostings(const std::vector<std::uint32_t>& ids);
+
+// A person's page as a result holds it: "people/1c4/i12.htm" is "1c4/i12".
+void AppendPagePath(std::string& out, std::string_view page);
 
 // The file name part of a word key: ASCII letters and digits as they are,
 // every other character as '_', its code point in hex, '_'.

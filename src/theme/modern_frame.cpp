@@ -21,12 +21,24 @@ void AppendPeople(std::string& out, long n) {
   out += n == 1 ? " person" : " people";
 }
 
-void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people) {
+// From a page in a folder of the site (people/1c4/...) back to its root.
+std::string RootOf(std::string_view file) {
+  std::string root;
+  for (const char c : file) {
+    if (c == '/') root += "../";
+  }
+  return root;
+}
+
+void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people,
+                     std::string_view root) {
   out += "<nav class=\"kl-letters\" aria-label=\"Surnames by first letter\">\n<ul>\n";
   for (std::size_t k = 0; k < 27; ++k) {
     if (ged.alpha_usage[k] == 0) continue;
     const char lower = k < 26 ? static_cast<char>('a' + k) : '0';
-    out += "<li><a href=\"idx";
+    out += "<li><a href=\"";
+    out += root;
+    out += "idx";
     out += lower;
     out += ".htm\"";
     if (letter_people != nullptr) {
@@ -45,9 +57,11 @@ void AppendLetterBar(std::string& out, const std::array<long, 27>* letter_people
   out += "</ul>\n</nav>\n";
 }
 
-void AppendSearchForm(std::string& out) {
+void AppendSearchForm(std::string& out, std::string_view root) {
+  out += "<form class=\"kl-search\" role=\"search\" action=\"";
+  out += root;
   out +=
-      "<form class=\"kl-search\" role=\"search\" action=\"search.htm\" method=\"get\">\n"
+      "search.htm\" method=\"get\">\n"
       "<label class=\"kl-hidden\" for=\"Q\">Search for a name</label>\n"
       "<input id=\"Q\" name=\"q\" type=\"search\" autocomplete=\"off\">\n"
       "<button type=\"submit\">Search</button>\n"
@@ -79,16 +93,20 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
     AppendUtf8Html(out, page.file);
     out += "\">\n";
   }
+  const std::string root = RootOf(page.file);
+  out += "<link rel=\"stylesheet\" href=\"";
+  out += root;
   out +=
-      "<link rel=\"stylesheet\" href=\"kinloom.css\">\n</head>\n<body>\n"
+      "kinloom.css\">\n</head>\n<body>\n"
       "<a class=\"kl-skip\" href=\"#Main\">Skip to the content</a>\n"
       "<header>\n<div class=\"kl-band\">\n<p class=\"kl-site\"><a href=\"";
+  out += root;
   AppendUtf8Html(out, MainPageFile());
   out += "\">";
   out += settings.MainPageName.empty() ? std::string("Main page") : settings.MainPageName;
   out += "</a></p>\n";
-  AppendLetterBar(out, is_main ? parts.letter_people : nullptr);
-  if (options.search) AppendSearchForm(out);
+  AppendLetterBar(out, is_main ? parts.letter_people : nullptr, root);
+  if (options.search) AppendSearchForm(out, root);
   out += "</div>\n</header>\n<main id=\"Main\">\n<h1>";
   out += page.title;
   out += "</h1>\n";

@@ -11,8 +11,10 @@
 #include "diag/warnings.h"
 #include "frame/site_frame.h"
 #include "process/page_model.h"
+#include "process/person_directory.h"
 #include "process/written_names.h"
 #include "text/escape.h"
+#include "theme/person_pages.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 #include "utils/prefetch.h"
@@ -67,6 +69,20 @@ void AppendNumber(std::string& out, long n) {
   char digits[24];
   const auto r = std::to_chars(digits, digits + sizeof digits, n);
   out.append(digits, r.ptr);
+}
+
+// The name, linked to the person's own page where there is one.
+void AppendPersonName(std::string& out, const PersonDirectory& people, const Individual& p) {
+  const std::string page = people.PageOf(p);
+  if (page.empty()) {
+    AppendName(out, p);
+    return;
+  }
+  out += "<a href=\"";
+  out += page;
+  out += "\">";
+  AppendName(out, p);
+  out += "</a>";
 }
 
 void AppendLink(std::string& out, const PageModel& m, const Individual& p) {
@@ -163,11 +179,11 @@ void AppendFacts(std::string& out, const PageModel& m, const Individual& p, bool
 }
 
 // A spouse or child: in full when shown in this entry, else a link.
-void AppendMember(std::string& out, const PageModel& m, const Individual& p, long e,
-                  bool with_parents) {
+void AppendMember(std::string& out, const PageModel& m, const PersonDirectory& people,
+                  const Individual& p, long e, bool with_parents) {
   if (p.page == e) {
     out += "<b>";
-    AppendName(out, p);
+    AppendPersonName(out, people, p);
     out += "</b>\n";
     AppendFacts(out, m, p, with_parents);
   } else {
@@ -175,8 +191,8 @@ void AppendMember(std::string& out, const PageModel& m, const Individual& p, lon
   }
 }
 
-void AppendFamily(std::string& out, const PageModel& m, long e, const Individual& head,
-                  std::int32_t which) {
+void AppendFamily(std::string& out, const PageModel& m, const PersonDirectory& people, long e,
+                  const Individual& head, std::int32_t which) {
   const Family* f = SpouseFamily(head, which);
   if (f == nullptr) return;
   const Individual* husband = HusbandOf(*f);
@@ -201,7 +217,7 @@ void AppendFamily(std::string& out, const PageModel& m, long e, const Individual
   }
   if (spouse != nullptr) {
     OpenFact(out, "Spouse");
-    AppendMember(out, m, *spouse, e, true);
+    AppendMember(out, m, people, *spouse, e, true);
     out += "</dd>\n";
   }
   bool children = false;
@@ -214,7 +230,7 @@ void AppendFamily(std::string& out, const PageModel& m, long e, const Individual
       children = true;
     }
     out += "<li>";
-    AppendMember(out, m, *child, e, false);
+    AppendMember(out, m, people, *child, e, false);
     out += "</li>\n";
   }
   if (children) out += "</ul>\n</dd>\n";
@@ -226,15 +242,15 @@ const Individual& HeadOf(long e) {
   return PageModel::HeadOf(e);
 }
 
-void AppendEntry(std::string& out, const PageModel& m, long e) {
+void AppendEntry(std::string& out, const PageModel& m, const PersonDirectory& people, long e) {
   const Individual& head = HeadOf(e);
   out += "<article id=\"";
   AppendNumber(out, m.EntryOf(e).anchor);
   out += "\">\n<h2>";
-  AppendName(out, head);
+  AppendPersonName(out, people, head);
   out += "</h2>\n";
   AppendFacts(out, m, head, true);
-  for (std::int32_t k = 0; k < head.fams_count; ++k) AppendFamily(out, m, e, head, k);
+  for (std::int32_t k = 0; k < head.fams_count; ++k) AppendFamily(out, m, people, e, head, k);
   out += "</article>\n";
 }
 
@@ -269,14 +285,20 @@ std::string NameSpan(const std::string& first, const std::string& last) {
 
 class ModernWriter {
  public:
-  ModernWriter(const PageModel& model, const ModernOptions& options, const EntriesWritten& progress)
-      : model_(model), options_(options), progress_(progress), dir_(settings.OutputDir) {}
+  ModernWriter(const PageModel& model, const ModernOptions& options, const EntriesWritten& progress,
+               const PersonDirectory& people)
+      : model_(model),
+        options_(options),
+        progress_(progress),
+        people_(people),
+        dir_(settings.OutputDir) {}
 
   void IndexPages();
   void SurnamePage();
   void DataPages();
   void MainPage(const BuildStamp& build);
   void Stylesheet() { WriteSiteFile(dir_ / "kinloom.css", ModernStylesheet(options_)); }
+  void RecordPages(const RunRecords& records, Warnings& warnings);
   void Sitemap();
 
  private:
@@ -289,8 +311,9 @@ class ModernWriter {
   const PageModel& model_;
   const ModernOptions& options_;
   const EntriesWritten& progress_;
+  const PersonDirectory& people_;
   fs::path dir_;
-  std::vector<std::string> pages_;  // written, for the sitemap
+  std::vector<std::string> pages_;  // written, for the sitemap, but the people's
 };
 
 std::string LetterHeading(char letter) {
@@ -337,7 +360,34 @@ void ModernWriter::IndexPages() {
       const Individual& p = Sorted(k);
       if (!Linkable(&p)) continue;
       body += "<li>";
-      AppendLink(body, model_, p);
+      const std::string page = people_.PageOf(p);
+      if (page.empty()) {
+        AppendLink(body, model_, p);
+      } else {
+        // The name leads to the person's page, the second link to the family
+        // group that the index has always led to.
+        body += "<a href=\"";
+        body += page;
+        body += "\">";
+        AppendName(body, p);
+        body += "</a>";
+        if (!model_.DatesHidden(p)) {
+          const std::string_view years = people_.Years(p);
+          if (!years.empty()) {
+            body += " (";
+            AppendUtf8Html(body, years);
+            body += ')';
+          }
+        }
+        const EntryAddress a = model_.AddressOf(p);
+        body += " <a class=\"kl-group\" href=\"dat";
+        AppendNumber(body, a.file);
+        body += ".htm#";
+        AppendNumber(body, a.anchor);
+        body += "\">family group<span class=\"kl-hidden\"> of ";
+        AppendName(body, p);
+        body += "</span></a>";
+      }
       if (settings.DatesOnIndex_yn == 'Y') {
         const std::string_view birth = Str(p.birth_date);
         const std::string_view death = Str(p.death_date);
@@ -414,7 +464,7 @@ void ModernWriter::DataPages() {
     AppendModernHead(page_bytes, page, options_);
     for (long e = first; e <= last; ++e) {
       LookAhead(e);
-      AppendEntry(page_bytes, model_, e);
+      AppendEntry(page_bytes, model_, people_, e);
     }
     AppendModernTail(page_bytes);
     WriteSiteFile(dir_ / page.file, page_bytes);
@@ -491,27 +541,45 @@ void ModernWriter::Sitemap() {
   if (options_.base_url.empty() || options_.noindex) return;
   std::vector<std::string> files = pages_;
   if (options_.search) files.emplace_back("search.htm");
+  // The people's pages are named as they are needed: a million addresses
+  // held at once would cost more than all the tables. A person whose dates
+  // are hidden is left out.
+  std::vector<std::uint32_t> people;
+  for (long i = 0; i < ged.NumIndivid; ++i) {
+    const Individual& p = ged.individual[static_cast<std::size_t>(i)];
+    if (p.valid != 0 && !model_.DatesHidden(p) && !people_.PageOf(p).empty()) {
+      people.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  const std::size_t total = files.size() + people.size();
+  const auto file_at = [&](std::size_t k) {
+    return k < files.size() ? files[k] : people_.PageOf(people[k - files.size()]);
+  };
   std::string base;
   AppendUtf8Html(base, options_.base_url);
-  const auto urlset = [&base](const std::vector<std::string>& list, std::size_t from,
-                              std::size_t to) {
+  const auto urlset = [&base, &file_at](std::size_t from, std::size_t to) {
     std::string xml =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
-    for (std::size_t k = from; k < to; ++k) xml += "<url><loc>" + base + list[k] + "</loc></url>\n";
+    for (std::size_t k = from; k < to; ++k) {
+      xml += "<url><loc>";
+      xml += base;
+      xml += file_at(k);
+      xml += "</loc></url>\n";
+    }
     xml += "</urlset>\n";
     return xml;
   };
-  if (files.size() <= kSitemapLimit) {
-    WriteSiteFile(dir_ / "sitemap.xml", urlset(files, 0, files.size()));
+  if (total <= kSitemapLimit) {
+    WriteSiteFile(dir_ / "sitemap.xml", urlset(0, total));
   } else {
     // Beyond the limit of one file sitemap.xml becomes an index of parts.
     std::string index =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
-    for (std::size_t from = 0, part = 1; from < files.size(); from += kSitemapLimit, ++part) {
+    for (std::size_t from = 0, part = 1; from < total; from += kSitemapLimit, ++part) {
       const std::string name = Format("sitemap%lu.xml", static_cast<unsigned long>(part));
-      WriteSiteFile(dir_ / name, urlset(files, from, std::min(files.size(), from + kSitemapLimit)));
+      WriteSiteFile(dir_ / name, urlset(from, std::min(total, from + kSitemapLimit)));
       index += "<sitemap><loc>" + base + name + "</loc></sitemap>\n";
     }
     index += "</sitemapindex>\n";
@@ -589,6 +657,7 @@ void WarnLowContrast(Warnings& warnings) {
 
 std::string ModernStylesheet(const ModernOptions& options) {
   std::string css(Asset("kinloom.css"));
+  css += Asset("person.css");
   const bool image = !settings.BackgroundImage.empty();
   if (!options.colors_given && !image) return css;
   css += "\n/* This site's own ";
@@ -618,13 +687,25 @@ std::string ModernStylesheet(const ModernOptions& options) {
   return css;
 }
 
+void ModernWriter::RecordPages(const RunRecords& records, Warnings& warnings) {
+  const kinloom::RecordPages written =
+      WritePersonPages(dir_, model_, people_, records, options_, warnings);
+  pages_.insert(pages_.end(), written.sources.begin(), written.sources.end());
+}
+
 void ProduceModernSite(const PageModel& model, const ModernOptions& options, Warnings& warnings,
-                       const BuildStamp& build, const EntriesWritten& progress) {
+                       const BuildStamp& build, const EntriesWritten& progress,
+                       const RecordSite& records) {
   if (options.colors_given) WarnLowContrast(warnings);
-  ModernWriter writer(model, options, progress);
+  static const PersonDirectory kNobody;
+  ModernWriter writer(model, options, progress,
+                      records.people != nullptr ? *records.people : kNobody);
   writer.IndexPages();
   writer.SurnamePage();
   writer.DataPages();
+  if (records.people != nullptr && records.records != nullptr) {
+    writer.RecordPages(*records.records, warnings);
+  }
   writer.MainPage(build);
   writer.Stylesheet();
   writer.Sitemap();

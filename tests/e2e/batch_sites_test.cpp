@@ -91,8 +91,11 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
 
   std::map<std::string, std::string> pages;
   std::set<std::string> files;
-  for (const auto& e : fs::directory_iterator("site")) {
-    const std::string name = e.path().filename().string();
+  // By their paths from the site's root: the person and source pages live
+  // in folders of their own.
+  for (const auto& e : fs::recursive_directory_iterator("site")) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().lexically_relative("site").generic_string();
     files.insert(name);
     if (e.path().extension() == ".htm") pages[name] = ReadFile(e.path());
   }
@@ -108,15 +111,19 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
     }
   }
   long listed = 0;
+  long person_links = 0;
   for (const auto& [name, html] : pages) {
     const bool index_page = name.size() == 8 && name.rfind("idx", 0) == 0;
+    const fs::path folder = fs::path(name).parent_path();
     for (const std::string& href : Values(html, " href=\"")) {
       if (href.rfind("mailto:", 0) == 0 || href.rfind("http:", 0) == 0 ||
           href.rfind("https:", 0) == 0)
         continue;
       const std::size_t hash = href.find('#');
       const std::string file = href.substr(0, hash);
-      const std::string base = file.substr(0, file.find('?'));
+      const std::string relative = file.substr(0, file.find('?'));
+      const std::string base =
+          relative.empty() ? relative : (folder / relative).lexically_normal().generic_string();
       if (!base.empty()) {
         EXPECT_EQ(files.count(base), 1u) << name << ": " << href;
       }
@@ -124,10 +131,19 @@ TEST_P(BatchSite, ListsEveryoneOnceAndEveryLinkResolves) {
           base.compare(base.size() - 4, 4, ".htm") == 0) {
         EXPECT_EQ(targets[base].count(href.substr(hash + 1)), 1u) << name << ": " << href;
       }
+      // Within the page: a footnote and its way back, the skip link.
+      if (hash == 0) {
+        EXPECT_EQ(targets[name].count(href.substr(1)), 1u) << name << ": " << href;
+      }
       if (index_page && href.rfind("dat", 0) == 0) ++listed;
+      if (index_page && href.rfind("people/", 0) == 0) ++person_links;
     }
   }
   EXPECT_EQ(listed, individuals);
+  // Each index line of the modern site links the person's own page too.
+  if (GetParam().theme == std::string("modern")) {
+    EXPECT_EQ(person_links, individuals);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shared, BatchSite, ::testing::ValuesIn(Cases()),

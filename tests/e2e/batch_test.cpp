@@ -177,8 +177,10 @@ TEST(BatchRun, StrictNamesTheFileTheLineAndTheIdentifier) {
 // Every file of the site, by name.
 std::vector<std::pair<std::string, std::string>> SiteFiles(const fs::path& dir) {
   std::vector<std::pair<std::string, std::string>> files;
-  for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-    if (e.is_regular_file()) files.emplace_back(e.path().filename().string(), ReadFile(e.path()));
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file()) {
+      files.emplace_back(e.path().lexically_relative(dir).generic_string(), ReadFile(e.path()));
+    }
   }
   return files;
 }
@@ -257,7 +259,10 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
             "kinloom: warning: ctl.ged:4: dropped 8 control characters from values, the first "
             "here\n"
             "kinloom: warning: 2 people taken to be living or restricted shown in full, as "
-            "--living show asks\n");
+            "--living show asks\n" +
+            // The person page reads the record as the file has it.
+            (classic ? "" : "kinloom: warning: 1 date with a word that is no month or keyword "
+                            "is shown as written on the person pages\n"));
     for (const auto& [name, bytes] : SiteFiles("site")) EXPECT_FALSE(control(bytes)) << name;
     EXPECT_NE(ReadFile("site/gendex.txt").find("|Anna /Sm[31mith/|1 JAN 1900|Boston|"),
               std::string::npos)

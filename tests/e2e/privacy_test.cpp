@@ -156,6 +156,15 @@ std::string Pointer(const std::string& value) {
   return value.size() > 2 && value.front() == '@' ? value.substr(1, value.size() - 2) : "";
 }
 
+// The names of a person and their parts and forms, which the site shows of
+// everyone.
+bool IsNameTag(const std::string& tag) {
+  static const std::set<std::string> kNames = {"NAME", "GIVN",   "SURN", "NICK", "NPFX",
+                                               "NSFX", "SPFX",   "ALIA", "_AKA", "_MARNM",
+                                               "ROMN", "FONE",   "TRAN", "_AKAN", "_RUFNAME"};
+  return kNames.count(tag) != 0;
+}
+
 // What must not appear anywhere of the people the report names: every date,
 // place and fact value of their records, and every date and place of a
 // family of which one of them is a spouse. Only texts that no shown record
@@ -168,8 +177,7 @@ std::vector<std::string> Secrets(const std::string& gedcom, const std::set<std::
     const GedLine& head = rec.front();
     // Names are published, whoever bears them.
     for (const GedLine& l : rec) {
-      if (l.tag == "NAME" || l.tag == "GIVN" || l.tag == "SURN" || l.tag == "NICK" ||
-          l.tag == "NPFX" || l.tag == "NSFX" || l.tag == "SPFX") {
+      if (IsNameTag(l.tag)) {
         shown_text += l.value;
         shown_text += '\n';
       }
@@ -189,7 +197,7 @@ std::vector<std::string> Secrets(const std::string& gedcom, const std::set<std::
         continue;
       }
       if (head.tag == "INDI" && l.level == 1 &&
-          (l.tag == "NAME" || l.tag == "SEX" || l.tag == "FAMS" || l.tag == "FAMC"))
+          (IsNameTag(l.tag) || l.tag == "SEX" || l.tag == "FAMS" || l.tag == "FAMC"))
         continue;
       const bool fact_value = head.tag == "INDI" && l.level == 1 && Pointer(l.value).empty();
       if (l.tag == "DATE" || l.tag == "PLAC" || l.tag == "TITL" || fact_value) {
@@ -446,7 +454,8 @@ TEST(Privacy, TheReportListsEachLivingMarkWithItsEvidence) {
 
 TEST(Privacy, ARestrictionOnAFactHidesThatFactOnly) {
   const std::string gedcom = Lines(
-      {"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Olga /Old/", "1 TITL Countess",
+      {"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Olga /Old/", "1 NAME Secretname /Old/",
+       "2 RESN privacy", "1 TITL Countess",
        "2 RESN confidential", "1 BIRT", "2 DATE 1801", "2 PLAC Birthsecret", "2 RESN privacy",
        "1 DEAT", "2 DATE 1870", "2 PLAC Deathshown", "1 FAMS @F1@", "0 @I2@ INDI",
        "1 NAME Otto /Old/", "1 BIRT", "2 DATE 1799", "2 PLAC Ottoshown", "1 DEAT", "2 DATE 1860",
@@ -460,7 +469,8 @@ TEST(Privacy, ARestrictionOnAFactHidesThatFactOnly) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("hidden"), std::string::npos) << r.out;
     const std::string all = WholeSite("site");
-    for (const char* secret : {"Countess", "1801", "Birthsecret", "1820", "Weddingsecret"})
+    for (const char* secret :
+         {"Countess", "1801", "Birthsecret", "1820", "Weddingsecret", "Secretname"})
       EXPECT_EQ(all.find(secret), std::string::npos) << secret;
     for (const char* shown : {"1870", "Deathshown", "1799", "Ottoshown", "Old, Olga"})
       EXPECT_NE(all.find(shown), std::string::npos) << shown;

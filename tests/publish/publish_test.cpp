@@ -103,8 +103,11 @@ std::map<std::string, std::string> Snapshot(const fs::path& dir) {
     struct stat st {};
     ::lstat(it->path().c_str(), &st);
     std::string& e = entries[it->path().lexically_relative(dir).generic_string()];
-    e = std::to_string(st.st_mode) + " " + std::to_string(st.st_mtim.tv_sec) + "." +
-        std::to_string(st.st_mtim.tv_nsec) + " ";
+    e = std::to_string(st.st_mode);
+    // A folder's time is that of its last change of names, which a mirror
+    // does not copy; the files in it keep theirs.
+    if (S_ISDIR(st.st_mode)) continue;
+    e += " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " ";
     if (S_ISLNK(st.st_mode)) e += fs::read_symlink(it->path()).string();
     if (S_ISREG(st.st_mode)) e += ReadFile(it->path());
   }
@@ -1002,13 +1005,14 @@ TEST_F(Publishing, ARenameChangesOnlyThePagesOfThatPerson) {
     const auto old = before.find(name);
     if (old == before.end() || old->second != entry) changed.push_back(name);
   }
-  // P17 heads entry 15, on dat0.htm, and is listed on idxs.htm. The marker
-  // changes with the list of index parts, which follows the names.
+  // P17 heads entry 15, on dat0.htm, is listed on idxs.htm and has a page
+  // of their own. The marker changes with the list of index parts, which
+  // follows the names.
   std::vector<std::string> pages;
   for (const std::string& name : changed) {
     if (name.rfind("search-", 0) != 0 && name != ".kinloom-site") pages.push_back(name);
   }
-  EXPECT_EQ(pages, (std::vector<std::string>{"dat0.htm", "idxs.htm"}));
+  EXPECT_EQ(pages, (std::vector<std::string>{"dat0.htm", "idxs.htm", "people/148/i17.htm"}));
   for (const char* kept :
        {"index.htm", "surname.htm", "dat1.htm", "kinloom.css", "search.htm", "bg.jpg"})
     EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
@@ -1136,9 +1140,9 @@ TEST_F(Publishing, ConcurrentRunsPublishOneAfterTheOther) {
     std::getline(marker, line);
     while (std::getline(marker, line)) listed.push_back(line);
     std::vector<std::string> present;
-    for (const fs::directory_entry& e : fs::directory_iterator("html")) {
-      const std::string name = e.path().filename().string();
-      if (name != ".kinloom-site") present.push_back(name);
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator("html")) {
+      const std::string name = e.path().lexically_relative("html").generic_string();
+      if (name != ".kinloom-site" && !e.is_directory()) present.push_back(name);
     }
     std::sort(present.begin(), present.end());
     EXPECT_EQ(listed, present);

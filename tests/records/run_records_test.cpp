@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kinloom/pipeline.h"
 #include "diag/warnings.h"
+#include "kinloom/pipeline.h"
 #include "load/load_rules.h"
 #include "load/loader.h"
 #include "load/prescan.h"

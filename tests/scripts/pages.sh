@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Modern pages of real files in headless Chromium:
 #   tests/scripts/pages.sh axe [path/to/kinloom]
-#     axe-core on the main page, the surname list, an index page and a data
-#     page of two real files (defaults, and everything on), light and dark:
-#     0 violations.
+#     axe-core on the main page, the surname list, an index page, a data
+#     page, the largest person page and a source page of two real files
+#     (defaults, and everything on), light and dark: 0 violations.
 #   tests/scripts/pages.sh width [path/to/kinloom]
-#     every page of two real files' sites at 360 CSS px: none wider than the
-#     viewport, body text at least 16 px.
+#     every page of two real files' sites (of the person and source pages a
+#     sample) at 360 CSS px: none wider than the viewport, body text at least
+#     16 px.
 # Exits 77 (skipped) when Chromium, node or the npm tools are missing, or the
 # shared files are absent, but fails when CI=true.
 set -euo pipefail
@@ -40,11 +41,20 @@ for f in "${files[@]}"; do
     make_site "$site" "$shared/$f" "$profile" || { echo "pages.sh: FAILED: no site of $f" >&2; exit 1; }
     main="$site/index.htm"
     [ "$profile" = all ] && main="$site/start.htm"
+    # The largest person page holds the most sections.
+    largest="$(find "$site/people" -name '*.htm' -printf '%s %p\n' | sort -n | tail -1 | cut -d' ' -f2-)"
+    source_page="$(find "$site" -path '*/sources/*' -name '*.htm' | LC_ALL=C sort | head -1)"
     if [ "$mode" = axe ]; then
       index="$(find "$site" -name 'idx[a-z].htm' | LC_ALL=C sort | head -1)"
-      pages+=("$main" "$site/surname.htm" "$index" "$site/dat0.htm")
+      pages+=("$main" "$site/surname.htm" "$index" "$site/dat0.htm" "$largest")
+      [ -z "$source_page" ] || pages+=("$source_page")
     elif [ "$profile" = defaults ]; then
-      mapfile -t -O "${#pages[@]}" pages < <(find "$site" -name '*.htm' | LC_ALL=C sort)
+      # Every page but the people's and the sources', of which a sample.
+      mapfile -t -O "${#pages[@]}" pages < <(
+        find "$site" -name '*.htm' -not -path '*/people/*' -not -path '*/sources/*' | LC_ALL=C sort
+        find "$site/people" -name '*.htm' | LC_ALL=C sort | awk 'NR % 10 == 1'
+        find "$site" -path '*/sources/*' -name '*.htm' | LC_ALL=C sort | head -5
+        echo "$largest")
     fi
   done
 done

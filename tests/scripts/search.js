@@ -46,7 +46,8 @@ function indexEntries(dir) {
   const entries = [];
   for (const file of fs.readdirSync(dir).filter((f) => /^idx.\.htm$/.test(f)).sort()) {
     const html = fs.readFileSync(path.join(dir, file), "utf8");
-    for (const m of html.matchAll(/<a href="(dat\d+\.htm#\d+)">([^<]*)<\/a>/g)) {
+    // The name of each index line, linked to the person's page.
+    for (const m of html.matchAll(/<li><a href="(people\/[0-9a-f]{3}\/[a-z0-9_-]+\.htm)">([^<]*)<\/a>/g)) {
       entries.push({ href: m[1], text: decodeHtml(m[2]).trim() });
     }
   }
@@ -101,11 +102,13 @@ class Search {
       })),
     }));
   }
-  // Whether the link leads to an entry of that id holding the name's words.
+  // Whether the link leads to the person's page (or to an entry of that id)
+  // holding the name's words.
   async reaches(href, name) {
     await this.page.goto(this.base + href, { waitUntil: "load" });
     return this.page.evaluate((id, words) => {
-      const el = document.getElementById(id) || document.getElementsByName(id)[0];
+      const el = id ? document.getElementById(id) || document.getElementsByName(id)[0]
+                    : document.querySelector("h1");
       if (!el) return false;
       const text = document.body.textContent.toLowerCase();
       return words.every((w) => text.includes(w));

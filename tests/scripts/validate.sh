@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The Nu HTML Checker on the modern sites of every shared real file that
 # makes a site, in three profiles (the defaults; everything on but --noindex,
-# with --private and --base-url; one family group per page): every page and
-# kinloom.css must pass with no error and no warning (informational notes
-# included, --Werror).
+# with --private and --base-url; one family group per page): every page (of
+# the person and source pages a sample) and kinloom.css must pass with no
+# error and no warning (informational notes included, --Werror).
 #   tests/scripts/validate.sh [path/to/kinloom]    (default build/ci/kinloom)
 # Exits 77 (skipped) when Java, npm or the checker is missing, but fails
 # when CI=true.
@@ -36,7 +36,18 @@ sheets="$(find "$work" -name '*.css' | wc -l)"
 # The pages and stylesheets, the sitemaps and gendex.txt left out. The
 # checker's guess of a page's language is left out too: a page of names reads
 # as Welsh or German to it, whatever --lang says.
-find "$work" -type f \( -name '*.htm' -o -name '*.css' \) -print0 > "$work/files"
+# Of the person and source pages a sample: every 20th person page and every
+# 5th source page in name order, and the 20 largest person pages, which hold
+# the most sections.
+{
+  find "$work" -type f \( -name '*.htm' -o -name '*.css' \) -not -path '*/people/*' \
+    -not -path '*/sources/*' -print
+  find "$work" -type f -path '*/people/*' -name '*.htm' | LC_ALL=C sort | awk 'NR % 20 == 1'
+  find "$work" -type f -path '*/sources/*' -name '*.htm' | LC_ALL=C sort | awk 'NR % 5 == 1'
+  find "$work" -type f -path '*/people/*' -name '*.htm' -printf '%s %p\n' | sort -n | tail -20 |
+    cut -d' ' -f2-
+} | LC_ALL=C sort -u | tr '\n' '\0' > "$work/files"
+pages="$(tr -cd '\0' < "$work/files" | wc -c)"
 if xargs -0 java -Xss8m -jar "$vnu" --Werror --also-check-css --no-langdetect --format gnu \
   < "$work/files" > "$work/vnu.out" 2>&1; then
   echo "validate.sh: $sites sites in ${#profiles[@]} profiles, $pages pages and $sheets stylesheets: 0 errors, 0 warnings"

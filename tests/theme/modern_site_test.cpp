@@ -22,6 +22,7 @@
 #include "kinloom/batch.h"
 #include "test_util.h"
 #include "text/escape.h"
+#include "process/person_addresses.h"
 #include "theme/modern_site.h"
 
 namespace kinloom {
@@ -61,6 +62,34 @@ std::map<std::string, std::string> Pages(const fs::path& dir, std::string_view s
       pages[name] = ReadFile(e.path());
   }
   return pages;
+}
+
+// Every page of the site, those of people and sources included, by their
+// path from the site's root.
+std::map<std::string, std::string> AllPages(const fs::path& dir) {
+  std::map<std::string, std::string> pages;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    if (e.is_regular_file() && e.path().extension() == ".htm")
+      pages[e.path().lexically_relative(dir).generic_string()] = ReadFile(e.path());
+  }
+  return pages;
+}
+
+// The page's text without its tags.
+std::string WithoutTags(std::string_view html) {
+  std::string text;
+  bool in_tag = false;
+  for (const char c : html) {
+    if (c == '<') in_tag = true;
+    if (!in_tag) text += c;
+    if (c == '>') in_tag = false;
+  }
+  return text;
+}
+
+// The person page of the fixture's record with identifier xref.
+std::string PageOf(std::string_view xref) {
+  return PersonPagePath({"", xref, 0});
 }
 
 std::set<std::string> FileNames(const fs::path& dir) {
@@ -208,7 +237,8 @@ TEST_F(ModernSiteTest, EveryPageHasTheFrame) {
     EXPECT_EQ(page.find("<meta name=\"robots\""), std::string::npos);
     EXPECT_EQ(page.find("rel=\"canonical\""), std::string::npos);
   }
-  EXPECT_EQ(ReadFile("site/kinloom.css"), Asset("kinloom.css"));
+  EXPECT_EQ(ReadFile("site/kinloom.css"),
+            std::string(Asset("kinloom.css")) + std::string(Asset("person.css")));
   EXPECT_FALSE(fs::exists("site/sitemap.xml"));
   EXPECT_FALSE(fs::exists("site/robots.txt"));
 }
@@ -234,7 +264,7 @@ TEST_F(ModernSiteTest, TitlesAndDescriptionsSayWhatEachPageHolds) {
     if (name.rfind("dat", 0) != 0) continue;
     const std::string t = Between(page, "<title>", "</title>");
     EXPECT_TRUE(titles.insert(t).second) << t;
-    const std::string first = Between(page, "<h2>", "</h2>");
+    const std::string first = WithoutTags(Between(page, "<h2>", "</h2>"));
     EXPECT_EQ(t.rfind(first, 0), 0u) << t;
     EXPECT_NE(Between(page, "<meta name=\"description\" content=\"", "\">").find(first),
               std::string::npos);
@@ -262,6 +292,7 @@ TEST_F(ModernSiteTest, OptionsAddOrLeaveOutTheirParts) {
   BatchOptions o = Options();
   o.base_url = "https://example.org/our family/";
   o.no_search = true;
+  o.living = "show";  // every person page is in the sitemap
   ASSERT_EQ(RunSite(o).status, 0);
   const auto pages = Pages("site");
   for (const auto& [name, page] : pages) {
@@ -276,10 +307,13 @@ TEST_F(ModernSiteTest, OptionsAddOrLeaveOutTheirParts) {
                           "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n",
                           0),
             0u);
+  // Every page, each person's and each source's too.
+  const auto all = AllPages("site");
+  EXPECT_GT(all.size(), pages.size());
   EXPECT_EQ(Count(sitemap, "<url><loc>https://example.org/our family/"),
-            static_cast<long>(pages.size()));
-  for (const auto& [name, page] : pages)
-    EXPECT_NE(sitemap.find("/" + name + "</loc>"), std::string::npos);
+            static_cast<long>(all.size()));
+  for (const auto& [name, page] : all)
+    EXPECT_NE(sitemap.find("/" + name + "</loc>"), std::string::npos) << name;
   EXPECT_EQ(sitemap.find("search.htm"), std::string::npos);  // no search page to list
   EXPECT_EQ(ReadFile("site/robots.txt"),
             "User-agent: *\nDisallow:\n\nSitemap: https://example.org/our family/sitemap.xml\n");
@@ -302,7 +336,8 @@ TEST_F(ModernSiteTest, PrivateRunNamesNoLivingDatesOrPlacesToSearchEngines) {
   o.base_url = "https://example.org/";
   o.per_page = 1;
   ASSERT_EQ(RunSite(o).status, 0);
-  const auto pages = Pages("site");
+  // The person pages of the living too, in their private form.
+  const auto pages = AllPages("site");
   std::string shown;
   for (const auto& [name, page] : pages) {
     shown += Between(page, "<title>", "</title>");
@@ -336,23 +371,27 @@ TEST_F(ModernSiteTest, DataPagesShowEntriesAsTheClassicPagesDo) {
   const std::string page = ReadFile("site/dat0.htm");
   // Mary heads entry 0 and shows her husband and Ann in full; Zoë is shown
   // with his wife.
-  const std::string mary =
-      Between(page, "<article id=\"0\">\n<h2>Jones, Mary</h2>\n", "</article>");
+  const std::string mary = Between(
+      page, "<article id=\"0\">\n<h2><a href=\"" + PageOf("I2") + "\">Jones, Mary</a></h2>\n",
+      "</article>");
   ASSERT_FALSE(mary.empty()) << page;
   EXPECT_NE(
       mary.find("<h3>Family with Smith, John</h3>\n<dl>\n"
                 "<dt>Marriage</dt><dd>12 JUN 1878, Salem</dd>\n"
-                "<dt>Spouse</dt><dd><b>Smith, John</b>\n<dl>\n"
+                "<dt>Spouse</dt><dd><b><a href=\"" +
+                PageOf("I1") +
+                "\">Smith, John</a></b>\n<dl>\n"
                 "<dt>Birth</dt><dd>1 JAN 1850, Boston</dd>\n<dt>Death</dt><dd>3 MAR 1910</dd>\n"
                 "<dt>Gender</dt><dd>Male</dd>\n</dl>\n</dd>\n"),
       std::string::npos)
       << mary;
-  EXPECT_NE(mary.find("<li><b>Smith, Ann</b>"), std::string::npos);
+  EXPECT_NE(mary.find("<li><b><a href=\"" + PageOf("I3") + "\">Smith, Ann</a></b>"),
+            std::string::npos);
   EXPECT_NE(mary.find("<li><a href=\"dat0.htm#"), std::string::npos);
-  EXPECT_NE(page.find("<b>Żak, Zoë</b>"), std::string::npos);
+  EXPECT_NE(page.find("<b><a href=\"" + PageOf("I4") + "\">Żak, Zoë</a></b>"), std::string::npos);
   EXPECT_NE(page.find("<dt>Father</dt><dd><a href=\"dat0.htm#0\">Smith, John</a></dd>"),
             std::string::npos);
-  EXPECT_NE(page.find("<h2>(no name)</h2>"), std::string::npos);
+  EXPECT_NE(page.find("\">(no name)</a></h2>"), std::string::npos);
 }
 
 TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
@@ -457,7 +496,8 @@ void ExpectSameAddresses(const BatchOptions& profile) {
   for (const std::string& f : FileNames("modern")) {
     if (classic_files.count(f) == 0) added.insert(f);
   }
-  std::set<std::string> allowed = {"kinloom.css"};
+  // The folders of the person and source pages are the modern site's own.
+  std::set<std::string> allowed = {"kinloom.css", "people", "sources"};
   if (!profile.base_url.empty()) allowed.insert({"sitemap.xml", "robots.txt"});
   EXPECT_TRUE(std::includes(allowed.begin(), allowed.end(), added.begin(), added.end()))
       << "added: " << ::testing::PrintToString(added);
@@ -487,14 +527,27 @@ void ExpectSameAddresses(const BatchOptions& profile) {
       }
     }
   }
-  // Every link within the site reaches a file and an identifier in it.
-  std::map<std::string, std::set<std::string>> ids_of;
-  for (const auto& [name, page] : Pages("modern")) ids_of[name] = Attributes(page, "id");
+  // Each index line links the person's page, then the family group that
+  // the classic index links.
   for (const auto& [name, page] : Pages("modern")) {
+    if (name.size() != 8 || name.rfind("idx", 0) != 0) continue;
+    const long lines = Count(page, "<li><a href=\"people/");
+    EXPECT_GT(lines, 0) << name;
+    EXPECT_EQ(Count(page, "<a class=\"kl-group\" href=\"dat"), lines) << name;
+  }
+  // Every link within the site reaches a file and an identifier in it, from
+  // the folders of the person and source pages too.
+  std::map<std::string, std::set<std::string>> ids_of;
+  const auto all = AllPages("modern");
+  for (const auto& [name, page] : all) ids_of[name] = Attributes(page, "id");
+  for (const auto& [name, page] : all) {
+    const fs::path folder = fs::path(name).parent_path();
     for (const std::string& target : Attributes(page, "href")) {
       if (target.find(':') != std::string::npos) continue;
       const std::size_t hash = target.find('#');
-      const std::string file = hash == 0 ? name : target.substr(0, hash);
+      const std::string file =
+          hash == 0 ? name
+                    : (folder / target.substr(0, hash)).lexically_normal().generic_string();
       if (file == "search.htm" || file == "kinloom.css" || file == "paper.jpg") continue;
       ASSERT_TRUE(fs::exists(fs::path("modern") / file)) << name << " -> " << target;
       if (hash != std::string::npos) {
