@@ -1,9 +1,9 @@
 #include <csignal>
 #include <cstdint>
-#include <optional>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 #include "kinloom/batch.h"

@@ -168,8 +168,7 @@ void Build(CLI::App& app, RawOptions& raw) {
         "default) their name\nand links only; names the same with \"Living\"\nfor the "
         "given names; show everything",
         living);
-  value("--max-age", raw.max_age, "N",
-        "nobody lives longer than N years (default 110)", living);
+  value("--max-age", raw.max_age, "N", "nobody lives longer than N years (default 110)", living);
   value("--privacy-report", raw.privacy_report, "FILE",
         "write to FILE, outside DIR, why each hidden\nperson is hidden", living);
   flag("--private", raw.is_private,
@@ -733,8 +732,8 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
       }
     }
   } else {
-    for (const Single& s : {Single{"--born-after", &raw.born_after},
-                            Single{"--married-after", &raw.married_after}}) {
+    for (const Single& s :
+         {Single{"--born-after", &raw.born_after}, Single{"--married-after", &raw.married_after}}) {
       if (!s.values->empty()) {
         return UsageError(std::string(s.name) + " " + Shown((*s.values)[0]) +
                           " belongs to --classic; the living are found by the evidence, "
@@ -752,8 +751,8 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
   if (const std::string* v = one(raw.privacy_report)) {
     if (v->empty()) return UsageError("--privacy-report '' names no file");
     if (Inside(*v, o.output)) {
-      return UsageError("--privacy-report " + Shown(*v) + " is inside the site " +
-                        Shown(o.output) + ", which would publish the people it names");
+      return UsageError("--privacy-report " + Shown(*v) + " is inside the site " + Shown(o.output) +
+                        ", which would publish the people it names");
     }
     if (!raw.file.empty() && SameFile(*v, raw.file.front())) {
       return UsageError("--privacy-report " + Shown(*v) +

@@ -76,8 +76,8 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
     std::unique_ptr<ByteSource> source = rules.open_source(file, name, console, warnings);
     std::unique_ptr<RecordCapture> capture;
     if (rules.keep_records) capture = std::make_unique<RecordCapture>(*source);
-    ProgressSource progress(capture ? static_cast<ByteSource&>(*capture) : *source,
-                            FileSize(file), console);
+    ProgressSource progress(capture ? static_cast<ByteSource&>(*capture) : *source, FileSize(file),
+                            console);
     std::unique_ptr<GedReader> reader;
     try {
       reader = std::make_unique<GedReader>(&progress, kFileBufferSize);

@@ -8,10 +8,10 @@
 #include "core/kinloom.h"
 #include "diag/warnings.h"
 #include "kinloom/console.h"
+#include "kinloom/living_step.h"
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
 #include "process/living.h"
-#include "kinloom/living_step.h"
 #include "process/names.h"
 #include "process/page_model.h"
 #include "process/person_directory.h"
@@ -146,9 +146,10 @@ LivingOutcome GuessedLiving(const LivingRun& run) {
 }  // namespace
 
 Rules ClassicRules() {
-  return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts, AsWritten,
-               ClassicNames, ModelRules{}, ClassicSite,        false,         GuessedLiving,
-               {}};
+  return Rules{ClassicInput,  RawSource,   ClassicLoadRules(),
+               ClassicCounts, AsWritten,   ClassicNames,
+               ModelRules{},  ClassicSite, false,
+               GuessedLiving, {}};
 }
 
 Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {

@@ -46,13 +46,11 @@ RecordEvidence GatherEvidence(const RecordTree& person, std::span<const RecordTr
 // kMarriageRestricted where a MARR of family carries RESN confidential or privacy.
 std::uint8_t RestrictedFamilyFacts(const RecordTree& family);
 
-
 // Decides for every loaded person by clock, reading their records and those
 // of their spouse families from records (none: nobody has a record). Where
 // report is given, writes the privacy report's header and a line for each
 // hidden person. Whoever has no record to read has no evidence of their own.
 LivingOutcome DecideLivingFromRecords(const RunRecords* records, const LivingClock& clock,
                                       std::ostream* report);
-
 
 }  // namespace kinloom

@@ -241,7 +241,8 @@ void RecordPageWriter::PersonPages() {
     if (shown) {
       WithholdFromPage(p, record, [this](std::string_view family) {
         const Family* f = FamilyOf(family);
-        return f != nullptr && model_.DatesHidden(PersonOf(Str(f->husband)), PersonOf(Str(f->wife)));
+        return f != nullptr &&
+               model_.DatesHidden(PersonOf(Str(f->husband)), PersonOf(Str(f->wife)));
       });
     } else if (model_.GivenNamesHidden()) {
       KeepOnlyName(p, Str(ind.name));

@@ -261,8 +261,9 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
             "kinloom: warning: 2 people taken to be living or restricted shown in full, as "
             "--living show asks\n" +
             // The person page reads the record as the file has it.
-            (classic ? "" : "kinloom: warning: 1 date with a word that is no month or keyword "
-                            "is shown as written on the person pages\n"));
+            (classic ? ""
+                     : "kinloom: warning: 1 date with a word that is no month or keyword "
+                       "is shown as written on the person pages\n"));
     for (const auto& [name, bytes] : SiteFiles("site")) EXPECT_FALSE(control(bytes)) << name;
     EXPECT_NE(ReadFile("site/gendex.txt").find("|Anna /Sm[31mith/|1 JAN 1900|Boston|"),
               std::string::npos)

@@ -159,9 +159,9 @@ std::string Pointer(const std::string& value) {
 // The names of a person and their parts and forms, which the site shows of
 // everyone.
 bool IsNameTag(const std::string& tag) {
-  static const std::set<std::string> kNames = {"NAME", "GIVN",   "SURN", "NICK", "NPFX",
-                                               "NSFX", "SPFX",   "ALIA", "_AKA", "_MARNM",
-                                               "ROMN", "FONE",   "TRAN", "_AKAN", "_RUFNAME"};
+  static const std::set<std::string> kNames = {"NAME", "GIVN", "SURN", "NICK",  "NPFX",
+                                               "NSFX", "SPFX", "ALIA", "_AKA",  "_MARNM",
+                                               "ROMN", "FONE", "TRAN", "_AKAN", "_RUFNAME"};
   return kNames.count(tag) != 0;
 }
 
@@ -235,8 +235,8 @@ void ExpectNoLeak(const std::string& gedcom, const fs::path& report, const fs::p
   for (const std::string& s : Secrets(gedcom, hidden)) {
     const std::size_t at = FindWord(all, s);
     EXPECT_EQ(at, std::string::npos)
-        << "\"" << s << "\" of a hidden person is on the site: "
-        << all.substr(at < 80 ? 0 : at - 80, 160);
+        << "\"" << s
+        << "\" of a hidden person is on the site: " << all.substr(at < 80 ? 0 : at - 80, 160);
   }
 }
 
@@ -257,8 +257,7 @@ TEST(Privacy, DatesThatOnceLeakedStayHidden) {
   };
   const std::vector<Case> cases = {
       {"dual year", PersonBornOn("11 FEB 1961/62"), {"1961", "Secretville", "Lighthouse"}},
-      {"interpreted", PersonBornOn("INT 1961 (3 weeks early)"),
-       {"1961", "3 weeks", "Secretville"}},
+      {"interpreted", PersonBornOn("INT 1961 (3 weeks early)"), {"1961", "3 weeks", "Secretville"}},
       {"about a dual year", PersonBornOn("ABT 1961/62"), {"1961", "Secretville"}},
       {"not a GEDCOM date", PersonBornOn("1961-03-12"), {"1961", "Secretville"}},
       {"after", PersonBornOn("AFT 1879"), {"1879", "Secretville"}},
@@ -268,9 +267,9 @@ TEST(Privacy, DatesThatOnceLeakedStayHidden) {
               "1 WIFE @I2@", "1 MARR", "2 DATE 1 JAN 1985/86", "2 PLAC Secretville", "0 TRLR"}),
        {"1985", "Secretville"}},
       {"LVG and a death",
-       Lines({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Quentin /Quill/", "1 LVG",
-              "1 DEAT", "2 DATE 12 MAR 1950", "2 PLAC Secretville", "0 @I2@ INDI",
-              "1 NAME Old /Quill/", "1 DEAT", "2 DATE 1870", "0 TRLR"}),
+       Lines({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Quentin /Quill/", "1 LVG", "1 DEAT",
+              "2 DATE 12 MAR 1950", "2 PLAC Secretville", "0 @I2@ INDI", "1 NAME Old /Quill/",
+              "1 DEAT", "2 DATE 1870", "0 TRLR"}),
        {"1950", "Secretville"}},
   };
   for (const Case& c : cases) {
@@ -278,8 +277,9 @@ TEST(Privacy, DatesThatOnceLeakedStayHidden) {
       SCOPED_TRACE(std::string(c.name) + ", " + theme);
       ScopedTempDir tmp;
       WriteFile("f.ged", c.gedcom);
-      const Outcome r = Kinloom(std::string("-q --gendex --base-url https://example.org/ --theme ") +
-                            theme + " --privacy-report who.tsv -o site f.ged");
+      const Outcome r =
+          Kinloom(std::string("-q --gendex --base-url https://example.org/ --theme ") + theme +
+                  " --privacy-report who.tsv -o site f.ged");
       ASSERT_EQ(r.status, 0) << r.err;
       const std::string all = WholeSite("site");
       for (const std::string& s : c.secrets) EXPECT_EQ(all.find(s), std::string::npos) << s;
@@ -356,8 +356,9 @@ TEST(Privacy, RestrictionsAndOneLivingSpouseHideEverythingButTheNames) {
     SCOPED_TRACE(theme);
     ScopedTempDir tmp;
     WriteFile("f.ged", kRestricted);
-    const Outcome r = Kinloom(std::string("-q --gendex --index-dates --base-url https://example.org/ ") +
-                          "--theme " + theme + " --privacy-report who.tsv -o site f.ged");
+    const Outcome r =
+        Kinloom(std::string("-q --gendex --index-dates --base-url https://example.org/ ") +
+                "--theme " + theme + " --privacy-report who.tsv -o site f.ged");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.out.starts_with("site/index.htm: 6 individuals, 1 family, ")) << r.out;
     EXPECT_NE(r.out.find(" files, 4 hidden"), std::string::npos) << r.out;
@@ -372,7 +373,8 @@ TEST(Privacy, RestrictionsAndOneLivingSpouseHideEverythingButTheNames) {
                                "1990", "Hugoplace", "2012", "Wedchapel", "Buryfield"})
       EXPECT_EQ(all.find(secret), std::string::npos) << secret;
     // LOCKED alone changes nothing, and the dead wife keeps her own facts.
-    for (const char* shown : {"1803", "Lockburg", "1850", "Wilmaplace", "Conf, Clara", "Huis, Hugo"})
+    for (const char* shown :
+         {"1803", "Lockburg", "1850", "Wilmaplace", "Conf, Clara", "Huis, Hugo"})
       EXPECT_NE(all.find(shown), std::string::npos) << shown;
     ExpectNoLeak(kRestricted, "who.tsv", "site");
   }
@@ -425,20 +427,40 @@ TEST(Privacy, TodayIsTheSourceDateEpochAndMaxAgeTheLongestLife) {
     fs::remove_all("site");
     return is;
   };
-  EXPECT_FALSE(shown("", "1577836800"));           // 2020: 105 years at most
-  EXPECT_TRUE(shown("", "1893456000"));            // 2030: more than 110 years ago
+  EXPECT_FALSE(shown("", "1577836800"));  // 2020: 105 years at most
+  EXPECT_TRUE(shown("", "1893456000"));   // 2030: more than 110 years ago
   EXPECT_TRUE(shown("--max-age 100", "1577836800"));
 }
 
 TEST(Privacy, TheReportListsEachLivingMarkWithItsEvidence) {
   ScopedTempDir tmp;
-  WriteFile("f.ged",
-            Lines({"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Ada /Alive/", "1 _LIVING Y",
-                   "1 BIRT", "2 DATE 1801", "0 @I2@ INDI", "1 NAME Ben\t/Alive/", "1 _LIVING Y",
-                   "0 @I3@ INDI", "1 NAME Cy /Gone/", "1 _LIVING N", "0 @I4@ INDI",
-                   "1 NAME Di /Nobody/", "0 @I5@ INDI", "1 NAME Eve /Alive/", "1 FAMC @F1@",
-                   "0 @F1@ FAM", "1 HUSB @I6@", "1 CHIL @I5@", "0 @I6@ INDI",
-                   "1 NAME Fred /Alive/", "1 BIRT", "2 DATE 1970", "1 FAMS @F1@", "0 TRLR"}));
+  WriteFile("f.ged", Lines({"0 HEAD",
+                            "1 CHAR UTF-8",
+                            "0 @I1@ INDI",
+                            "1 NAME Ada /Alive/",
+                            "1 _LIVING Y",
+                            "1 BIRT",
+                            "2 DATE 1801",
+                            "0 @I2@ INDI",
+                            "1 NAME Ben\t/Alive/",
+                            "1 _LIVING Y",
+                            "0 @I3@ INDI",
+                            "1 NAME Cy /Gone/",
+                            "1 _LIVING N",
+                            "0 @I4@ INDI",
+                            "1 NAME Di /Nobody/",
+                            "0 @I5@ INDI",
+                            "1 NAME Eve /Alive/",
+                            "1 FAMC @F1@",
+                            "0 @F1@ FAM",
+                            "1 HUSB @I6@",
+                            "1 CHIL @I5@",
+                            "0 @I6@ INDI",
+                            "1 NAME Fred /Alive/",
+                            "1 BIRT",
+                            "2 DATE 1970",
+                            "1 FAMS @F1@",
+                            "0 TRLR"}));
   const Outcome r = Kinloom("-q --privacy-report out/who.tsv -o site f.ged");
   ASSERT_EQ(r.status, 1) << "the report's folder does not exist";
   fs::create_directory("out");
@@ -453,14 +475,38 @@ TEST(Privacy, TheReportListsEachLivingMarkWithItsEvidence) {
 }
 
 TEST(Privacy, ARestrictionOnAFactHidesThatFactOnly) {
-  const std::string gedcom = Lines(
-      {"0 HEAD", "1 CHAR UTF-8", "0 @I1@ INDI", "1 NAME Olga /Old/", "1 NAME Secretname /Old/",
-       "2 RESN privacy", "1 TITL Countess",
-       "2 RESN confidential", "1 BIRT", "2 DATE 1801", "2 PLAC Birthsecret", "2 RESN privacy",
-       "1 DEAT", "2 DATE 1870", "2 PLAC Deathshown", "1 FAMS @F1@", "0 @I2@ INDI",
-       "1 NAME Otto /Old/", "1 BIRT", "2 DATE 1799", "2 PLAC Ottoshown", "1 DEAT", "2 DATE 1860",
-       "1 FAMS @F1@", "0 @F1@ FAM", "1 HUSB @I2@", "1 WIFE @I1@", "1 MARR", "2 DATE 1820",
-       "2 PLAC Weddingsecret", "2 RESN CONFIDENTIAL, LOCKED", "0 TRLR"});
+  const std::string gedcom = Lines({"0 HEAD",
+                                    "1 CHAR UTF-8",
+                                    "0 @I1@ INDI",
+                                    "1 NAME Olga /Old/",
+                                    "1 NAME Secretname /Old/",
+                                    "2 RESN privacy",
+                                    "1 TITL Countess",
+                                    "2 RESN confidential",
+                                    "1 BIRT",
+                                    "2 DATE 1801",
+                                    "2 PLAC Birthsecret",
+                                    "2 RESN privacy",
+                                    "1 DEAT",
+                                    "2 DATE 1870",
+                                    "2 PLAC Deathshown",
+                                    "1 FAMS @F1@",
+                                    "0 @I2@ INDI",
+                                    "1 NAME Otto /Old/",
+                                    "1 BIRT",
+                                    "2 DATE 1799",
+                                    "2 PLAC Ottoshown",
+                                    "1 DEAT",
+                                    "2 DATE 1860",
+                                    "1 FAMS @F1@",
+                                    "0 @F1@ FAM",
+                                    "1 HUSB @I2@",
+                                    "1 WIFE @I1@",
+                                    "1 MARR",
+                                    "2 DATE 1820",
+                                    "2 PLAC Weddingsecret",
+                                    "2 RESN CONFIDENTIAL, LOCKED",
+                                    "0 TRLR"});
   for (const char* theme : {"modern", "classic"}) {
     SCOPED_TRACE(theme);
     ScopedTempDir tmp;
@@ -488,9 +534,9 @@ TEST_P(SharedPrivacy, NoDatePlaceOrFactOfAHiddenPersonIsPublished) {
   for (const char* theme : {"modern", "classic"}) {
     SCOPED_TRACE(theme);
     ScopedTempDir tmp;
-    const Outcome r = Kinloom(std::string("-q --gendex --index-dates --base-url https://example.org/ ") +
-                          "--theme " + theme + " --privacy-report who.tsv -o site '" +
-                          path.string() + "'");
+    const Outcome r =
+        Kinloom(std::string("-q --gendex --index-dates --base-url https://example.org/ ") +
+                "--theme " + theme + " --privacy-report who.tsv -o site '" + path.string() + "'");
     if (r.status != 0) GTEST_SKIP() << GetParam() << " makes no site: " << r.err;
     ExpectNoLeak(testing::DecodedFile(path), "who.tsv", "site");
   }

@@ -139,8 +139,7 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
       {{"--classic", "--private", "--married-after", "0", "f.ged"},
        "--married-after '0' is not a year from 1 to 9999"},
       {{"--classic", "--born-after", "1900", "f.ged"}, "--born-after '1900' needs --private"},
-      {{"--classic", "--married-after", "1920", "f.ged"},
-       "--married-after '1920' needs --private"},
+      {{"--classic", "--married-after", "1920", "f.ged"}, "--married-after '1920' needs --private"},
       {{"--private", "--born-after", "1900", "f.ged"},
        "--born-after '1900' belongs to --classic; the living are found by the evidence, within "
        "--max-age years (default 110)"},
@@ -424,8 +423,9 @@ TEST(Options, NumbersAtTheirBounds) {
   EXPECT_EQ(Batch({"-n", "1", "f.ged"}).per_page, 1);
   EXPECT_EQ(Batch({"-n5", "f.ged"}).per_page, 5);
   EXPECT_EQ(Batch({"--per-page=007", "f.ged"}).per_page, 7);
-  EXPECT_EQ(Batch({"--classic", "--private", "--born-after", "0000000000001950", "f.ged"}).born_after,
-            1950);
+  EXPECT_EQ(
+      Batch({"--classic", "--private", "--born-after", "0000000000001950", "f.ged"}).born_after,
+      1950);
   const BatchOptions guess =
       Batch({"--classic", "--private", "--born-after", "1", "--married-after", "9999", "f.ged"});
   EXPECT_EQ(guess.born_after, 1);

@@ -22,9 +22,9 @@ TEST(GatherEvidence, MarksAndDatedFactsOfThePersonAndTheirFamilies) {
   const RecordTree person = Tree(
       "0 @I1@ INDI\n1 NAME A /B/\n1 RESN locked, Confidential\n1 _LIVING Y\n"
       "1 BIRT\n2 DATE 1950\n2 PLAC X\n"
-      "1 CHAN\n2 DATE 1 JAN 1800\n"          // the file's, not the person's
+      "1 CHAN\n2 DATE 1 JAN 1800\n"            // the file's, not the person's
       "1 NO DEAT\n2 DATE FROM 1700 TO 1800\n"  // no death then: no fact at all
-      "1 OCCU Smith\n2 DATE 1961-03-12\n"    // does not parse: no evidence
+      "1 OCCU Smith\n2 DATE 1961-03-12\n"      // does not parse: no evidence
       "1 CHR\n2 DATE ABT 1951\n");
   const RecordTree family = Tree("0 @F1@ FAM\n1 MARR\n2 DATE 1975\n1 DIV\n2 DATE 1990\n");
   const RecordEvidence e = GatherEvidence(person, std::vector<RecordTree>{family});

@@ -20,9 +20,9 @@
 #include "core/kinloom.h"
 #include "diag/warnings.h"
 #include "kinloom/batch.h"
+#include "process/person_addresses.h"
 #include "test_util.h"
 #include "text/escape.h"
-#include "process/person_addresses.h"
 #include "theme/modern_site.h"
 
 namespace kinloom {
@@ -546,8 +546,7 @@ void ExpectSameAddresses(const BatchOptions& profile) {
       if (target.find(':') != std::string::npos) continue;
       const std::size_t hash = target.find('#');
       const std::string file =
-          hash == 0 ? name
-                    : (folder / target.substr(0, hash)).lexically_normal().generic_string();
+          hash == 0 ? name : (folder / target.substr(0, hash)).lexically_normal().generic_string();
       if (file == "search.htm" || file == "kinloom.css" || file == "paper.jpg") continue;
       ASSERT_TRUE(fs::exists(fs::path("modern") / file)) << name << " -> " << target;
       if (hash != std::string::npos) {
