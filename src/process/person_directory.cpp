@@ -25,6 +25,7 @@ PersonDirectory::PersonDirectory(const RunRecords& records, const YearsOf& years
   const RecordLookup none = NoRecord;
   // The hash of each UID, to find those that two records share.
   std::vector<std::pair<std::uint64_t, std::uint32_t>> uids;
+  uids.reserve(n);
   std::uint32_t unnamed = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const std::size_t record = records.PersonRecord(i);
@@ -32,16 +33,13 @@ PersonDirectory::PersonDirectory(const RunRecords& records, const YearsOf& years
     const PersonRecord p = ExtractPerson(store.Read(record), none);
     Entry& e = entries_[i];
     e.page = true;
-    e.at = static_cast<std::uint32_t>(text_.size());
-    if (!p.uid.empty() && p.uid.size() < 0xFFFF) {
-      e.uid = static_cast<std::uint16_t>(p.uid.size());
-      text_ += p.uid;
+    if (!p.uid.empty() && p.uid.size() <= TextArena::kMaxText) {
+      e.uid = text_.Store(p.uid);
       uids.emplace_back(Fnv1a64(p.uid), static_cast<std::uint32_t>(i));
     }
     const std::string y = years(p);
-    e.years = static_cast<std::uint8_t>(std::min<std::size_t>(y.size(), 255));
-    text_.append(y, 0, e.years);
-    if (e.uid == 0 && p.xref.empty()) e.position = unnamed++;
+    if (!y.empty() && y.size() <= TextArena::kMaxText) e.years = text_.Store(y);
+    if (!e.uid.present() && p.xref.empty()) e.position = unnamed++;
   }
   std::sort(uids.begin(), uids.end());
   for (std::size_t a = 0; a < uids.size();) {
@@ -63,12 +61,10 @@ PersonDirectory::PersonDirectory(const RunRecords& records, const YearsOf& years
     }
     a = b;
   }
-  text_.shrink_to_fit();
 }
 
 std::string_view PersonDirectory::Uid(std::size_t individual) const {
-  const Entry& e = entries_[individual];
-  return std::string_view(text_).substr(e.at, e.uid);
+  return text_.View(entries_[individual].uid);
 }
 
 std::string PersonDirectory::PageOf(std::size_t individual) const {
@@ -80,8 +76,7 @@ std::string PersonDirectory::PageOf(std::size_t individual) const {
 
 std::string_view PersonDirectory::YearsAt(std::size_t individual) const {
   if (individual >= entries_.size()) return {};
-  const Entry& e = entries_[individual];
-  return std::string_view(text_).substr(e.at + e.uid, e.years);
+  return text_.View(entries_[individual].years);
 }
 
 }  // namespace kinloom

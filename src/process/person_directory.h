@@ -47,15 +47,16 @@ class PersonDirectory {
   std::string_view Uid(std::size_t individual) const;
 
   struct Entry {
-    std::uint32_t at = 0;        // in text_: the UID, then the years
-    std::uint16_t uid = 0;       // bytes of the UID; 0: none
-    std::uint8_t years = 0;      // bytes of the years
+    Text uid;                    // absent: none
+    Text years;                  // absent: none
+    std::uint32_t position = 0;  // among the people without UID or identifier
     bool page = false;           // loaded, with a record
     bool shared = false;         // another record has the same UID: it names neither
-    std::uint32_t position = 0;  // among the people without UID or identifier
   };
   std::vector<Entry> entries_;
-  std::string text_;
+  // Chunks that never move: a million UIDs cost their bytes, with no copy
+  // made as the store grows.
+  TextArena text_;
 };
 
 }  // namespace kinloom
