@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -30,7 +31,9 @@ void FillSettings(const BatchOptions& o, const std::string& datestring) {
   s.idx_per_page = o.per_page;
   s.Gendex_yn = o.gendex ? 'Y' : 'N';
   s.Gender_yn = o.gender ? 'Y' : 'N';
-  s.Eclipse_yn = o.is_private ? 'Y' : 'N';
+  // The dialogue's guess is --classic's alone; the batch rules find the
+  // living by the evidence.
+  s.Eclipse_yn = o.classic && o.is_private ? 'Y' : 'N';
   s.BornAfterYear = o.born_after;
   s.MarriedAfterYear = o.married_after;
   s.DatesOnIndex_yn = o.index_dates ? 'Y' : 'N';
@@ -108,7 +111,7 @@ class BatchPublisher : public Publisher {
 };
 
 int Run(const BatchOptions& o, BatchEnv& env) {
-  const Rules rules = BatchRules(o);
+  const Rules rules = BatchRules(o, env.today_unix ? *env.today_unix : std::time(nullptr));
   Console console(*env.err, env.err_is_terminal, o.quiet);
   Warnings warnings(env.err, o.verbose);
   for (const std::string& w : o.warnings) warnings.Warn("options", w);
@@ -126,6 +129,7 @@ int Run(const BatchOptions& o, BatchEnv& env) {
   *env.out << main_page.string() << ": " << Counted(result.individuals, "individual", "individuals")
            << ", " << Counted(result.families, "family", "families") << ", "
            << Counted(site.published().files, "file", "files");
+  if (result.hidden > 0) *env.out << ", " << result.hidden << " hidden";
   if (warnings.total() > 0) *env.out << ", " << Counted(warnings.total(), "warning", "warnings");
   *env.out << '\n';
   env.out->flush();

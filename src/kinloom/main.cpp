@@ -1,7 +1,9 @@
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 #include "kinloom/batch.h"
@@ -9,6 +11,16 @@
 #include "kinloom/options.h"
 
 namespace {
+
+// SOURCE_DATE_EPOCH, when set to a Unix time.
+std::optional<std::int64_t> SourceDateEpoch() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  if (epoch == nullptr) return std::nullopt;
+  char* end = nullptr;
+  const long long v = std::strtoll(epoch, &end, 10);
+  if (end == epoch || *end != '\0' || v < 0) return std::nullopt;
+  return static_cast<std::int64_t>(v);
+}
 
 // The run's date: SOURCE_DATE_EPOCH when set (the reproducible-builds
 // convention, read as UTC so that the same value gives the same pages
@@ -55,6 +67,7 @@ int main(int argc, char** argv) {
     env.err = &std::cerr;
     env.err_is_terminal = isatty(STDERR_FILENO) == 1;
     env.datestring = RunDate(true);
+    env.today_unix = SourceDateEpoch();
     env.build = kinloom::BuildStampOf(__DATE__, __TIME__);
     return kinloom::RunBatch(command.options, env);
   }

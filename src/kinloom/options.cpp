@@ -25,7 +25,8 @@ constexpr std::size_t kMaxAddressLines = 10;
 struct RawOptions {
   std::vector<std::string> file;
   std::vector<std::string> output, title, per_page, born_after, married_after, colors, main_page,
-      background, owner, address, phone, email, homepage, theme, lang, base_url, media;
+      background, owner, address, phone, email, homepage, theme, lang, base_url, media, living,
+      max_age, privacy_report;
   // Flags count how often they are given.
   int gendex = 0, gender = 0, index_dates = 0, is_private = 0;
   int quiet = 0, verbose = 0, strict = 0, classic = 0, force = 0, wait = 0;
@@ -82,7 +83,24 @@ constexpr const char* kFooter =
     "are refused; --force writes into DIR in place instead. One run at a time\n"
     "publishes into a directory; another fails at once, or waits with --wait.\n"
     "\n"
-    "SOURCE_DATE_EPOCH, when set, gives the date the main page shows.\n"
+    "Living people (but with --classic): the first rule that applies decides.\n"
+    "  1. RESN confidential or privacy, or _PRIVATE Y: restricted\n"
+    "  2. LVG, LIVING or _LIVING Y with a death, burial or cremation: restricted\n"
+    "  3. a death, burial or cremation (DEAT, BURI, CREM), dated or not: dead\n"
+    "  4. LVG, LIVING or _LIVING Y: living; _LIVING N: dead\n"
+    "  5. a dated fact of the person or a spouse family ended more than\n"
+    "     --max-age years ago: dead\n"
+    "  6. a birth, christening or baptism within --max-age years: living\n"
+    "  7. births of relatives up to two generations away bound the birth: if\n"
+    "     the latest it can be is more than --max-age years ago, dead; else living\n"
+    "  8. no evidence either way: living\n"
+    "Living and restricted people keep their name and links, nothing else. The\n"
+    "--privacy-report FILE has a header line and one tab-separated line for each\n"
+    "of them: identifier, name, decision (living, restricted, no evidence) and\n"
+    "the evidence in words.\n"
+    "\n"
+    "SOURCE_DATE_EPOCH, when set, gives the date the main page shows and the day\n"
+    "the ages of the living are reckoned from.\n"
     "\n"
     "Exit status:\n"
     "  0  the site is written\n"
@@ -148,14 +166,21 @@ void Build(CLI::App& app, RawOptions& raw) {
   flag("--index-dates", raw.index_dates, "show birth and death dates on the index pages", site);
 
   const char* living = "Living people";
+  value("--living", raw.living, "hide|names|show",
+        "what the site shows of people taken to be living\nor restricted: hide (the "
+        "default) their name\nand links only; names the same with \"Living\"\nfor the "
+        "given names; show everything",
+        living);
+  value("--max-age", raw.max_age, "N", "nobody lives longer than N years (default 110)", living);
+  value("--privacy-report", raw.privacy_report, "FILE",
+        "write to FILE, outside DIR, why each hidden\nperson is hidden", living);
   flag("--private", raw.is_private,
-       "hide the dates of people taken to be living, and\n(but with --classic) "
-       "their places",
+       "--living hide; with --classic the dialogue's\nguess: hide the dates of people born "
+       "or\nmarried after the years below",
        living);
   value("--born-after", raw.born_after, "YEAR",
-        "with --private and a file without LVG tags: take\npeople born after "
-        "YEAR to be "
-        "living (default 1880)",
+        "--classic --private, a file without LVG tags:\ntake people born after YEAR to be "
+        "living\n(default 1880)",
         living);
   value("--married-after", raw.married_after, "YEAR",
         "the same for people married after YEAR\n(default 1900)", living);
@@ -418,6 +443,31 @@ bool IsEmailAddress(std::string_view address) {
   }
 }
 
+// Whether path, made absolute, is dir or lies below it. Links are followed
+// as far as they exist, so another spelling of the same place is caught.
+bool Inside(const std::string& path, const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path p = fs::weakly_canonical(fs::absolute(path, ec), ec);
+  const fs::path d = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+  const auto parts = [](const fs::path& whole) {
+    std::vector<fs::path> out;
+    for (const fs::path& part : whole) {
+      if (!part.empty()) out.push_back(part);  // not the empty last part of "dir/"
+    }
+    return out;
+  };
+  const std::vector<fs::path> in = parts(p);
+  const std::vector<fs::path> site = parts(d);
+  return in.size() >= site.size() && std::equal(site.begin(), site.end(), in.begin());
+}
+
+// Whether a and b name one file that exists, by whatever path.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 // A list of names as a sentence: "a", "a and b", "a, b and c".
 std::string Listed(const std::vector<std::string>& names) {
   std::string s;
@@ -559,6 +609,9 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
       {"--lang", &raw.lang},
       {"--base-url", &raw.base_url},
       {"--media", &raw.media},
+      {"--living", &raw.living},
+      {"--max-age", &raw.max_age},
+      {"--privacy-report", &raw.privacy_report},
   };
   for (const Single& s : kSingles) {
     if (s.values->size() > 1) {
@@ -679,12 +732,54 @@ Command Check(const RawOptions& raw, const std::vector<std::string>& extras) {
   if (const std::string* v = one(raw.phone)) o.phone = *v;
   o.address = raw.address;
 
+  if (const std::string* v = one(raw.living)) {
+    if (*v != "hide" && *v != "names" && *v != "show")
+      return UsageError("--living " + Shown(*v) + " is neither hide, names nor show");
+    if (raw.is_private && *v != "hide")
+      return UsageError("--private is --living hide; it cannot be used with --living " + *v);
+    o.living = *v;
+  }
+  if (const std::string* v = one(raw.max_age)) {
+    if (!ReadWholeNumber(*v, kMaxYear, o.max_age))
+      return UsageError("--max-age " + Shown(*v) + " is not a number of years from 1 to 9999");
+  }
+  if (raw.classic) {
+    for (const Single& s : {Single{"--living", &raw.living}, Single{"--max-age", &raw.max_age},
+                            Single{"--privacy-report", &raw.privacy_report}}) {
+      if (!s.values->empty()) {
+        return UsageError(std::string(s.name) +
+                          " cannot be used with --classic, which keeps the dialogue's guess "
+                          "(--private, --born-after, --married-after)");
+      }
+    }
+  } else {
+    for (const Single& s :
+         {Single{"--born-after", &raw.born_after}, Single{"--married-after", &raw.married_after}}) {
+      if (!s.values->empty()) {
+        return UsageError(std::string(s.name) + " " + Shown((*s.values)[0]) +
+                          " belongs to --classic; the living are found by the evidence, "
+                          "within --max-age years (default 110)");
+      }
+    }
+  }
   if (!raw.is_private) {
     if (!raw.born_after.empty())
       return UsageError("--born-after " + Shown(raw.born_after[0]) + " needs --private");
     if (!raw.married_after.empty()) {
       return UsageError("--married-after " + Shown(raw.married_after[0]) + " needs --private");
     }
+  }
+  if (const std::string* v = one(raw.privacy_report)) {
+    if (v->empty()) return UsageError("--privacy-report '' names no file");
+    if (Inside(*v, o.output)) {
+      return UsageError("--privacy-report " + Shown(*v) + " is inside the site " + Shown(o.output) +
+                        ", which would publish the people it names");
+    }
+    if (!raw.file.empty() && SameFile(*v, raw.file.front())) {
+      return UsageError("--privacy-report " + Shown(*v) +
+                        " is FILE itself, which the report would overwrite");
+    }
+    o.privacy_report = *v;
   }
   if (raw.classic && o.theme == "modern" && !raw.theme.empty()) {
     return UsageError(

@@ -17,9 +17,12 @@ struct BatchOptions {
   bool gendex = false;
   bool gender = false;
   bool index_dates = false;
-  bool is_private = false;  // --private
-  long born_after = 1880;
-  long married_after = 1900;
+  bool is_private = false;      // --private: with --classic, the dialogue's guess
+  long born_after = 1880;       // --classic only
+  long married_after = 1900;    // --classic only
+  std::string living = "hide";  // --living: "hide", "names" or "show"
+  long max_age = 110;           // --max-age
+  std::string privacy_report;   // --privacy-report; empty: none
   bool colors_given = false;
   std::string colors[4] = {"FFFFFF", "000000", "FF0000", "0000FF"};  // upper case
   std::string main_page = "index";

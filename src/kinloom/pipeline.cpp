@@ -13,7 +13,7 @@
 #include "load/loader.h"
 #include "load/prescan.h"
 #include "parser/tokenizer.h"
-#include "process/living.h"
+#include "process/living_records.h"
 #include "process/page_model.h"
 #include "process/pages.h"
 #include "process/sort.h"
@@ -100,16 +100,15 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   if (std::fclose(input.file.release()) != 0) console.CannotClose();
   console.At(RunStep::kLoaded);
 
-  if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N') {
-    GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, lines);
-  }
+  LivingOutcome living = rules.decide_living(LivingRun{console, warnings, lines, records.get()});
   console.At(RunStep::kNames);
   rules.break_names(warnings);
+  if (rules.withhold) rules.withhold(living);
   console.At(RunStep::kPlacing);
   DeterminePage();
   console.At(RunStep::kSorting);
   SortIndividuals(lines);
-  const PageModel model(rules.model);
+  const PageModel model(rules.model, std::move(living.hidden), living.given_names_hidden);
   console.At(RunStep::kWriting);
   const EntriesWritten progress = [&console](long done) {
     console.Progress(static_cast<double>(done) / static_cast<double>(ged.pctr > 0 ? ged.pctr : 1));
@@ -117,7 +116,7 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   rules.write_site(
       SiteRun{model, build, warnings, lines, progress, records.get(), input.archive.get()});
   console.At(RunStep::kWritten);
-  const RunResult result{ged.SortCtr, ged.NumFamily};
+  const RunResult result{ged.SortCtr, ged.NumFamily, living.hidden_count};
   publisher.Commit();
   return result;
 }

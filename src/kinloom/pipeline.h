@@ -60,6 +60,7 @@ class Publisher {
 struct RunResult {
   long individuals = 0;
   long families = 0;
+  long hidden = 0;  // people whose facts the site withholds
 };
 
 // One run of settings.InFileName by rules: reads, processes and writes the

@@ -1,6 +1,8 @@
 #include "kinloom/rules.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -10,12 +12,15 @@
 #include "i18n/localized_dates.h"
 #include "i18n/message_catalog.h"
 #include "kinloom/console.h"
+#include "kinloom/living_step.h"
 #include "kinloom/options.h"
 #include "kinloom/pipeline.h"
 #include "media/media_publisher.h"
+#include "process/living.h"
 #include "process/names.h"
 #include "process/page_model.h"
 #include "process/person_directory.h"
+#include "process/record_privacy.h"
 #include "process/written_names.h"
 #include "records/run_records.h"
 #include "report/gendex.h"
@@ -128,9 +133,19 @@ bool MediaShownFor(const PageModel& model, std::string_view xref) {
 }
 
 // Where everyone's own page is, read once from the records the run kept.
+// The years beside a name leave out a birth or death restricted on its own.
+std::string ShownLifeYears(const PersonRecord& p) {
+  if (std::none_of(p.facts.begin(), p.facts.end(),
+                   [](const Fact& f) { return RestrictsShowing(f.restriction); }))
+    return LifeYears(p);
+  PersonRecord shown = p;
+  WithholdFromPage(shown, RecordTree{}, [](std::string_view) { return false; });
+  return LifeYears(shown);
+}
+
 PersonDirectory PeopleOf(const SiteRun& run) {
   if (run.records == nullptr) return PersonDirectory();
-  return PersonDirectory(*run.records, LifeYears);
+  return PersonDirectory(*run.records, ShownLifeYears);
 }
 
 void ModernSite(const ModernOptions& options, const MediaFolders& folders, const SiteRun& run,
@@ -171,17 +186,30 @@ void ModernSiteWithSearch(const ModernOptions& options, const MediaFolders& fold
   WriteSearch(settings.OutputDir, run.model, search);
 }
 
+// The dialogue's guess, from the years of birth and marriage alone; the
+// page model reads its living flags.
+LivingOutcome GuessedLiving(const LivingRun& run) {
+  if (settings.Eclipse_yn == 'Y' && ged.Lvg_Flags_Detected == 'N')
+    GuessLiving(settings.BornAfterYear, settings.MarriedAfterYear, run.lines);
+  return {};
+}
+
 }  // namespace
 
 Rules ClassicRules() {
-  return Rules{ClassicInput, RawSource,    ClassicLoadRules(), ClassicCounts,
-               ClassicNames, ModelRules{}, ClassicSite,  false};
+  return Rules{ClassicInput,  RawSource,   ClassicLoadRules(), ClassicCounts, ClassicNames,
+               ModelRules{},  ClassicSite, false,              GuessedLiving, {}};
 }
 
-Rules BatchRules(const BatchOptions& o) {
+Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
   if (o.classic) return ClassicRules();
   const ReferenceRule references = o.strict ? ReferenceRule::kStrict : ReferenceRule::kLenient;
   const ModelRules model{RunRule::kWrittenSurname, true};
+  const LivingChoice living = LivingChoiceOf(o, today_unix);
+  const auto decide = [living](const LivingRun& run) { return EvidencedLiving(living, run); };
+  const auto withhold = [shown = living.shown](const LivingOutcome& outcome) {
+    WithholdHidden(outcome, shown);
+  };
   if (o.theme == "classic") {
     return Rules{OpenInputFile,
                  DecodedSource,
@@ -190,7 +218,9 @@ Rules BatchRules(const BatchOptions& o) {
                  NumericRefNames,
                  model,
                  ClassicThemeSite,
-                 true};
+                 true,
+                 decide,
+                 withhold};
   }
   const ModernOptions modern = ModernOptionsOf(o);
   const MediaFolders folders = MediaFoldersOf(o);
@@ -207,7 +237,9 @@ Rules BatchRules(const BatchOptions& o) {
                Utf8Names,
                model,
                std::move(site),
-               true};
+               true,
+               decide,
+               withhold};
 }
 
 }  // namespace kinloom

@@ -5,6 +5,7 @@
 // that was. The dialogue (and --classic) select exactly the functions that
 // every run used before the batch mode existed.
 
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iosfwd>
@@ -16,6 +17,7 @@
 #include "load/input_file.h"
 #include "load/load_rules.h"
 #include "load/prescan.h"
+#include "process/living_outcome.h"
 #include "process/page_model.h"
 #include "report/report.h"
 
@@ -41,6 +43,15 @@ struct SiteRun {
   Gedzip* archive = nullptr;
 };
 
+// What the step that decides who is living is handed.
+struct LivingRun {
+  RunConsole& console;
+  Warnings& warnings;
+  std::ostream& lines;
+  // The records as the file holds them, where the rules keep them.
+  const RunRecords* records;
+};
+
 struct Rules {
   // The GEDCOM file at its first byte; a failure ends the run.
   InputFile (*open_input)(const std::string& path);
@@ -60,12 +71,17 @@ struct Rules {
   // Whether the first pass keeps the decoded text and where each record
   // starts, for the writers and the privacy to read records again.
   bool keep_records;
+  // Who the site hides, once the records are loaded; and what of them is
+  // taken out of the tables once the names are split.
+  std::function<LivingOutcome(const LivingRun&)> decide_living;
+  std::function<void(const LivingOutcome&)> withhold;
 };
 
 // The dialogue's rules.
 Rules ClassicRules();
 
 // The rules the command line selects; --classic gives ClassicRules().
-Rules BatchRules(const BatchOptions& options);
+// today_unix: "today" for the ages of the privacy, as a Unix time.
+Rules BatchRules(const BatchOptions& options, std::int64_t today_unix);
 
 }  // namespace kinloom

@@ -56,8 +56,10 @@ void ForRuns(Key key, Same same, Run run) {
 
 }  // namespace
 
-PageModel::PageModel(const ModelRules& rules)
-    : per_page_(settings.idx_per_page > 0 ? settings.idx_per_page : 1),
+PageModel::PageModel(const ModelRules& rules, HiddenPeople hidden, bool given_names_hidden)
+    : hidden_(std::move(hidden)),
+      given_names_hidden_(given_names_hidden),
+      per_page_(settings.idx_per_page > 0 ? settings.idx_per_page : 1),
       private_(settings.Eclipse_yn == 'Y'),
       hide_places_(rules.hide_living_places && settings.Eclipse_yn == 'Y'),
       letter_per_run_(rules.runs == RunRule::kWrittenSurname) {
@@ -119,6 +121,17 @@ std::string PageModel::DataFile(long file) {
 
 void PageModel::AppendHref(std::string& out, EntryAddress a) {
   AppendFormat(out, "dat%li.htm#%li", a.file, a.anchor);
+}
+
+bool PageModel::Hidden(const Individual& p) const {
+  if (hidden_.empty()) return private_ && Living(&p);
+  const auto slot = static_cast<std::size_t>(&p - ged.individual.data());
+  // Somebody outside the tables is nobody the privacy has cleared.
+  return slot >= hidden_.size() || hidden_[slot];
+}
+
+bool PageModel::Hidden(const Family& f) const {
+  return DatesHidden(HusbandOf(f), WifeOf(f));
 }
 
 Text PageModel::MarriagePlace(const Family& f) const {

@@ -46,10 +46,17 @@ struct ModelRules {
   bool hide_living_places = false;
 };
 
+// Who the privacy hides, by slot of ged.individual. Empty: the dialogue's
+// reckoning, from the living flag of each person under its privacy setting.
+using HiddenPeople = std::vector<bool>;
+
 class PageModel {
  public:
   // Reads ged after the sort and the settings of the run.
-  explicit PageModel(const ModelRules& rules);
+  // given_names_hidden: hidden people are shown by their surname alone, with
+  // "Living" for their given names.
+  explicit PageModel(const ModelRules& rules, HiddenPeople hidden = {},
+                     bool given_names_hidden = false);
 
   // The sorted order: the people on the index pages, k from 0 to people() - 1.
   long people() const { return ged.SortCtr; }
@@ -88,11 +95,20 @@ class PageModel {
   static bool Linkable(const Individual* p) {
     return p != nullptr && p->valid == 'Y' && p->page >= 0;
   }
-  // The dates of a living person under the privacy, and of a family with a
-  // living partner, are not shown.
-  bool DatesHidden(const Individual& p) const { return private_ && Living(&p); }
+  // Whether the site withholds everything of the person but the name and
+  // the links: no date, place, age, fact, note, citation or life year; and of
+  // a family, whether a spouse is so withheld, and with it every fact of the
+  // family. Every page form that shows more than the tables hold asks here.
+  // Without a decision of the privacy (the dialogue's runs): a person taken
+  // to be living while the privacy is asked for.
+  bool Hidden(const Individual& p) const;
+  bool Hidden(const Family& f) const;
+  bool GivenNamesHidden() const { return given_names_hidden_; }
+  // The same answer where a date would stand, and for a family of these
+  // spouses: the dialogue's pages put their marker there.
+  bool DatesHidden(const Individual& p) const { return Hidden(p); }
   bool DatesHidden(const Individual* husband, const Individual* wife) const {
-    return private_ && (Living(husband) || Living(wife));
+    return (husband != nullptr && Hidden(*husband)) || (wife != nullptr && Hidden(*wife));
   }
   // The places, absent where hidden.
   Text BirthPlace(const Individual& p) const { return PlacesHidden(p) ? Text{} : p.birth_place; }
@@ -118,6 +134,8 @@ class PageModel {
   static bool Living(const Individual* p) { return p != nullptr && p->deceased == 'N'; }
   bool PlacesHidden(const Individual& p) const { return hide_places_ && Living(&p); }
 
+  HiddenPeople hidden_;
+  bool given_names_hidden_ = false;
   long per_page_ = 20;
   bool private_ = false;
   bool hide_places_ = false;

@@ -16,6 +16,7 @@
 #include "frame/site_frame.h"
 #include "media/media_publisher.h"
 #include "process/person_addresses.h"
+#include "process/record_privacy.h"
 #include "records/run_records.h"
 #include "records/source_record.h"
 #include "theme/person_page.h"
@@ -284,9 +285,19 @@ void RecordPageWriter::PersonPages() {
     const Individual& ind = ged.individual[i];
     spouse_in.clear();
     for (std::int32_t k = 0; k < ind.fams_count; ++k) spouse_in.emplace_back(Str(Fams(ind, k)));
-    PersonRecord p = ExtractPerson(store_.Read(records_.PersonRecord(i)), lookup, spouse_in);
+    const RecordTree record = store_.Read(records_.PersonRecord(i));
+    PersonRecord p = ExtractPerson(record, lookup, spouse_in);
     JoinTableLinks(p, ind);
     const bool shown = !model_.DatesHidden(ind);
+    if (shown) {
+      WithholdFromPage(p, record, [this](std::string_view family) {
+        const Family* f = FamilyOf(family);
+        return f != nullptr &&
+               model_.DatesHidden(PersonOf(Str(f->husband)), PersonOf(Str(f->wife)));
+      });
+    } else if (model_.GivenNamesHidden()) {
+      KeepOnlyName(p, Str(ind.name));
+    }
     Write(file, PersonPageContent(p, links_, shown));
     // A hidden person's page cites nothing, and no source names them.
     if (shown) Cited(p, static_cast<std::uint32_t>(i));

@@ -75,7 +75,13 @@ TEST(BatchRun, ClosingLineAndPhasesOffATerminal) {
   WriteFile("family.ged", kFamily);
   const Batch b = RunBatchCommand("--theme classic -o site family.ged");
   EXPECT_EQ(b.status, 0) << b.err;
-  EXPECT_EQ(b.out, "site/index.htm: 4 individuals, 1 family, 6 files, 1 warning\n");
+  // John is born in 1990, his children are younger: only his wife, dead in
+  // 2000, is shown in full.
+  EXPECT_EQ(b.out, "site/index.htm: 4 individuals, 1 family, 6 files, 3 hidden, 1 warning\n");
+  EXPECT_NE(b.err.find("kinloom: 3 people taken to be living or restricted, shown by name only; "
+                       "--privacy-report FILE says why of each\n"),
+            std::string::npos)
+      << b.err;
   EXPECT_EQ(b.err.find('\r'), std::string::npos);
   EXPECT_EQ(b.err.find('\x1b'), std::string::npos);
   EXPECT_NE(b.err.find("kinloom: writing pages\n"), std::string::npos);
@@ -112,9 +118,12 @@ TEST(BatchRun, PrivateHidesTheLivingsPlacesAndTheirMarriage) {
   EXPECT_EQ(data.find("Chicago"), std::string::npos);  // John, born 1990, is living
   EXPECT_EQ(data.find("Reno"), std::string::npos);     // his marriage
   EXPECT_NE(data.find("Boston"), std::string::npos);   // his wife died in 2000
-  EXPECT_NE(data.find(" --living--"), std::string::npos);
+  // Where a date would stand, nothing stands.
+  EXPECT_EQ(data.find("--living-"), std::string::npos);
+  EXPECT_EQ(data.find("1990"), std::string::npos);
+  EXPECT_EQ(data.find("2015"), std::string::npos);
   const std::string gendex = ReadFile("site/gendex.txt");
-  EXPECT_NE(gendex.find("|SMITH|John /Smith/|--living--||||\r\n"), std::string::npos) << gendex;
+  EXPECT_NE(gendex.find("|SMITH|John /Smith/|||||\r\n"), std::string::npos) << gendex;
   EXPECT_NE(gendex.find("|MÜLLER|Ann /Müller/|||||\r\n"), std::string::npos) << gendex;
 }
 
@@ -237,7 +246,7 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
   for (const char* theme : {"modern", "classic"}) {
     SCOPED_TRACE(theme);
     const bool classic = std::string(theme) == "classic";
-    const Batch b = RunBatchCommand(std::string("-q --gendex --theme ") + theme +
+    const Batch b = RunBatchCommand(std::string("-q --living show --gendex --theme ") + theme +
                                     (classic ? " --lang fr" : "") +
                                     " --owner \"$(printf 'Ann\\033')\" -o site ctl.ged");
     EXPECT_EQ(b.status, 0);
@@ -248,10 +257,13 @@ TEST(BatchRun, ControlCharactersNeverReachAPage) {
                             : "") +
             "kinloom: warning: 1 control character dropped from --owner\n"
             "kinloom: warning: ctl.ged:4: dropped 8 control characters from values, the first "
-            "here\n" +
+            "here\n"
+            "kinloom: warning: 2 people taken to be living or restricted shown in full, as "
+            "--living show asks\n" +
             // The person page reads the record as the file has it.
-            (classic ? "" : "kinloom: warning: 1 date with a word that is no month or keyword "
-                            "is shown as written on the person pages\n"));
+            (classic ? ""
+                     : "kinloom: warning: 1 date with a word that is no month or keyword "
+                       "is shown as written on the person pages\n"));
     for (const auto& [name, bytes] : SiteFiles("site")) EXPECT_FALSE(control(bytes)) << name;
     EXPECT_NE(ReadFile("site/gendex.txt").find("|Anna /Sm[31mith/|1 JAN 1900|Boston|"),
               std::string::npos)

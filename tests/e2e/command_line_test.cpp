@@ -135,7 +135,14 @@ TEST_F(CommandLine, UsageErrorsTouchNothingAndExitTwo) {
       {{"--main-page", "surname", "family.ged"},
        "--main-page 'surname' is the name of a page the site writes itself"},
       {{"--title", "Gen\xE8ve", "family.ged"}, "--title 'Gen\\xE8ve' is not valid UTF-8"},
-      {{"--born-after", "1900", "family.ged"}, "--born-after '1900' needs --private"},
+      {{"--born-after", "1900", "family.ged"},
+       "--born-after '1900' belongs to --classic; the living are found by the evidence, within "
+       "--max-age years (default 110)"},
+      {{"--privacy-report", "./family.ged", "family.ged"},
+       "--privacy-report './family.ged' is FILE itself, which the report would overwrite"},
+      {{"-o", "site", "--privacy-report", "site/who.tsv", "family.ged"},
+       "--privacy-report 'site/who.tsv' is inside the site 'site', which would publish the "
+       "people it names"},
       {{"--gendex", "-o", "site"}, "no FILE given"},
   };
   const fs::path capture = CaptureDir();

@@ -114,7 +114,7 @@ const std::string kFamily = Lines({
 TEST(PersonPages, ShowEverythingOfThePersonAndLinkTheirSources) {
   ScopedTempDir tmp;
   WriteFile("family.ged", kFamily);
-  ASSERT_EQ(RunKinloom("--base-url https://example.org/ -o site family.ged"), 0)
+  ASSERT_EQ(RunKinloom("--living show --base-url https://example.org/ -o site family.ged"), 0)
       << ReadFile("err.txt");
   // The UID names the page, the identifier where there is none.
   const std::string louis = PageOf("I1", "7D1E2A30-0000-4000-8000-00000000A001");

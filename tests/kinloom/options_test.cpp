@@ -45,6 +45,9 @@ TEST(Options, HelpNamesEveryOptionBothThemesTheirFilesAndTheStatuses) {
                              "--gendex ",
                              "--gender ",
                              "--index-dates ",
+                             "--living hide|names|show",
+                             "--max-age N",
+                             "--privacy-report FILE",
                              "--private ",
                              "--born-after YEAR",
                              "--married-after YEAR",
@@ -132,12 +135,38 @@ TEST(Options, EveryBadCommandLineIsOneLineNamingOptionAndValue) {
       {{"-n", "+5", "f.ged"}, "--per-page '+5' is not a number from 1 to 2147483647"},
       {{"-n", " 5", "f.ged"}, "--per-page ' 5' is not a number from 1 to 2147483647"},
       {{"-n", "", "f.ged"}, "--per-page '' is not a number from 1 to 2147483647"},
-      {{"--private", "--born-after", "10000", "f.ged"},
+      {{"--classic", "--private", "--born-after", "10000", "f.ged"},
        "--born-after '10000' is not a year from 1 to 9999"},
-      {{"--private", "--married-after", "0", "f.ged"},
+      {{"--classic", "--private", "--married-after", "0", "f.ged"},
        "--married-after '0' is not a year from 1 to 9999"},
-      {{"--born-after", "1900", "f.ged"}, "--born-after '1900' needs --private"},
-      {{"--married-after", "1920", "f.ged"}, "--married-after '1920' needs --private"},
+      {{"--classic", "--born-after", "1900", "f.ged"}, "--born-after '1900' needs --private"},
+      {{"--classic", "--married-after", "1920", "f.ged"}, "--married-after '1920' needs --private"},
+      {{"--private", "--born-after", "1900", "f.ged"},
+       "--born-after '1900' belongs to --classic; the living are found by the evidence, within "
+       "--max-age years (default 110)"},
+      {{"--married-after", "1920", "f.ged"},
+       "--married-after '1920' belongs to --classic; the living are found by the evidence, "
+       "within --max-age years (default 110)"},
+      {{"--living", "some", "f.ged"}, "--living 'some' is neither hide, names nor show"},
+      {{"--private", "--living", "show", "f.ged"},
+       "--private is --living hide; it cannot be used with --living show"},
+      {{"--max-age", "0", "f.ged"}, "--max-age '0' is not a number of years from 1 to 9999"},
+      {{"--max-age", "-5", "f.ged"}, "--max-age '-5' is not a number of years from 1 to 9999"},
+      {{"--classic", "--living", "hide", "f.ged"},
+       "--living cannot be used with --classic, which keeps the dialogue's guess (--private, "
+       "--born-after, --married-after)"},
+      {{"--classic", "--max-age", "90", "f.ged"},
+       "--max-age cannot be used with --classic, which keeps the dialogue's guess (--private, "
+       "--born-after, --married-after)"},
+      {{"--privacy-report", "", "f.ged"}, "--privacy-report '' names no file"},
+      {{"-o", "site", "--privacy-report", "site/who.tsv", "f.ged"},
+       "--privacy-report 'site/who.tsv' is inside the site 'site', which would publish the "
+       "people it names"},
+      {{"-o", "site/", "--privacy-report", "./site/../site/a/b.tsv", "f.ged"},
+       "--privacy-report './site/../site/a/b.tsv' is inside the site 'site/', which would "
+       "publish the people it names"},
+      {{"--living", "show", "--living", "hide", "f.ged"},
+       "--living given more than once ('show', 'hide')"},
       {{"--colors", "fff,000,f00,00f", "f.ged"},
        "--colors 'fff,000,f00,00f' is not four colours of six hexadecimal "
        "digits, "
@@ -272,10 +301,10 @@ TEST(Options, EveryOptionReachesItsField) {
                                 "--gender",
                                 "--index-dates",
                                 "--private",
-                                "--born-after",
-                                "1",
-                                "--married-after",
-                                "9999",
+                                "--max-age",
+                                "95",
+                                "--privacy-report",
+                                "who.tsv",
                                 "--colors",
                                 "ffffff,00aa00,Ab12cD,0000ff",
                                 "--main-page",
@@ -310,8 +339,9 @@ TEST(Options, EveryOptionReachesItsField) {
   EXPECT_TRUE(o.title_given);
   EXPECT_EQ(o.per_page, 7);
   EXPECT_TRUE(o.gendex && o.gender && o.index_dates && o.is_private);
-  EXPECT_EQ(o.born_after, 1);
-  EXPECT_EQ(o.married_after, 9999);
+  EXPECT_EQ(o.living, "hide");
+  EXPECT_EQ(o.max_age, 95);
+  EXPECT_EQ(o.privacy_report, "who.tsv");
   EXPECT_TRUE(o.colors_given);
   EXPECT_EQ(o.colors[0], "FFFFFF");
   EXPECT_EQ(o.colors[1], "00AA00");
@@ -411,7 +441,17 @@ TEST(Options, NumbersAtTheirBounds) {
   EXPECT_EQ(Batch({"-n", "1", "f.ged"}).per_page, 1);
   EXPECT_EQ(Batch({"-n5", "f.ged"}).per_page, 5);
   EXPECT_EQ(Batch({"--per-page=007", "f.ged"}).per_page, 7);
-  EXPECT_EQ(Batch({"--private", "--born-after", "0000000000001950", "f.ged"}).born_after, 1950);
+  EXPECT_EQ(
+      Batch({"--classic", "--private", "--born-after", "0000000000001950", "f.ged"}).born_after,
+      1950);
+  const BatchOptions guess =
+      Batch({"--classic", "--private", "--born-after", "1", "--married-after", "9999", "f.ged"});
+  EXPECT_EQ(guess.born_after, 1);
+  EXPECT_EQ(guess.married_after, 9999);
+  EXPECT_EQ(Batch({"--max-age", "9999", "f.ged"}).max_age, 9999);
+  EXPECT_EQ(Batch({"f.ged"}).max_age, 110);
+  EXPECT_EQ(Batch({"f.ged"}).living, "hide");
+  EXPECT_EQ(Batch({"--living=names", "f.ged"}).living, "names");
 }
 
 TEST(Options, ClassicImpliesStrictAndTheClassicTheme) {

@@ -47,7 +47,7 @@ TEST(SearchSite, PrivateSitesHoldNoYearOfTheLiving) {
   EXPECT_NE(bytes.find("Living, Lena"), std::string::npos);
   EXPECT_NE(bytes.find("1841"), std::string::npos);
   EXPECT_EQ(bytes.find("1987"), std::string::npos);
-  ASSERT_TRUE(Site("", "open"));
+  ASSERT_TRUE(Site("--living show", "open"));
   EXPECT_NE(IndexBytes("open").find("1987"), std::string::npos);
 }
 

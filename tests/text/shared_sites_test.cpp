@@ -235,6 +235,7 @@ TEST_P(SharedSites, ShowEveryNameAndPlaceAsTheFileHasIt) {
   options.output = "site";
   options.theme = "classic";
   options.quiet = true;
+  options.living = "show";  // everyone's names and places are checked
   std::ostringstream out, err;
   BatchEnv env;
   env.out = &out;

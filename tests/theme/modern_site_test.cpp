@@ -21,9 +21,9 @@
 #include "core/kinloom.h"
 #include "diag/warnings.h"
 #include "kinloom/batch.h"
+#include "process/person_addresses.h"
 #include "test_util.h"
 #include "text/escape.h"
-#include "process/person_addresses.h"
 #include "theme/modern_site.h"
 
 namespace kinloom {
@@ -294,6 +294,7 @@ TEST_F(ModernSiteTest, OptionsAddOrLeaveOutTheirParts) {
   BatchOptions o = Options();
   o.base_url = "https://example.org/our family/";
   o.no_search = true;
+  o.living = "show";  // every person page is in the sitemap
   ASSERT_EQ(RunSite(o).status, 0);
   const auto pages = Pages("site");
   for (const auto& [name, page] : pages) {
@@ -379,7 +380,8 @@ TEST_F(ModernSiteTest, PrivateRunNamesNoLivingDatesOrPlacesToSearchEngines) {
   shown += ReadFile("site/sitemap.xml");
   for (const char* secret : {"1990", "Gda", "1991", "Cork", "2015", "Dublin"})
     EXPECT_EQ(shown.find(secret), std::string::npos) << secret;
-  EXPECT_NE(shown.find("--living--"), std::string::npos);
+  // Where a date would stand, nothing stands.
+  EXPECT_EQ(shown.find("--living-"), std::string::npos);
   EXPECT_NE(shown.find("1 JAN 1850, Boston"), std::string::npos);  // the dead keep theirs
   EXPECT_NE(shown.find("Żak, Zoë"), std::string::npos);            // names stay
 }
@@ -857,8 +859,7 @@ void ExpectSameAddresses(const BatchOptions& profile) {
       if (target.find(':') != std::string::npos) continue;
       const std::size_t hash = target.find('#');
       const std::string file =
-          hash == 0 ? name
-                    : (folder / target.substr(0, hash)).lexically_normal().generic_string();
+          hash == 0 ? name : (folder / target.substr(0, hash)).lexically_normal().generic_string();
       if (file == "search.htm" || file == "kinloom.css" || file == "paper.jpg") continue;
       ASSERT_TRUE(fs::exists(fs::path("modern") / file)) << name << " -> " << target;
       if (hash != std::string::npos) {
