@@ -197,8 +197,11 @@ LivingOutcome GuessedLiving(const LivingRun& run) {
 }  // namespace
 
 Rules ClassicRules() {
-  return Rules{ClassicInput,  RawSource,   ClassicLoadRules(), ClassicCounts, ClassicNames,
-               ModelRules{},  ClassicSite, false,              GuessedLiving, {}};
+  return Rules{ClassicInput,       RawSource,
+               ClassicLoadRules(), ClassicCounts,
+               ClassicNames,       ModelRules{},
+               ClassicSite,        false,
+               GuessedLiving,      {}};
 }
 
 Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
@@ -230,16 +233,11 @@ Rules BatchRules(const BatchOptions& o, std::int64_t today_unix) {
   } else {
     site = [modern, folders](const SiteRun& run) { ModernSiteWithSearch(modern, folders, run); };
   }
-  return Rules{OpenInputFile,
-               DecodedSource,
-               BatchLoadRules(references, Utf8Html, InputName(o.file)),
-               BatchCounts,
-               Utf8Names,
-               model,
-               std::move(site),
-               true,
-               decide,
-               withhold};
+  return Rules{
+      OpenInputFile,   DecodedSource, BatchLoadRules(references, Utf8Html, InputName(o.file)),
+      BatchCounts,     Utf8Names,     model,
+      std::move(site), true,          decide,
+      withhold};
 }
 
 }  // namespace kinloom

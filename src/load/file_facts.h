@@ -25,13 +25,13 @@ class FileFactsReader {
  private:
   enum class Record { kOther, kHead, kSubm };
   Record record_ = Record::kOther;
-  bool in_note_ = false;   // the lines of HEAD NOTE
+  bool in_note_ = false;  // the lines of HEAD NOTE
   std::string note_;
   bool note_full_ = false;  // cut at kLongestNote
-  std::string named_;      // the submitter HEAD SUBM names, without '@'
-  bool in_named_ = false;  // the current SUBM record is that one
-  std::string first_;      // the first SUBM record's name
-  std::string chosen_;     // the named submitter's name
+  std::string named_;       // the submitter HEAD SUBM names, without '@'
+  bool in_named_ = false;   // the current SUBM record is that one
+  std::string first_;       // the first SUBM record's name
+  std::string chosen_;      // the named submitter's name
   bool first_seen_ = false;
   long sources_ = 0;
 };

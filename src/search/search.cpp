@@ -751,8 +751,8 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
   std::string index;
   AppendCall(index, "i", "");
   index += Format("{\"n\":%lu,\"c\":%ld,\"e\":%ld,\"b\":%d,\"l\":%lu,\"k\":[",
-                  static_cast<unsigned long>(count), kSearchChunk, model.per_page(),
-                  kSearchBuckets, static_cast<unsigned long>(kPlaceChunk));
+                  static_cast<unsigned long>(count), kSearchChunk, model.per_page(), kSearchBuckets,
+                  static_cast<unsigned long>(kPlaceChunk));
   for (std::size_t k = 0; k < keys.size(); ++k) {
     if (k > 0) index += ',';
     index += '"';
@@ -767,9 +767,10 @@ void WriteSearch(const std::filesystem::path& dir, const PageModel& model,
     WriteOrDie(dir / script, Asset(script));
   }
   if (s.write_page) {
-    s.write_page({"search.htm", PageWords(s.words.Translate("Search")),
-                  PageWords(s.words.Translate("Find a person of this site by name, place or year."))},
-                 SearchPageBody(letters, s.words));
+    s.write_page(
+        {"search.htm", PageWords(s.words.Translate("Search")),
+         PageWords(s.words.Translate("Find a person of this site by name, place or year."))},
+        SearchPageBody(letters, s.words));
   }
 }
 

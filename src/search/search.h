@@ -41,7 +41,7 @@ class PersonDirectory;
 
 namespace kinloom {
 
-inline constexpr long kSearchChunk = 2048;  // people per search-pN.js
+inline constexpr long kSearchChunk = 2048;       // people per search-pN.js
 inline constexpr std::size_t kPlaceChunk = 512;  // places per search-lN.js
 // The words that do not start with an ASCII character share this many files
 // by their first code point: the scripts of Han or Hangul have thousands of

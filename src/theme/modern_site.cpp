@@ -16,8 +16,8 @@
 #include "process/person_directory.h"
 #include "process/written_names.h"
 #include "text/escape.h"
-#include "theme/site_background.h"
 #include "theme/person_pages.h"
+#include "theme/site_background.h"
 #include "utils/fatal.h"
 #include "utils/idindex.h"
 #include "utils/prefetch.h"
@@ -540,11 +540,11 @@ void ModernWriter::IndexPages() {
         body += "\">";
         std::string name;
         AppendName(name, p);
-        body += PageWords(options_.words.Translate("family group{hidden_of}"),
-                          {{"hidden_of", "<span class=\"kl-hidden\">" +
-                                             PageWords(options_.words.Translate(" of {name}"),
-                                                       {{"name", name}}) +
-                                             "</span>"}});
+        body += PageWords(
+            options_.words.Translate("family group{hidden_of}"),
+            {{"hidden_of", "<span class=\"kl-hidden\">" +
+                               PageWords(options_.words.Translate(" of {name}"), {{"name", name}}) +
+                               "</span>"}});
         body += "</a>";
       }
       if (settings.DatesOnIndex_yn == 'Y') {

@@ -41,8 +41,8 @@ std::string RelativeUrl(const fs::path& rel) {
     if (!url.empty()) url += '/';
     for (const char c : part.string()) {
       const auto b = static_cast<unsigned char>(c);
-      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') ||
-          c == '-' || c == '.' || c == '_' || c == '~') {
+      if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '-' ||
+          c == '.' || c == '_' || c == '~') {
         url += c;
       } else {
         AppendFormat(url, "%%%02X", static_cast<unsigned>(b));

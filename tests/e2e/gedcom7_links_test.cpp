@@ -106,10 +106,13 @@ TEST(OneSidedLinks, MakeTheSiteOfTheLinksGivenFromBothSides) {
   };
   ScopedTempDir tmp;
   for (const char* theme : {"modern", "classic"}) {
-    const std::string options = std::string("--theme ") + theme;
+    const std::string options = std::string("--living show --theme ") + theme;
     const Published both = Publish(tmp.path() / theme / "both", Without(0), options);
     ASSERT_EQ(both.status, 0) << both.err;
-    EXPECT_EQ(both.err, "");
+    const std::string shown_in_full =
+        "kinloom: warning: 3 people taken to be living or restricted shown in full, as --living "
+        "show asks\n";
+    EXPECT_EQ(both.err, shown_in_full);
     const auto want = SiteFiles(tmp.path() / theme / "both" / "site");
     // The husband's birth and the marriage are among them.
     EXPECT_NE(want.at("dat0.htm").find("Chicago"), std::string::npos);
@@ -119,7 +122,8 @@ TEST(OneSidedLinks, MakeTheSiteOfTheLinksGivenFromBothSides) {
       const fs::path dir = tmp.path() / theme / std::to_string(c.dropped);
       const Published one = Publish(dir, Without(c.dropped), options);
       ASSERT_EQ(one.status, 0) << one.err;
-      EXPECT_EQ(one.err, "kinloom: warning: " + std::string(c.warning) + "; joined both ways\n");
+      EXPECT_EQ(one.err, "kinloom: warning: " + std::string(c.warning) + "; joined both ways\n" +
+                             shown_in_full);
       const auto got = SiteFiles(dir / "site");
       ASSERT_EQ(got.size(), want.size());
       for (const auto& [name, bytes] : want) EXPECT_EQ(got.at(name), bytes) << name;
@@ -165,12 +169,14 @@ TEST(Gedcom7, EscapesRecordsWithoutIdentifierAndTheEmptyPointer) {
   for (const char* theme : {"modern", "classic"}) {
     SCOPED_TRACE(theme);
     const fs::path dir = tmp.path() / theme;
-    const Published r = Publish(dir, file, std::string("--theme ") + theme);
+    const Published r = Publish(dir, file, std::string("--living show --theme ") + theme);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "kinloom: warning: family.ged:27: family (no identifier) names wife @I2@, whose "
               "record does not name the family; joined both ways (2 links given from one side "
-              "only in all)\n");
+              "only in all)\n"
+              "kinloom: warning: 3 people taken to be living or restricted shown in full, as "
+              "--living show asks\n");
     const auto site = SiteFiles(dir / "site");
     std::string all;
     for (const auto& [name, bytes] : site) all += bytes;

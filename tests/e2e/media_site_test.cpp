@@ -140,7 +140,7 @@ class MediaSiteTest : public ::testing::Test {
 };
 
 TEST_F(MediaSiteTest, OnlyMediaInsideTheRootsAreCopiedAndEveryPageLinkFindsItsFile) {
-  const Batch b = RunKinloom("-q -o site --media media family/family.ged");
+  const Batch b = RunKinloom("-q --living show -o site --media media family/family.ged");
   ASSERT_EQ(b.status, 0) << b.err;
   // One warning for each reference that finds nothing, naming it.
   for (const char* warned :
@@ -202,7 +202,7 @@ TEST_F(MediaSiteTest, OnlyMediaInsideTheRootsAreCopiedAndEveryPageLinkFindsItsFi
   // The next publication keeps every media file, its name and its time.
   std::map<std::string, fs::file_time_type> times;
   for (const std::string& name : names) times[name] = fs::last_write_time("site/media/" + name);
-  const Batch again = RunKinloom("-q -o site --media media family/family.ged");
+  const Batch again = RunKinloom("-q --living show -o site --media media family/family.ged");
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(MediaNames("site"), names);
   for (const auto& [name, time] : times)
@@ -273,9 +273,11 @@ TEST(MediaArchiveSiteTest, AnArchiveDeflatedOrStoredMakesASiteWithItsMedia) {
              {"media/voice.oga", kOgaHead},
              {"media/captions.vtt", kVttText}},
             deflate);
-    const Batch b = RunKinloom("-q -o site family.gdz");
+    const Batch b = RunKinloom("-q --living show -o site family.gdz");
     ASSERT_EQ(b.status, 0) << b.err;
-    EXPECT_EQ(b.err, "");
+    EXPECT_EQ(b.err,
+              "kinloom: warning: 2 people taken to be living or restricted shown in full, as "
+              "--living show asks\n");
     // The photograph and its thumbnails, the sound, the voice (the source's
     // and the anthem's second file, not shown), the captions.
     EXPECT_EQ(MediaNames("site").size(), 3u + 1u + 1u + 1u) << b.out;

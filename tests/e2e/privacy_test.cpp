@@ -104,7 +104,7 @@ std::string WholeSite(const fs::path& dir) {
     // and the script and the style sheet are the same on every site.
     const std::string name = e.path().filename().string();
     if (!e.is_regular_file() || name == ".kinloom-site" || name == "search.js" ||
-        name == "kinloom.css")
+        name == "search-fold.js" || name == "search-soundex.js" || name == "kinloom.css")
       continue;
     all += Unescaped(ReadFile(e.path()));
     all += '\n';

@@ -47,7 +47,7 @@ failed=0
 check() { node "$root/tests/scripts/search.js" "$@" || failed=1; }
 site names "$root/tests/search/names.ged"
 check names "$work/names"
-site visitors "$root/tests/search/visitors.ged"
+site visitors "$root/tests/search/visitors.ged" --living show
 check visitors "$work/visitors"
 site hostile "$root/tests/search/hostile.ged"
 check hostile "$work/hostile"

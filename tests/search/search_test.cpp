@@ -206,22 +206,21 @@ TEST_F(WriteSearchTest, PeopleWordsAndTheIndex) {
   };
   WriteSearch("site", testing::BatchModel(), settings);
 
-  EXPECT_EQ(File("search-index.js"),
-            "kinloomSearchData(\"i\",\"\",{\"n\":6,\"c\":2048,\"e\":20,\"b\":32,\"l\":512,\"k\":[\"18\","
-            "\"19\",\"=0\",\"=6\",\"=8\",\"ad\",\"an\",\"de\",\"em\",\"fr\",\"ha\",\"li\",\"ma\","
-            "\"mu\",\"qu\",\"sa\",\"vi\",\"yu\",\"zo\"],\"f\":[0]});\n");
+  EXPECT_EQ(
+      File("search-index.js"),
+      "kinloomSearchData(\"i\",\"\",{\"n\":6,\"c\":2048,\"e\":20,\"b\":32,\"l\":512,\"k\":[\"18\","
+      "\"19\",\"=0\",\"=6\",\"=8\",\"ad\",\"an\",\"de\",\"em\",\"fr\",\"ha\",\"li\",\"ma\","
+      "\"mu\",\"qu\",\"sa\",\"vi\",\"yu\",\"zo\"],\"f\":[0]});\n");
   // So few words share one file, named by its first key.
-  EXPECT_EQ(IndexFiles(),
-            (std::vector<std::string>{"search-index.js", "search-l0.js", "search-p0.js",
-                                      "search-w-18.js"}));
+  EXPECT_EQ(IndexFiles(), (std::vector<std::string>{"search-index.js", "search-l0.js",
+                                                    "search-p0.js", "search-w-18.js"}));
   // Each name after the first shares its start with the one before: the
   // first character says how many UTF-16 units. The birth places go by their
   // number, the commonest first; nobody's name has a stray comma.
-  EXPECT_EQ(
-      File("search-p0.js"),
-      "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,1,Adams, Anna Maria\","
-      "\"01,1801,,0,M\xC3\xBCller, Anna\",\"82,,,0,Hans\",\"13,,1999,,uller, Zo\xC3\xAB\","
-      "\"04,,,,L\xC7\x90, Yu\xC4\x81n\",\"05,,,,Victoria Queen \\u0026 Empress\"]);\n");
+  EXPECT_EQ(File("search-p0.js"),
+            "kinloomSearchData(\"p\",\"0\",[\"00,1850,1920,1,Adams, Anna Maria\","
+            "\"01,1801,,0,M\xC3\xBCller, Anna\",\"82,,,0,Hans\",\"13,,1999,,uller, Zo\xC3\xAB\","
+            "\"04,,,,L\xC7\x90, Yu\xC4\x81n\",\"05,,,,Victoria Queen \\u0026 Empress\"]);\n");
   EXPECT_EQ(File("search-l0.js"),
             "kinloomSearchData(\"l\",\"0\",[\"Linz\",\"Saint-Denis, France\"]);\n");
   // Müller's people 1 and 2 and Muller's 3 are one run under "muller"; the

@@ -455,32 +455,31 @@ TEST_F(ModernSiteTest, ChosenColoursBecomeThePaletteAndLowContrastIsWarned) {
 }
 
 TEST_F(ModernSiteTest, MainPageShowsTheFilesNoteAndSubmitterNameAndFigures) {
-  WriteFile("described.ged",
-            testing::Lines({
-                "0 HEAD",
-                "1 CHAR UTF-8",
-                "1 SUBM @U2@",
-                "1 NOTE The descendants of <John> & Mary,",
-                "2 CONC  from Boston",
-                "2 CONT",
-                "2 CONT Second paragraph",
-                "2 CONT line two",
-                "0 @U1@ SUBM",
-                "1 NAME Not /Chosen/",
-                "0 @U2@ SUBM",
-                "1 NAME Ann /Archivist/",
-                "1 ADDR 7 Secret Lane",
-                "2 CONT Hidden Town",
-                "1 PHON +1 555 0100",
-                "1 EMAIL ann@private.example",
-                "1 WWW https://private.example/",
-                "0 @S1@ SOUR",
-                "1 TITL Parish book",
-                "0 @S2@ SOUR",
-                "0 @N1@ NOTE A note record",
-            }) +
-                kFamily.substr(kFamily.find("0 @I1@")));
+  WriteFile("described.ged", testing::Lines({
+                                 "0 HEAD",
+                                 "1 CHAR UTF-8",
+                                 "1 SUBM @U2@",
+                                 "1 NOTE The descendants of <John> & Mary,",
+                                 "2 CONC  from Boston",
+                                 "2 CONT",
+                                 "2 CONT Second paragraph",
+                                 "2 CONT line two",
+                                 "0 @U1@ SUBM",
+                                 "1 NAME Not /Chosen/",
+                                 "0 @U2@ SUBM",
+                                 "1 NAME Ann /Archivist/",
+                                 "1 ADDR 7 Secret Lane",
+                                 "2 CONT Hidden Town",
+                                 "1 PHON +1 555 0100",
+                                 "1 EMAIL ann@private.example",
+                                 "1 WWW https://private.example/",
+                                 "0 @S1@ SOUR",
+                                 "1 TITL Parish book",
+                                 "0 @S2@ SOUR",
+                                 "0 @N1@ NOTE A note record",
+                             }) + kFamily.substr(kFamily.find("0 @I1@")));
   BatchOptions o = Options();
+  o.living = "show";  // the figures count what everyone shows
   o.file = "described.ged";
   ASSERT_EQ(RunSite(o).status, 0);
   const std::string page = ReadFile("site/index.htm");
@@ -490,8 +489,8 @@ TEST_F(ModernSiteTest, MainPageShowsTheFilesNoteAndSubmitterNameAndFigures) {
       << page;
   EXPECT_NE(page.find("<p class=\"kl-submitter\">Submitted by Ann Archivist.</p>"),
             std::string::npos);
-  for (const char* never : {"Secret", "Hidden Town", "555", "ann@private", "private.example",
-                            "Not Chosen", "Parish"})
+  for (const char* never :
+       {"Secret", "Hidden Town", "555", "ann@private", "private.example", "Not Chosen", "Parish"})
     EXPECT_EQ(page.find(never), std::string::npos) << never;
   EXPECT_NE(page.find("<p class=\"kl-counts\">There are 7 individuals and 2 families "
                       "representing 5 surnames in this database, with 5 places and 2 sources, "
@@ -501,12 +500,12 @@ TEST_F(ModernSiteTest, MainPageShowsTheFilesNoteAndSubmitterNameAndFigures) {
   EXPECT_NE(page.find("People without a surname are listed under <a href=\"idx0.htm\">Other</a>"),
             std::string::npos);
   // The credit is the short line of every page.
-  EXPECT_EQ(Between(page, "<footer>\n", "</footer>"),
-            std::string("<p>Made with <a href=\"") + kHomepage + "\">KINLOOM</a> version " +
-                kVersion + ".</p>\n");
+  EXPECT_EQ(Between(page, "<footer>\n", "</footer>"), std::string("<p>Made with <a href=\"") +
+                                                          kHomepage + "\">KINLOOM</a> version " +
+                                                          kVersion + ".</p>\n");
 
   // The privacy hides the years and places of the living from the figures too.
-  o.is_private = true;
+  o.living = "hide";
   ASSERT_EQ(RunSite(o).status, 0);
   EXPECT_NE(ReadFile("site/index.htm")
                 .find("with 2 places and 2 sources, from the year 1850 to 1910.</p>"),
@@ -529,9 +528,9 @@ TEST_F(ModernSiteTest, MainPageSpanOfYearsReadsEveryFormOfDate) {
       {"45 BC", ", in the year 45 BC."},
       {"JAN 45", ", in the year 45."},
       {"INT 1850 (maybe 1999)", ", in the year 1850."},
-      {"2 TVT 5758", "."},                // a Hebrew year is no year of the era
+      {"2 TVT 5758", "."},  // a Hebrew year is no year of the era
       {"@#DHEBREW@ 5758", "."},
-      {"14/11/1931", "."},                // a guess is no date
+      {"14/11/1931", "."},  // a guess is no date
       {"Deceased", "."},
       {"1 JAN 1850 IF", "."},
       {"12345", ", in the year 12345."},
@@ -541,6 +540,7 @@ TEST_F(ModernSiteTest, MainPageSpanOfYearsReadsEveryFormOfDate) {
     WriteFile("dated.ged", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 DATE " +
                                std::string(c.date) + "\n0 TRLR\n");
     BatchOptions o = Options();
+    o.living = "show";
     o.file = "dated.ged";
     ASSERT_EQ(RunSite(o).status, 0);
     const std::string counts =
@@ -550,7 +550,9 @@ TEST_F(ModernSiteTest, MainPageSpanOfYearsReadsEveryFormOfDate) {
 }
 
 TEST_F(ModernSiteTest, MainPageWithoutNoteOrSubmitterSaysNothingOfThem) {
-  ASSERT_EQ(RunSite(Options()).status, 0);
+  BatchOptions o = Options();
+  o.living = "show";
+  ASSERT_EQ(RunSite(o).status, 0);
   const std::string page = ReadFile("site/index.htm");
   EXPECT_EQ(page.find("kl-file-note"), std::string::npos);
   EXPECT_EQ(page.find("Submitted by"), std::string::npos);
@@ -568,12 +570,13 @@ std::string People(long n, long from, const std::function<std::string(long)>& na
 TEST_F(ModernSiteTest, LongIndexPagesGetJumpLinks) {
   const char* kSurnames[] = {"Sanders", "Smith", "Smythe", "Stone", "S'Jacob"};
   const char* kGiven[] = {"Anna", "Bob", "bea", "Zed", "(Child)"};
-  WriteFile("long.ged",
-            "0 HEAD\n1 CHAR UTF-8\n" +
-                People(201, 1, [&](long k) { return "Al /" + std::string(kSurnames[k % 5]) + "/"; }) +
-                People(201, 1000, [&](long k) { return std::string(kGiven[k % 5]); }) +
-                People(200, 2000, [](long k) { return "Al /Tan" + std::string(1, 'a' + k % 26) + "/"; }) +
-                "0 TRLR\n");
+  WriteFile("long.ged", "0 HEAD\n1 CHAR UTF-8\n" + People(201, 1, [&](long k) {
+                          return "Al /" + std::string(kSurnames[k % 5]) + "/";
+                        }) + People(201, 1000, [&](long k) {
+                          return std::string(kGiven[k % 5]);
+                        }) + People(200, 2000, [](long k) {
+                          return "Al /Tan" + std::string(1, 'a' + k % 26) + "/";
+                        }) + "0 TRLR\n");
   BatchOptions o = Options();
   o.file = "long.ged";
   ASSERT_EQ(RunSite(o).status, 0);
@@ -642,8 +645,9 @@ TEST_F(ModernSiteTest, SurnameListHasOneTableAndEveryHeaderLinksIt) {
   EXPECT_EQ(Count(list, "<tbody>"), Count(list, "</tbody>"));
   EXPECT_EQ(Count(list, "<tbody>"), 5);
   for (const auto& [name, page] : pages) {
-    EXPECT_NE(Between(page, "<header>", "</header>").find("<a href=\"surname.htm\">Surname list</a>"),
-              std::string::npos)
+    EXPECT_NE(
+        Between(page, "<header>", "</header>").find("<a href=\"surname.htm\">Surname list</a>"),
+        std::string::npos)
         << name;
   }
 }
@@ -687,7 +691,8 @@ TEST_F(ModernSiteTest, BackgroundFromOutsideTheSiteIsCopiedAndNamedRelatively) {
   // The copy is the run's own: a run without the image takes it away.
   ASSERT_EQ(RunSite(Options()).status, 0);
   EXPECT_FALSE(fs::exists("site/kinloom-background.jpg"));
-  EXPECT_EQ(ReadFile("site/kinloom.css"), std::string(Asset("kinloom.css")) + std::string(Asset("person.css")));
+  EXPECT_EQ(ReadFile("site/kinloom.css"),
+            std::string(Asset("kinloom.css")) + std::string(Asset("person.css")));
 }
 
 TEST_F(ModernSiteTest, BackgroundInsideTheSiteStaysTheOwnersAndIsNamedWhereItIs) {
@@ -721,7 +726,8 @@ TEST_F(ModernSiteTest, MissingBackgroundIsOneWarningAndNoImage) {
                        "current directory or in site; the pages have no background image\n"),
             std::string::npos)
       << r.err;
-  EXPECT_EQ(ReadFile("site/kinloom.css"), std::string(Asset("kinloom.css")) + std::string(Asset("person.css")));
+  EXPECT_EQ(ReadFile("site/kinloom.css"),
+            std::string(Asset("kinloom.css")) + std::string(Asset("person.css")));
   for (const std::string& f : FileNames("site")) EXPECT_EQ(f.find("background"), std::string::npos);
 }
 
