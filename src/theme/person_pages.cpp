@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -177,7 +178,7 @@ void RecordPageWriter::Write(const std::string& file, const RecordPage& page) {
   const ModernPage frame{file, page.title, page.description};
   AppendModernHead(bytes_, frame, options_);
   bytes_ += page.body;
-  AppendModernTail(bytes_);
+  AppendModernTail(bytes_, {}, options_.words);
   WriteSiteFile(dir_ / file, bytes_);
 }
 
@@ -276,6 +277,33 @@ void JoinTableLinks(PersonRecord& p, const Individual& ind) {
   if (it->mother.empty()) it->mother = std::string(Str(f->wife));
 }
 
+// A message of plain text with its {name} parts filled, each once.
+std::string PlainWords(std::string_view message,
+                       std::initializer_list<std::pair<std::string_view, std::string>> values) {
+  std::string out;
+  for (std::size_t at = 0; at < message.size();) {
+    const std::size_t open = message.find('{', at);
+    const std::size_t close = open == std::string_view::npos ? open : message.find('}', open);
+    if (close == std::string_view::npos) {
+      out += message.substr(at);
+      break;
+    }
+    out += message.substr(at, open - at);
+    const std::string_view name = message.substr(open + 1, close - open - 1);
+    bool filled = false;
+    for (const auto& [key, value] : values) {
+      if (key == name) {
+        out += value;
+        filled = true;
+        break;
+      }
+    }
+    if (!filled) out += message.substr(open, close - open + 1);
+    at = close + 1;
+  }
+  return out;
+}
+
 void RecordPageWriter::PersonPages() {
   const RecordLookup lookup = store_.Lookup();
   std::vector<std::string> spouse_in;
@@ -298,7 +326,7 @@ void RecordPageWriter::PersonPages() {
     } else if (model_.GivenNamesHidden()) {
       KeepOnlyName(p, Str(ind.name));
     }
-    Write(file, PersonPageContent(p, links_, shown));
+    Write(file, PersonPageContent(p, links_, shown, options_.date_words, options_.words));
     // A hidden person's page cites nothing, and no source names them.
     if (shown) Cited(p, static_cast<std::uint32_t>(i));
   }
@@ -322,13 +350,20 @@ std::vector<std::string> RecordPageWriter::SourcePages() {
       LinkedPerson family;
       std::string h = husband != nullptr ? DisplayName(Str(husband->name)) : std::string();
       std::string w = wife != nullptr ? DisplayName(Str(wife->name)) : std::string();
-      family.name = !h.empty() && !w.empty() ? h + " and " + w : !h.empty() ? h : w;
-      if (family.name.empty()) family.name = "Family " + std::string(Str(f.id));
+      const Catalog& words = options_.words;
+      family.name = !h.empty() && !w.empty() ? PlainWords(words.Translate("{husband} and {wife}"),
+                                                          {{"husband", h}, {"wife", w}})
+                    : !h.empty()             ? h
+                                             : w;
+      if (family.name.empty()) {
+        family.name = PlainWords(words.Translate("Family {id}"), {{"id", std::string(Str(f.id))}});
+      }
       family.address = husband != nullptr ? people_.PageOf(*husband) : std::string();
       if (family.address.empty() && wife != nullptr) family.address = people_.PageOf(*wife);
       citers.families.push_back(std::move(family));
     }
-    Write(s.page, SourcePageContent(ExtractSource(store_.Read(s.record), lookup), citers, links_));
+    Write(s.page, SourcePageContent(ExtractSource(store_.Read(s.record), lookup), citers, links_,
+                                    options_.date_words, options_.words));
     files.push_back(s.page);
     // What the page named is no longer needed.
     std::vector<std::uint32_t>().swap(s.people);

@@ -420,6 +420,31 @@ TEST(Languages, SitePagesKeepNoEnglishLabel) {
   EXPECT_EQ(ReadFile("en/search.htm").find("searchWords"), std::string::npos);
 }
 
+// The person pages the site writes are in the site's language, frame and all.
+TEST(Languages, WrittenPersonPagesKeepNoEnglishLabel) {
+  ScopedTempDir dir;
+  WriteFile("person.ged", kPerson);
+  ASSERT_EQ(RunKinloom("-o en --living show person.ged").status, 0);
+  const auto person_page = [](const std::string& site) {
+    for (const auto& e : std::filesystem::recursive_directory_iterator(site + "/people")) {
+      if (e.is_regular_file()) return ReadFile(e.path());
+    }
+    return std::string();
+  };
+  const std::string english = person_page("en");
+  ASSERT_FALSE(english.empty());
+  for (const char* language : kLanguages) {
+    SCOPED_TRACE(language);
+    ASSERT_EQ(RunKinloom(std::string("-o ") + language + " --lang " + language +
+                         " --living show person.ged")
+                  .status,
+              0);
+    const std::string page = person_page(language);
+    ExpectTranslated(english, page, language, kPersonLabels);
+    ExpectTranslated(english, page, language, {"Skip to the content", "Made with "});
+  }
+}
+
 // A real file's pages: each label the fixture's pages check, wherever the
 // English page of the file shows it.
 TEST(Languages, ARealFilesPagesKeepNoEnglishLabel) {
