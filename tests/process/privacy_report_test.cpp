@@ -1,4 +1,4 @@
-#include "report/privacy_report.h"
+#include "process/privacy_report.h"
 
 #include <sstream>
 #include <string>
