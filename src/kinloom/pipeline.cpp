@@ -115,6 +115,9 @@ RunResult RunPipeline(const Rules& rules, RunConsole& console, Publisher& publis
   };
   rules.write_site(
       SiteRun{model, build, warnings, lines, progress, records.get(), input.archive.get()});
+  // The site is written: what only its pages read goes before the publishing,
+  // which lists every file the run wrote.
+  records.reset();
   console.At(RunStep::kWritten);
   const RunResult result{ged.SortCtr, ged.NumFamily, living.hidden_count};
   publisher.Commit();

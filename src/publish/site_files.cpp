@@ -380,7 +380,30 @@ std::vector<std::string> FilesUnder(const fs::path& dir) {
 void WriteMarker(const fs::path& dir, const std::vector<std::string>& files,
                  const std::map<std::string, std::string>& previous) {
   const fs::path path = dir / kMarkerName;
-  std::string text = kMarkerSignature;
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
+    Fail("cannot write " + path.string(), errno);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) Fail("cannot write " + path.string(), errno);
+  // Written in blocks as it is made: the list of a site of a million pages
+  // runs to tens of megabytes, which the run need not hold at its peak.
+  constexpr std::size_t kBlock = 1 << 20;
+  std::string text;
+  text.reserve(kBlock + 4096);
+  const auto flush = [&] {
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        const int err = n < 0 ? errno : EIO;
+        ::close(fd);
+        Fail("cannot write " + path.string(), err);
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    text.clear();
+  };
+  text += kMarkerSignature;
   text += '\n';
   for (const std::string& f : files) {
     // A page that kept the earlier one's bytes and time keeps its record,
@@ -391,22 +414,9 @@ void WriteMarker(const fs::path& dir, const std::vector<std::string>& files,
                                   : StampOf(dir / f);
     text += stamp.empty() ? f : stamp + " " + f;
     text += '\n';
+    if (text.size() >= kBlock) flush();
   }
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
-    Fail("cannot write " + path.string(), errno);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) Fail("cannot write " + path.string(), errno);
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      Fail("cannot write " + path.string(), err);
-    }
-    done += static_cast<std::size_t>(n);
-  }
+  flush();
   if (::close(fd) != 0) Fail("cannot write " + path.string(), errno);
 }
 
