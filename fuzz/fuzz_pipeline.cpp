@@ -102,9 +102,11 @@ constexpr PageForm kModernForm{false, "<!DOCTYPE html>\n", "</html>\n", " id=\""
 void CheckSite(const fs::path& dir, const PageForm& form) {
   std::map<std::string, std::set<std::string>> anchors;
   std::map<std::string, std::string> pages;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with(".") || !entry.is_regular_file()) continue;  // the marker
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    // Pages sit in folders too (people/1c4/i1.htm): named from the site's root.
+    const std::string name = entry.path().lexically_relative(dir).generic_string();
+    if (name.starts_with(".") || !entry.is_regular_file()) continue;               // the marker
+    if (!name.ends_with(".htm") && name.find('/') != std::string::npos) continue;  // media
     const std::string bytes = ReadFile(entry.path());
     // gendex.txt has CR LF line ends whatever form the pages take.
     const bool crlf = form.crlf || name == "gendex.txt";
@@ -133,8 +135,13 @@ void CheckSite(const fs::path& dir, const PageForm& form) {
           target.starts_with("search.htm") || target.empty())
         continue;  // mailto:, http:, https:, the stylesheet, the search
       const std::size_t hash = target.find('#');
-      // A fragment alone points into the page itself (the skip link).
-      const std::string file = hash == 0 ? name : target.substr(0, hash);
+      // A fragment alone points into the page itself (the skip link); any
+      // other target is relative to the page's folder.
+      const std::string file = hash == 0 ? name
+                                         : (fs::path(name).parent_path() / target.substr(0, hash))
+                                               .lexically_normal()
+                                               .generic_string();
+      if (!file.ends_with(".htm")) continue;  // a picture or document of the media folder
       if (pages.count(file) != 1) std::fprintf(stderr, "%s: %s\n", name.c_str(), target.c_str());
       Check(pages.count(file) == 1, "a link to a page that was not written");
       if (hash != std::string::npos) {
