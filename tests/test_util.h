@@ -4,6 +4,7 @@
 // in-process runs with a scripted console, and fatal-error capture.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -130,6 +131,32 @@ inline std::string ReadFile(const std::filesystem::path& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// What a shell command left: its status, standard output and standard error.
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// command_line run by the shell in the current directory, its output and
+// error kept in stdout.txt and stderr.txt there.
+inline ProgramRun RunShell(const std::string& command_line) {
+  const std::string command =
+      "(" + command_line + ") > stdout.txt 2> stderr.txt; echo $? > status.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return ProgramRun{std::stoi(ReadFile("status.txt")), ReadFile("stdout.txt"),
+                    ReadFile("stderr.txt")};
+}
+
+// The built program with args, reading nothing from standard input; with an
+// epoch, SOURCE_DATE_EPOCH set to it.
+inline ProgramRun RunProgram(const std::string& args, std::string_view epoch = {}) {
+  std::string line;
+  if (!epoch.empty()) line += "SOURCE_DATE_EPOCH=" + std::string(epoch) + " ";
+  line += std::string("'") + KINLOOM_BINARY + "' " + args + " < /dev/null";
+  return RunShell(line);
 }
 
 inline void WriteFile(const std::filesystem::path& path, std::string_view bytes) {

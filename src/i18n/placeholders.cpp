@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/escape.h"
+
 namespace kinloom {
 namespace {
 
@@ -49,6 +51,13 @@ std::vector<std::string_view> PlaceholdersOf(std::string_view pattern) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html) {
+  std::string escaped;
+  AppendUtf8Html(escaped, message);
+  if (html.size() == 0) return escaped;
+  return FillPlaceholders(escaped, html);
 }
 
 }  // namespace kinloom

@@ -19,6 +19,10 @@ using PlaceholderValue = std::pair<std::string_view, std::string_view>;  // name
 std::string FillPlaceholders(std::string_view pattern,
                              std::initializer_list<PlaceholderValue> values);
 
+// A message of the catalog in page form: escaped for UTF-8 pages, then each
+// {name} filled with page-form HTML.
+std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html = {});
+
 // The names of a pattern's placeholders ({name}: letters, digits and '_'),
 // sorted, with repeats, so that two patterns can be compared.
 std::vector<std::string_view> PlaceholdersOf(std::string_view pattern);

@@ -278,12 +278,6 @@ void WriteParts(const std::filesystem::path& dir, const std::vector<Part>& parts
   write();
 }
 
-std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html = {}) {
-  std::string escaped;
-  AppendUtf8Html(escaped, message);
-  return html.size() == 0 ? escaped : FillPlaceholders(escaped, html);
-}
-
 // The script's messages as JSON: each pattern, the plural forms of a count
 // as a list, and which form the counts 0 to 199 take (above them the last
 // two digits decide, as they do in every plural rule of the catalogs).

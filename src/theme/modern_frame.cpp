@@ -83,13 +83,6 @@ void AppendSearchForm(std::string& out, std::string_view root, const Catalog& wo
 
 }  // namespace
 
-std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html) {
-  std::string escaped;
-  AppendUtf8Html(escaped, message);
-  if (html.size() == 0) return escaped;
-  return FillPlaceholders(escaped, html);
-}
-
 void AppendModernHead(std::string& out, const ModernPage& page, const ModernOptions& options,
                       const ModernFrameParts& parts) {
   const bool is_main = page.file == MainPageFile();

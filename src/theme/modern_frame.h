@@ -67,8 +67,4 @@ void AppendModernHead(std::string& out, const ModernPage& page, const ModernOpti
 void AppendModernTail(std::string& out, const ModernFrameParts& parts = {},
                       const Catalog& words = Catalog());
 
-// A message of the catalog in page form: escaped, then each {name} filled
-// with page-form HTML.
-std::string PageWords(std::string_view message, std::initializer_list<PlaceholderValue> html = {});
-
 }  // namespace kinloom

@@ -4,7 +4,6 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
@@ -15,6 +14,7 @@
 #include "core/kinloom.h"
 #include "diag/warnings.h"
 #include "frame/site_frame.h"
+#include "i18n/placeholders.h"
 #include "media/media_publisher.h"
 #include "process/person_addresses.h"
 #include "process/record_privacy.h"
@@ -277,33 +277,6 @@ void JoinTableLinks(PersonRecord& p, const Individual& ind) {
   if (it->mother.empty()) it->mother = std::string(Str(f->wife));
 }
 
-// A message of plain text with its {name} parts filled, each once.
-std::string PlainWords(std::string_view message,
-                       std::initializer_list<std::pair<std::string_view, std::string>> values) {
-  std::string out;
-  for (std::size_t at = 0; at < message.size();) {
-    const std::size_t open = message.find('{', at);
-    const std::size_t close = open == std::string_view::npos ? open : message.find('}', open);
-    if (close == std::string_view::npos) {
-      out += message.substr(at);
-      break;
-    }
-    out += message.substr(at, open - at);
-    const std::string_view name = message.substr(open + 1, close - open - 1);
-    bool filled = false;
-    for (const auto& [key, value] : values) {
-      if (key == name) {
-        out += value;
-        filled = true;
-        break;
-      }
-    }
-    if (!filled) out += message.substr(open, close - open + 1);
-    at = close + 1;
-  }
-  return out;
-}
-
 void RecordPageWriter::PersonPages() {
   const RecordLookup lookup = store_.Lookup();
   std::vector<std::string> spouse_in;
@@ -351,12 +324,14 @@ std::vector<std::string> RecordPageWriter::SourcePages() {
       std::string h = husband != nullptr ? DisplayName(Str(husband->name)) : std::string();
       std::string w = wife != nullptr ? DisplayName(Str(wife->name)) : std::string();
       const Catalog& words = options_.words;
-      family.name = !h.empty() && !w.empty() ? PlainWords(words.Translate("{husband} and {wife}"),
-                                                          {{"husband", h}, {"wife", w}})
-                    : !h.empty()             ? h
-                                             : w;
+      if (!h.empty() && !w.empty()) {
+        family.name = FillPlaceholders(words.Translate("{husband} and {wife}"),
+                                       {{"husband", h}, {"wife", w}});
+      } else {
+        family.name = !h.empty() ? h : w;
+      }
       if (family.name.empty()) {
-        family.name = PlainWords(words.Translate("Family {id}"), {{"id", std::string(Str(f.id))}});
+        family.name = FillPlaceholders(words.Translate("Family {id}"), {{"id", Str(f.id)}});
       }
       family.address = husband != nullptr ? people_.PageOf(*husband) : std::string();
       if (family.address.empty() && wife != nullptr) family.address = people_.PageOf(*wife);

@@ -20,21 +20,10 @@ using testing::ReadFile;
 using testing::ScopedTempDir;
 using testing::WriteFile;
 
-struct Batch {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Batch = testing::ProgramRun;
 
 Batch RunBatchCommand(const std::string& args) {
-  const std::string command = std::string("'") + KINLOOM_BINARY + "' " + args +
-                              " > stdout.txt 2> stderr.txt < /dev/null; echo $? > status.txt";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  Batch b;
-  b.status = std::stoi(ReadFile("status.txt"));
-  b.out = ReadFile("stdout.txt");
-  b.err = ReadFile("stderr.txt");
-  return b;
+  return testing::RunProgram(args);
 }
 
 const std::string kFamily = Lines({"0 HEAD",

@@ -17,19 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Batch {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// The shell command with the program's standard output and error kept.
-Batch RunShell(const std::string& command_line) {
-  const std::string command =
-      "(" + command_line + ") > stdout.txt 2> stderr.txt; echo $? > status.txt";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  return Batch{std::stoi(ReadFile("status.txt")), ReadFile("stdout.txt"), ReadFile("stderr.txt")};
-}
+using Batch = ProgramRun;
 
 std::string Program() {
   return std::string("SOURCE_DATE_EPOCH=0 '") + KINLOOM_BINARY + "'";

@@ -23,17 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Batch {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Batch = ProgramRun;
 
 Batch RunKinloom(const std::string& args) {
-  const std::string command = std::string("SOURCE_DATE_EPOCH=0 '") + KINLOOM_BINARY + "' " + args +
-                              " > stdout.txt 2> stderr.txt < /dev/null; echo $? > status.txt";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  return Batch{std::stoi(ReadFile("status.txt")), ReadFile("stdout.txt"), ReadFile("stderr.txt")};
+  return RunProgram(args, "0");
 }
 
 void Put(const fs::path& path, std::string_view bytes) {

@@ -27,22 +27,10 @@ using testing::WriteFile;
 // 17 December 2025, 19:33:20 UTC.
 constexpr const char* kToday = "1766000000";
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = testing::ProgramRun;
 
 Outcome Kinloom(const std::string& args, const char* today = kToday) {
-  const std::string command = std::string("SOURCE_DATE_EPOCH=") + today + " '" + KINLOOM_BINARY +
-                              "' " + args +
-                              " > stdout.txt 2> stderr.txt < /dev/null; echo $? > status.txt";
-  EXPECT_EQ(std::system(command.c_str()), 0);
-  Outcome r;
-  r.status = std::stoi(ReadFile("status.txt"));
-  r.out = ReadFile("stdout.txt");
-  r.err = ReadFile("stderr.txt");
-  return r;
+  return testing::RunProgram(args, today);
 }
 
 // Character references and the five entities undone, and the escapes of the
